@@ -1,0 +1,20 @@
+// The input document arrives as the first command-line argument, and nowhere else.
+#pragma once
+
+#include "ProcessContract.h"
+#include "records/InitData.h"
+
+#include <expected>
+#include <span>
+#include <string>
+
+namespace selector {
+
+// `arguments` is the argument vector as the process received it: the program path, then the
+// document; anything after the document is never looked at.
+std::expected<InitData, Failure> readInitData(std::span<const std::string> arguments);
+
+// As readInitData, but a failure ends the process with its message and status.
+InitData acquireInitData(std::span<const std::string> arguments);
+
+} // namespace selector

@@ -1,0 +1,13 @@
+// The selection goes to the host as one line of compact JSON on standard output, flushed at once,
+// while the panel stays open.
+#pragma once
+
+#include "records/ReceiverSelection.h"
+
+namespace selector {
+
+// Ends the process with its message and status when the selection cannot be encoded, or when the
+// line cannot be written and flushed (the host closed its end, or the disk is full).
+void writeSelection(const ReceiverSelection& selection);
+
+} // namespace selector

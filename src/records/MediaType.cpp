@@ -1,0 +1,21 @@
+#include "MediaType.h"
+
+namespace selector {
+
+ReadResult<MediaType> readJson(const boost::json::value& value, const std::string& path,
+                               std::type_identity<MediaType>)
+{
+    const ReadResult<std::int64_t> number = readJson(value, path, std::type_identity<std::int64_t>{});
+    if (!number)
+        return std::unexpected(number.error());
+    if (const std::optional<MediaType> mediaType = mediaTypeFromInteger(*number))
+        return *mediaType;
+    return std::unexpected(ReadError{path, ReadProblem::unknownMediaType});
+}
+
+WriteResult<boost::json::value> writeJson(MediaType mediaType, const std::string& path)
+{
+    return writeJson(rawValue(mediaType), path);
+}
+
+} // namespace selector

@@ -1,0 +1,31 @@
+// The kind of media the host is to cast: written in JSON as its integer value alone.
+#pragma once
+
+#include "JsonMapping.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace selector {
+
+enum class MediaType : std::int64_t {
+    app = 0,
+    tab = 1,
+    screen = 2,
+};
+
+constexpr std::int64_t rawValue(MediaType mediaType) { return static_cast<std::int64_t>(mediaType); }
+
+// 0, 1 and 2 name a media type; every other integer names none.
+constexpr std::optional<MediaType> mediaTypeFromInteger(std::int64_t value)
+{
+    if (value < rawValue(MediaType::app) || value > rawValue(MediaType::screen))
+        return std::nullopt;
+    return static_cast<MediaType>(value);
+}
+
+ReadResult<MediaType> readJson(const boost::json::value& value, const std::string& path,
+                               std::type_identity<MediaType>);
+WriteResult<boost::json::value> writeJson(MediaType mediaType, const std::string& path);
+
+} // namespace selector

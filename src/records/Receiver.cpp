@@ -1,0 +1,35 @@
+#include "Receiver.h"
+
+namespace selector {
+
+Receiver::Receiver(std::string friendlyName, std::string host, std::string id, std::int64_t port)
+    : friendlyName_(std::move(friendlyName)), host_(std::move(host)), id_(std::move(id)), port_(port)
+{
+}
+
+ReadResult<Receiver> readJson(const boost::json::value& value, const std::string& path,
+                              std::type_identity<Receiver>)
+{
+    using enum ReceiverKey;
+    ObjectReader object(value, path);
+    auto friendlyNameValue = object.read<std::string>(receiverKeys.text(friendlyName));
+    auto hostValue = object.read<std::string>(receiverKeys.text(host));
+    auto idValue = object.read<std::string>(receiverKeys.text(id));
+    auto portValue = object.read<std::int64_t>(receiverKeys.text(port));
+    return object.finish([&] {
+        return Receiver(std::move(*friendlyNameValue), std::move(*hostValue), std::move(*idValue), *portValue);
+    });
+}
+
+WriteResult<boost::json::value> writeJson(const Receiver& receiver, const std::string& path)
+{
+    using enum ReceiverKey;
+    ObjectWriter object(path);
+    object.write(receiverKeys.text(friendlyName), receiver.friendlyName());
+    object.write(receiverKeys.text(host), receiver.host());
+    object.write(receiverKeys.text(id), receiver.id());
+    object.write(receiverKeys.text(port), receiver.port());
+    return object.finish();
+}
+
+} // namespace selector

@@ -1,0 +1,36 @@
+// One cast receiver as the host knows it. Nothing beyond the JSON kinds is checked: texts may be
+// empty, the port may be any 64-bit value, and ids need not be unique.
+#pragma once
+
+#include "JsonMapping.h"
+#include "KeySet.h"
+
+#include <cstdint>
+#include <string>
+
+namespace selector {
+
+enum class ReceiverKey { friendlyName, host, id, port };
+inline constexpr KeySet<ReceiverKey, 4> receiverKeys{{"friendlyName", "host", "id", "port"}};
+
+class Receiver {
+public:
+    Receiver(std::string friendlyName, std::string host, std::string id, std::int64_t port);
+
+    const std::string& friendlyName() const { return friendlyName_; }
+    const std::string& host() const { return host_; }
+    const std::string& id() const { return id_; }
+    std::int64_t port() const { return port_; }
+
+private:
+    std::string friendlyName_;
+    std::string host_;
+    std::string id_;
+    std::int64_t port_;
+};
+
+ReadResult<Receiver> readJson(const boost::json::value& value, const std::string& path,
+                              std::type_identity<Receiver>);
+WriteResult<boost::json::value> writeJson(const Receiver& receiver, const std::string& path);
+
+} // namespace selector

@@ -1,0 +1,29 @@
+#include "ReceiverSelection.h"
+
+namespace selector {
+
+ReceiverSelection::ReceiverSelection(Receiver receiver, MediaType mediaType)
+    : receiver_(std::move(receiver)), mediaType_(mediaType)
+{
+}
+
+ReadResult<ReceiverSelection> readJson(const boost::json::value& value, const std::string& path,
+                                       std::type_identity<ReceiverSelection>)
+{
+    using enum ReceiverSelectionKey;
+    ObjectReader object(value, path);
+    auto receiverValue = object.read<Receiver>(receiverSelectionKeys.text(receiver));
+    auto mediaTypeValue = object.read<MediaType>(receiverSelectionKeys.text(mediaType));
+    return object.finish([&] { return ReceiverSelection(std::move(*receiverValue), *mediaTypeValue); });
+}
+
+WriteResult<boost::json::value> writeJson(const ReceiverSelection& selection, const std::string& path)
+{
+    using enum ReceiverSelectionKey;
+    ObjectWriter object(path);
+    object.write(receiverSelectionKeys.text(receiver), selection.receiver());
+    object.write(receiverSelectionKeys.text(mediaType), selection.mediaType());
+    return object.finish();
+}
+
+} // namespace selector

@@ -1,0 +1,31 @@
+// The selector's answer to the host: the receiver whose cast button was pressed and the media
+// type selected at that moment.
+#pragma once
+
+#include "JsonMapping.h"
+#include "KeySet.h"
+#include "MediaType.h"
+#include "Receiver.h"
+
+namespace selector {
+
+enum class ReceiverSelectionKey { receiver, mediaType };
+inline constexpr KeySet<ReceiverSelectionKey, 2> receiverSelectionKeys{{"receiver", "mediaType"}};
+
+class ReceiverSelection {
+public:
+    ReceiverSelection(Receiver receiver, MediaType mediaType);
+
+    const Receiver& receiver() const { return receiver_; }
+    MediaType mediaType() const { return mediaType_; }
+
+private:
+    Receiver receiver_;
+    MediaType mediaType_;
+};
+
+ReadResult<ReceiverSelection> readJson(const boost::json::value& value, const std::string& path,
+                                       std::type_identity<ReceiverSelection>);
+WriteResult<boost::json::value> writeJson(const ReceiverSelection& selection, const std::string& path);
+
+} // namespace selector
