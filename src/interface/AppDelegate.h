@@ -1,0 +1,34 @@
+// Builds the panel when the application has launched, closes it when the application loses
+// focus, and lets the closed panel end the process.
+#pragma once
+
+#include "ViewController.h"
+#include "platform/ApplicationDelegate.h"
+#include "platform/Panel.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace selector {
+
+class AppDelegate final : public platform::ApplicationDelegate {
+public:
+    explicit AppDelegate(std::vector<std::string> arguments);
+    ~AppDelegate();
+
+    void applicationDidFinishLaunching() override;
+    void applicationDidResignActive() override;
+    bool applicationShouldTerminateAfterLastWindowClosed() override { return true; }
+
+    platform::Panel* mainWindow() const { return mainWindow_.get(); }
+    ViewController* mainWindowViewController() const { return mainWindowViewController_.get(); }
+
+private:
+    std::vector<std::string> arguments_;
+    // Declared before the panel so that it is destroyed after it: the panel's rows refer to it.
+    std::unique_ptr<ViewController> mainWindowViewController_;
+    std::unique_ptr<platform::Panel> mainWindow_;
+};
+
+} // namespace selector

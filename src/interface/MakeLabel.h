@@ -1,0 +1,17 @@
+// Every line of read-only text on the panel comes from here, so that all labels share one look.
+#pragma once
+
+#include "platform/Appearance.h"
+
+#include <QColor>
+#include <QLabel>
+
+#include <string_view>
+
+namespace selector {
+
+// `size` is in logical pixels; 0 keeps the desktop's standard size. The text is shown exactly as
+// given: never read as markup, line breaks kept.
+QLabel* makeLabel(std::string_view text, double size = 0, const QColor& color = platform::textColor());
+
+} // namespace selector

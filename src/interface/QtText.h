@@ -1,0 +1,15 @@
+// The records hold UTF-8; Qt shows UTF-16.
+#pragma once
+
+#include <QString>
+
+#include <string_view>
+
+namespace selector {
+
+inline QString toQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace selector

@@ -1,0 +1,77 @@
+#include "ReceiverView.h"
+
+#include "MakeLabel.h"
+#include "QtText.h"
+#include "platform/Appearance.h"
+
+namespace selector {
+namespace {
+
+constexpr double nameFontSize = 14.0;
+constexpr int castButtonWidth = 100;
+
+// A button's caption marks its keyboard mnemonic with "&"; the document's caption is shown as
+// written, so its own ampersands are doubled.
+QString literalCaption(const QString& caption)
+{
+    QString escaped = caption;
+    escaped.replace(QStringLiteral("&"), QStringLiteral("&&"));
+    return escaped;
+}
+
+} // namespace
+
+std::string addressText(const Receiver& receiver)
+{
+    return receiver.host() + ':' + std::to_string(receiver.port());
+}
+
+ReceiverView::ReceiverView(Receiver receiver, const InitData& initData)
+    : receiver_(std::move(receiver)), castButton_(new QPushButton), castingSpinner_(new platform::Spinner)
+{
+    setObjectName("receiverView");
+    const std::string address = addressText(receiver_);
+
+    QLabel* nameLabel = makeLabel(receiver_.friendlyName(), nameFontSize);
+    nameLabel->setObjectName("nameLabel");
+    QLabel* addressLabel = makeLabel(address, platform::smallSystemFontSize, platform::secondaryLabelColor());
+    addressLabel->setObjectName("addressLabel");
+    auto* labelStack = new platform::StackView({nameLabel, addressLabel});
+    labelStack->setObjectName("labelStack");
+    labelStack->setAlignment(Alignment::leading);
+    labelStack->setOrientation(Qt::Vertical);
+    labelStack->setSpacing(4.0);
+
+    const QString caption = toQString(initData.i18n_castButtonTitle());
+    castButton_->setObjectName("castButton");
+    castButton_->setText(literalCaption(caption));
+    castButton_->setFixedWidth(castButtonWidth);
+    // Return presses the focused button as Space does; no button is pressed by Return elsewhere.
+    castButton_->setAutoDefault(true);
+    // A screen reader hears which receiver the button casts to, in the document's own words.
+    const QString name = toQString(receiver_.friendlyName());
+    castButton_->setAccessibleName(name.isEmpty() ? caption : caption + u' ' + name);
+    castButton_->setAccessibleDescription(toQString(address));
+    connect(castButton_, &QPushButton::clicked, this, &ReceiverView::onCast);
+
+    castingSpinner_->setObjectName("castingSpinner");
+    castingSpinner_->setHidden(true);
+
+    addArrangedSubview(labelStack);
+    addArrangedSubview(castingSpinner_);
+    addArrangedSubview(castButton_);
+    setDistribution(Distribution::fill);
+
+    // The row spans the width of the stack that holds it.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void ReceiverView::onCast()
+{
+    if (receiverViewDelegate_ != nullptr)
+        receiverViewDelegate_->didCast(receiver_);
+    castingSpinner_->setHidden(false);
+    castingSpinner_->startAnimation();
+}
+
+} // namespace selector

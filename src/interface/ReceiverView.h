@@ -1,0 +1,48 @@
+// One row of the panel: a receiver's name above its address, a spinner hidden until a cast, and a
+// cast button at the trailing end.
+#pragma once
+
+#include "ReceiverViewDelegate.h"
+#include "platform/Spinner.h"
+#include "platform/StackView.h"
+#include "records/InitData.h"
+#include "records/Receiver.h"
+
+#include <QPushButton>
+
+#include <string>
+
+namespace selector {
+
+// "host:port", the host unchanged (an IPv6 address gets no brackets), the port in plain decimal.
+std::string addressText(const Receiver& receiver);
+
+class ReceiverView : public platform::StackView {
+public:
+    // The row keeps its own copy of the receiver; of the document it takes only the button's caption.
+    ReceiverView(Receiver receiver, const InitData& initData);
+
+    // Not owned. The delegate must outlive the row's presses: the controller that builds the rows
+    // lives as long as the panel that holds them.
+    ReceiverViewDelegate* receiverViewDelegate() const { return receiverViewDelegate_; }
+    void setReceiverViewDelegate(ReceiverViewDelegate* delegate) { receiverViewDelegate_ = delegate; }
+
+    const Receiver& receiver() const { return receiver_; }
+    QPushButton* castButton() const { return castButton_; }
+    platform::Spinner* castingSpinner() const { return castingSpinner_; }
+
+    // These stand for the cast button alone and hide QWidget's own: the row itself stays enabled,
+    // so that its labels keep their colours after a cast.
+    bool isEnabled() const { return castButton_->isEnabled(); }
+    void setEnabled(bool enabled) { castButton_->setEnabled(enabled); }
+
+    void onCast();
+
+private:
+    ReceiverViewDelegate* receiverViewDelegate_ = nullptr;
+    Receiver receiver_;
+    QPushButton* castButton_;
+    platform::Spinner* castingSpinner_;
+};
+
+} // namespace selector

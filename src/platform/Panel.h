@@ -1,0 +1,37 @@
+// The selector's floating window: a dark utility panel with a title bar and a close button,
+// sized by its content. Escape closes it like its close button.
+#pragma once
+
+#include <QWidget>
+
+namespace selector::platform {
+
+class ViewController;
+
+class Panel : public QWidget {
+public:
+    Panel();
+
+    // Loads the controller's view at once and makes it the panel's whole content; the panel then
+    // takes its size from that view. The controller must outlive the panel's use of it.
+    void setContentViewController(ViewController* viewController);
+    ViewController* contentViewController() const { return contentViewController_; }
+
+    // Puts the panel in the middle of its screen. A Wayland compositor places windows itself and
+    // ignores this.
+    void center();
+
+    // Shows the panel in front and gives it the keyboard, which activates the application.
+    void makeKeyAndOrderFront();
+
+    // Closes the panel as its close button does.
+    void performClose();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    ViewController* contentViewController_ = nullptr;
+};
+
+} // namespace selector::platform

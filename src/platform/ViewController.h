@@ -1,0 +1,33 @@
+// Owns one view and the steps of its life: the view is made when it is first asked for
+// (loadView, then viewDidLoad), and viewDidAppear runs each time it is shown in a window.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+namespace selector::platform {
+
+class ViewController : public QObject {
+public:
+    ViewController() = default;
+    ~ViewController() override;
+
+    QWidget* view();
+    bool isViewLoaded() const { return view_ != nullptr; }
+
+protected:
+    // Must make the view and hand it to setView.
+    virtual void loadView() = 0;
+    virtual void viewDidLoad() {}
+    virtual void viewDidAppear() {}
+
+    void setView(QWidget* view);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> view_;
+};
+
+} // namespace selector::platform

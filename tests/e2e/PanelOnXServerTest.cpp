@@ -1,0 +1,236 @@
+// The real program in a real window on a private X server, used as a person uses it: real key
+// presses and clicks through XTEST, focus taken by another X client, and a window manager's close
+// request. Each test has its own server.
+#include "Documents.h"
+#include "Subprocess.h"
+#include "XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace selector::testing {
+namespace {
+
+class PanelOnXServerTest : public ::testing::Test {
+public:
+    std::unique_ptr<Subprocess> start(const InitData& initData, std::vector<std::string> extraArguments = {},
+                                      std::optional<std::string> standardOutputFile = std::nullopt)
+    {
+        std::vector<std::string> arguments{RECEIVER_SELECTOR, documentFor(initData)};
+        arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+        return startWith(arguments, standardOutputFile);
+    }
+
+    std::unique_ptr<Subprocess> startWith(const std::vector<std::string>& arguments,
+                                          std::optional<std::string> standardOutputFile = std::nullopt)
+    {
+        // An environment Qt likes to complain about: none of it may reach standard error.
+        ProcessOptions options;
+        options.environment = {{"DISPLAY", server.display()},
+                               {"QT_QPA_PLATFORM", "xcb"},
+                               {"XDG_RUNTIME_DIR", std::nullopt},
+                               {"LC_ALL", "C"},
+                               {"LANG", "C"}};
+        options.standardOutputFile = standardOutputFile;
+        return std::make_unique<Subprocess>(arguments, options);
+    }
+
+    // Waits for the panel to be on screen with the keyboard, ready for a person's input.
+    Window waitForPanel(Subprocess& program)
+    {
+        const std::optional<Window> panel = client.waitForWindowOf(program.pid());
+        if (!panel)
+            throw std::runtime_error("no panel appeared; standard error: " + program.standardError());
+        if (!waitUntil([&] { return client.focusedWindow() == *panel; }))
+            throw std::runtime_error("the panel did not get the keyboard");
+        return *panel;
+    }
+
+    void key(const std::string& name) { xdotool(server.display(), {"key", name}); }
+
+    void click(int x, int y)
+    {
+        xdotool(server.display(), {"mousemove", std::to_string(x), std::to_string(y)});
+        xdotool(server.display(), {"click", "1"});
+    }
+
+    // Where a person clicks the cast button of the last row: the button is 100 wide at the row's
+    // trailing end, 8 from the panel's edge, and the row sits 8 above the panel's bottom.
+    void clickLastCastButton(Window panel)
+    {
+        const Rect frame = client.geometry(panel);
+        click(frame.x + frame.width - 8 - 50, frame.y + frame.height - 8 - 18);
+    }
+
+    static void expectEndedCleanly(Subprocess& program, const std::string& standardOutput)
+    {
+        const std::optional<Exit> exit = program.waitForExit();
+        ASSERT_TRUE(exit.has_value()) << "the program did not end";
+        EXPECT_TRUE(exit->exited);
+        EXPECT_EQ(exit->status, 0);
+        EXPECT_EQ(program.standardOutput(), standardOutput);
+        EXPECT_EQ(program.standardError(), "");
+    }
+
+    // Gives the program time to do what it should not; a negative result cannot be waited for.
+    static void settle() { waitUntil([] { return false; }, 700ms); }
+
+    XServer server;
+    XClient client{server.display()};
+};
+
+TEST_F(PanelOnXServerTest, ThePanelAppearsCentredWithItsTitleAndTheKeyboard)
+{
+    auto program = start(initDataWith({livingRoom(), kitchen()}));
+    const Window panel = waitForPanel(*program);
+
+    const Rect frame = client.geometry(panel);
+    const Rect screen = client.screen();
+    EXPECT_EQ(frame.width, 350);
+    EXPECT_NEAR(frame.x + frame.width / 2.0, screen.width / 2.0, 1.0);
+    EXPECT_NEAR(frame.y + frame.height / 2.0, screen.height / 2.0, 1.0);
+    EXPECT_EQ(client.title(panel), "Media Router");
+
+    client.requestClose(panel);
+    expectEndedCleanly(*program, "");
+}
+
+TEST_F(PanelOnXServerTest, AKeyboardCastWritesTheLineWhileRunningAndFocusLossThenEndsWith0)
+{
+    auto program = start(initDataWith({livingRoom(), kitchen()}, MediaType::tab));
+    waitForPanel(*program);
+
+    key("Tab");
+    key("Tab");
+    key("space");
+
+    const std::string line = selectionLineFor(kitchen(), MediaType::tab);
+    EXPECT_EQ(program->waitForStandardOutputLine(), line);
+    EXPECT_TRUE(program->isRunning());
+
+    // Everything is disabled now: nothing the keyboard does writes a second selection.
+    for (const char* name : {"space", "Tab", "space", "Tab", "Return"})
+        key(name);
+    settle();
+    EXPECT_EQ(program->standardOutput(), line);
+    EXPECT_TRUE(program->isRunning());
+
+    client.takeFocus();
+    expectEndedCleanly(*program, line);
+}
+
+TEST_F(PanelOnXServerTest, AClickOnACastButtonCastsAndFurtherArgumentsAreIgnored)
+{
+    // A Qt option after the document must neither mirror the panel nor reach Qt.
+    auto program = start(initDataWith({livingRoom()}, MediaType::screen), {"-reverse", "garbage"});
+    const Window panel = waitForPanel(*program);
+
+    clickLastCastButton(panel);
+    const std::string line = selectionLineFor(livingRoom(), MediaType::screen);
+    EXPECT_EQ(program->waitForStandardOutputLine(), line);
+
+    clickLastCastButton(panel);
+    settle();
+    EXPECT_EQ(program->standardOutput(), line);
+
+    key("Escape");
+    expectEndedCleanly(*program, line);
+}
+
+TEST_F(PanelOnXServerTest, ArrowKeysPickTheMediaTypeAndReturnOnThePopUpCastsNothing)
+{
+    auto program = start(initDataWith({livingRoom()}, MediaType::tab));
+    waitForPanel(*program);
+
+    key("Return");
+    key("Down");
+    key("Tab");
+    key("Return");
+
+    const std::string line = selectionLineFor(livingRoom(), MediaType::screen);
+    EXPECT_EQ(program->waitForStandardOutputLine(), line);
+    client.takeFocus();
+    expectEndedCleanly(*program, line);
+}
+
+TEST_F(PanelOnXServerTest, EveryWayOfClosingWithoutACastEndsWith0AndWritesNothing)
+{
+    const struct {
+        const char* what;
+        void (*close)(PanelOnXServerTest&, Window);
+    } ways[] = {
+        {"Escape", [](PanelOnXServerTest& test, Window) { test.key("Escape"); }},
+        {"the window manager's close request", [](PanelOnXServerTest& test, Window panel) { test.client.requestClose(panel); }},
+        {"focus moving to another X client", [](PanelOnXServerTest& test, Window) { test.client.takeFocus(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        auto program = start(initDataWith({livingRoom(), kitchen()}));
+        const Window panel = waitForPanel(*program);
+        way.close(*this, panel);
+        expectEndedCleanly(*program, "");
+    }
+}
+
+TEST_F(PanelOnXServerTest, WithThePopUpsListOpenTheProcessStaysAndEscapeClosesOnlyTheList)
+{
+    auto program = start(initDataWith({livingRoom()}));
+    waitForPanel(*program);
+
+    key("space"); // opens the list of the focused pop-up
+    const std::optional<Window> list = client.waitForPopupOf(program->pid());
+    ASSERT_TRUE(list.has_value());
+    settle();
+    EXPECT_TRUE(program->isRunning());
+
+    key("Escape");
+    EXPECT_TRUE(waitUntil([&] { return client.mappedWindowsOf(program->pid()).size() == 1; }));
+    settle();
+    EXPECT_TRUE(program->isRunning());
+
+    key("Escape");
+    expectEndedCleanly(*program, "");
+}
+
+TEST_F(PanelOnXServerTest, IllFormedUtf8InTheArgumentIsShownAndWrittenAsReplacementCharacters)
+{
+    const std::string document = documentFor(initDataWith({Receiver("Lx", "10.0.0.9", "id", 1)}));
+    std::string illFormed = document;
+    illFormed.replace(illFormed.find("Lx"), 2, "L\xC0\xAF" "x");
+    auto program = startWith({RECEIVER_SELECTOR, illFormed});
+    waitForPanel(*program);
+
+    key("Tab");
+    key("space");
+
+    const std::string line = selectionLineFor(Receiver("L\uFFFD\uFFFDx", "10.0.0.9", "id", 1), MediaType::tab);
+    EXPECT_EQ(program->waitForStandardOutputLine(), line);
+    key("Escape");
+    expectEndedCleanly(*program, line);
+}
+
+TEST_F(PanelOnXServerTest, ASelectionThatCannotBeWrittenEndsWithTheWriteMessageAnd1)
+{
+    for (const bool diskFull : {true, false}) {
+        SCOPED_TRACE(diskFull ? "standard output on a full disk" : "a host that closed its end of the pipe");
+        auto program = diskFull ? start(initDataWith({livingRoom()}), {}, "/dev/full")
+                                : start(initDataWith({livingRoom()}));
+        waitForPanel(*program);
+        if (!diskFull)
+            program->closeStandardOutput();
+
+        key("Tab");
+        key("space");
+
+        const std::optional<Exit> exit = program->waitForExit();
+        ASSERT_TRUE(exit.has_value());
+        EXPECT_TRUE(exit->exited) << "killed by signal " << exit->status;
+        EXPECT_EQ(exit->status, 1);
+        EXPECT_EQ(program->standardError(), "Error: Failed to write output data");
+    }
+}
+
+} // namespace
+} // namespace selector::testing

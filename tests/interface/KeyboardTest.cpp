@@ -1,0 +1,105 @@
+// The panel driven from the keyboard alone, as a person expects of a panel on the desktop.
+#include "LoadedPanel.h"
+#include "StdoutCapture.h"
+
+#include <QAbstractItemView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace selector::testing {
+namespace {
+
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, key, modifiers);
+}
+
+class KeyboardTest : public ::testing::Test {
+protected:
+    KeyboardTest() : loaded(initDataWith({livingRoom(), kitchen()}, MediaType::tab)) { loaded.showAndActivate(); }
+
+    LoadedPanel loaded;
+};
+
+TEST_F(KeyboardTest, FocusStartsOnThePopUpAndTabWalksThePopUpAndTheCastButtonsInRowOrder)
+{
+    EXPECT_EQ(QApplication::focusWidget(), loaded.popUp());
+
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), loaded.castButton(0));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), loaded.castButton(1));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), loaded.popUp());
+
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), loaded.castButton(1));
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), loaded.castButton(0));
+}
+
+TEST_F(KeyboardTest, UpAndDownChangeThePopUpsSelectionWithinItsThreeItems)
+{
+    press(Qt::Key_Down);
+    EXPECT_EQ(loaded.popUp()->currentIndex(), 2);
+    press(Qt::Key_Down);
+    EXPECT_EQ(loaded.popUp()->currentIndex(), 2);
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    EXPECT_EQ(loaded.popUp()->currentIndex(), 0);
+    press(Qt::Key_Up);
+    EXPECT_EQ(loaded.popUp()->currentIndex(), 0);
+    EXPECT_FALSE(loaded.popUp()->view()->isVisible());
+}
+
+TEST_F(KeyboardTest, ReturnOnThePopUpCastsNothing)
+{
+    StdoutCapture output;
+    press(Qt::Key_Return);
+    press(Qt::Key_Enter);
+    EXPECT_EQ(output.written(), "");
+    EXPECT_TRUE(loaded.castButton(0)->isEnabled());
+    EXPECT_TRUE(loaded.panel.isVisible());
+}
+
+TEST_F(KeyboardTest, SpaceOrReturnPressesTheFocusedCastButton)
+{
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        LoadedPanel fresh(initDataWith({livingRoom(), kitchen()}, MediaType::app));
+        fresh.showAndActivate();
+        StdoutCapture output;
+
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        press(key);
+
+        EXPECT_EQ(output.written(), selectionLineFor(kitchen(), MediaType::app)) << QTest::toString(key);
+    }
+}
+
+TEST_F(KeyboardTest, EscapeClosesThePanel)
+{
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(loaded.panel.isVisible());
+}
+
+TEST_F(KeyboardTest, EscapeWithThePopUpsListOpenClosesOnlyTheList)
+{
+    loaded.popUp()->showPopup();
+    QWidget* list = loaded.popUp()->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    ASSERT_TRUE(list->isVisible());
+
+    QTest::keyClick(list, Qt::Key_Escape);
+
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(loaded.panel.isVisible());
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(loaded.panel.isVisible());
+}
+
+} // namespace
+} // namespace selector::testing

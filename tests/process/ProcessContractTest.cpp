@@ -1,0 +1,72 @@
+// What a host sees of a run that is refused: the exact bytes on standard error, nothing on
+// standard output, and status 1. The program runs on Qt's offscreen platform, in an environment
+// that makes Qt want to complain (no XDG_RUNTIME_DIR, a locale that is not UTF-8).
+#include "Documents.h"
+#include "Subprocess.h"
+
+#include <gtest/gtest.h>
+
+namespace selector::testing {
+namespace {
+
+Completed run(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), RECEIVER_SELECTOR);
+    ProcessOptions quarrelsomeEnvironment;
+    quarrelsomeEnvironment.environment = {
+        {"QT_QPA_PLATFORM", "offscreen"},
+        {"XDG_RUNTIME_DIR", std::nullopt},
+        {"LC_ALL", "C"},
+        {"LANG", "C"},
+    };
+    return runToCompletion(arguments, quarrelsomeEnvironment);
+}
+
+void expectRefused(const Completed& result, const std::string& message)
+{
+    EXPECT_TRUE(result.exit.exited);
+    EXPECT_EQ(result.exit.status, 1);
+    EXPECT_EQ(result.standardError, message);
+    EXPECT_EQ(result.standardOutput, "");
+}
+
+TEST(ProcessContractTest, WithoutAnArgumentItSaysSoAndEndsWith1)
+{
+    const Completed result = run({});
+    expectRefused(result, "Error: Not enough args\n");
+    EXPECT_EQ(result.standardError.size(), 23u);
+}
+
+TEST(ProcessContractTest, AnUndecodableFirstArgumentEndsWithTheParseMessageAnd1)
+{
+    const std::string valid = documentFor(initDataWith({livingRoom()}));
+    std::string lacksAMember = valid;
+    lacksAMember.replace(lacksAMember.find("\"i18n_mediaSelectToLabel\""), 1, "\"X");
+    std::string mediaType3 = valid;
+    mediaType3.replace(mediaType3.find("\"defaultMediaType\":1"), 20, "\"defaultMediaType\":3");
+    // As deep as a single argument can carry (an argument holds at most 128 KiB).
+    const std::string deep = "{\"x\":" + std::string(65000, '[') + std::string(65000, ']') + "}";
+
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"an empty argument", {""}},
+        {"text that is not JSON", {"not json"}},
+        {"JSON that is not an object", {"[1, 2]"}},
+        {"a document lacking a member", {lacksAMember}},
+        {"a media type of 3", {mediaType3}},
+        {"a Qt option in place of the document", {"-reverse"}},
+        {"an invalid first argument before a valid second", {"{", valid}},
+        {"nesting far too deep to parse safely", {deep}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Completed result = run(c.arguments);
+        expectRefused(result, "Error: Failed to parse input data\n");
+        EXPECT_EQ(result.standardError.size(), 34u);
+    }
+}
+
+} // namespace
+} // namespace selector::testing

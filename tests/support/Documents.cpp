@@ -1,0 +1,36 @@
+#include "Documents.h"
+
+#include "records/JsonDocument.h"
+#include "records/ReceiverSelection.h"
+
+#include <stdexcept>
+
+namespace selector::testing {
+
+Receiver livingRoom() { return {"Living room", "192.168.1.20", "living-room-1", 4711}; }
+Receiver kitchen() { return {"Kitchen", "192.168.1.31", "kitchen-1", 8009}; }
+Receiver bedroom() { return {"Bedroom", "fe80::1", "bedroom-1", 8443}; }
+
+InitData initDataWith(std::vector<Receiver> receivers, MediaType defaultMediaType)
+{
+    return InitData(std::move(receivers), defaultMediaType, "Media Router", "Cast", "App", "Tab", "Screen", "Cast",
+                    "to");
+}
+
+std::string documentFor(const InitData& initData)
+{
+    WriteResult<std::string> text = encodeJson(initData);
+    if (!text)
+        throw std::invalid_argument("test document is not well-formed UTF-8");
+    return *text;
+}
+
+std::string selectionLineFor(const Receiver& receiver, MediaType mediaType)
+{
+    WriteResult<std::string> text = encodeJson(ReceiverSelection(receiver, mediaType));
+    if (!text)
+        throw std::invalid_argument("test receiver is not well-formed UTF-8");
+    return *text + '\n';
+}
+
+} // namespace selector::testing

@@ -1,0 +1,24 @@
+// Input documents for tests, made from records so that a test states only what it is about.
+#pragma once
+
+#include "records/InitData.h"
+
+#include <string>
+#include <vector>
+
+namespace selector::testing {
+
+Receiver livingRoom();
+Receiver kitchen();
+Receiver bedroom();
+
+// The example texts with the given receivers and preselected media type.
+InitData initDataWith(std::vector<Receiver> receivers, MediaType defaultMediaType = MediaType::tab);
+
+// The input document for `initData`, as a host would pass it.
+std::string documentFor(const InitData& initData);
+
+// The selection line the program writes for a cast of `receiver` with `mediaType`.
+std::string selectionLineFor(const Receiver& receiver, MediaType mediaType);
+
+} // namespace selector::testing

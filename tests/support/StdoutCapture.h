@@ -1,0 +1,25 @@
+// Sends the test process's own standard output into a pipe for as long as it lives, so that a test
+// can read exactly what the code under test wrote and flushed.
+#pragma once
+
+#include <string>
+
+namespace selector::testing {
+
+class StdoutCapture {
+public:
+    StdoutCapture();
+    ~StdoutCapture();
+    StdoutCapture(const StdoutCapture&) = delete;
+    StdoutCapture& operator=(const StdoutCapture&) = delete;
+
+    // What has reached the pipe so far; it does not flush on the writer's behalf.
+    std::string written();
+
+private:
+    int savedStdout_;
+    int readEnd_;
+    std::string collected_;
+};
+
+} // namespace selector::testing

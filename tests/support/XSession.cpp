@@ -1,0 +1,199 @@
+#include "XSession.h"
+
+#include <X11/Xlib.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <stdexcept>
+#include <unistd.h>
+
+namespace selector::testing {
+
+XServer::XServer(int width, int height)
+{
+    // Xvfb picks a free display number itself and writes it to the descriptor -displayfd names;
+    // the child's standard output is that pipe.
+    server_ = std::make_unique<Subprocess>(std::vector<std::string>{
+        "/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", std::to_string(width) + 'x' + std::to_string(height) + "x24",
+        "-nolisten", "tcp", "-noreset"});
+    const std::optional<std::string> number = server_->waitForStandardOutputLine(30s);
+    if (!number)
+        throw std::runtime_error("Xvfb did not start: " + server_->standardError());
+    display_ = ':' + number->substr(0, number->find('\n'));
+}
+
+XServer::~XServer() = default;
+
+XClient::XClient(const std::string& display) : display_(XOpenDisplay(display.c_str()))
+{
+    if (display_ == nullptr)
+        throw std::runtime_error("cannot open display " + display);
+}
+
+XClient::~XClient()
+{
+    XCloseDisplay(display_);
+}
+
+Rect XClient::screen() const
+{
+    const int number = DefaultScreen(display_);
+    return {0, 0, DisplayWidth(display_, number), DisplayHeight(display_, number)};
+}
+
+std::optional<unsigned long> XClient::cardinalProperty(Window window, const char* name)
+{
+    const Atom atom = XInternAtom(display_, name, False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    std::optional<unsigned long> result;
+    if (XGetWindowProperty(display_, window, atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &remaining,
+                           &data) == Success &&
+        data != nullptr && count == 1 && format == 32)
+        result = *reinterpret_cast<unsigned long*>(data);
+    if (data != nullptr)
+        XFree(data);
+    return result;
+}
+
+std::vector<Window> XClient::mappedWindowsOf(pid_t pid)
+{
+    XSync(display_, False);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> windows;
+    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) == 0)
+        return windows;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display_, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+            continue;
+        if (cardinalProperty(children[i], "_NET_WM_PID") == static_cast<unsigned long>(pid))
+            windows.push_back(children[i]);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return windows;
+}
+
+bool XClient::isPopup(Window window)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.override_redirect;
+}
+
+std::optional<Window> XClient::waitForWindowOf(pid_t pid, std::chrono::milliseconds timeout)
+{
+    std::optional<Window> found;
+    waitUntil(
+        [&] {
+            for (Window window : mappedWindowsOf(pid)) {
+                if (!isPopup(window))
+                    found = window;
+            }
+            return found.has_value();
+        },
+        timeout);
+    return found;
+}
+
+std::optional<Window> XClient::waitForPopupOf(pid_t pid, std::chrono::milliseconds timeout)
+{
+    std::optional<Window> found;
+    waitUntil(
+        [&] {
+            for (Window window : mappedWindowsOf(pid)) {
+                if (isPopup(window))
+                    found = window;
+            }
+            return found.has_value();
+        },
+        timeout);
+    return found;
+}
+
+std::string XClient::title(Window window)
+{
+    const Atom netWmName = XInternAtom(display_, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display_, window, netWmName, 0, 1 << 16, False, utf8, &type, &format, &count, &remaining,
+                           &data) == Success &&
+        data != nullptr)
+        text.assign(reinterpret_cast<char*>(data), count);
+    if (data != nullptr)
+        XFree(data);
+    return text;
+}
+
+Rect XClient::geometry(Window window)
+{
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display_, window, &attributes);
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+Window XClient::focusedWindow()
+{
+    Window window = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &window, &revert);
+    return window;
+}
+
+void XClient::takeFocus()
+{
+    if (ownWindow_ == 0) {
+        ownWindow_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 200, 100, 0, 0, 0);
+        XMapWindow(display_, ownWindow_);
+        XSync(display_, False);
+        waitUntil([&] {
+            XWindowAttributes attributes;
+            XGetWindowAttributes(display_, ownWindow_, &attributes);
+            return attributes.map_state == IsViewable;
+        });
+    }
+    XSetInputFocus(display_, ownWindow_, RevertToParent, CurrentTime);
+    XSync(display_, False);
+}
+
+void XClient::requestClose(Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XSync(display_, False);
+}
+
+void xdotool(const std::string& display, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command{"/usr/bin/xdotool"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    ProcessOptions options;
+    options.environment = {{"DISPLAY", display}};
+    const Completed result = runToCompletion(command, options);
+    if (!result.exit.exited || result.exit.status != 0)
+        throw std::runtime_error("xdotool failed: " + result.standardError);
+}
+
+} // namespace selector::testing

@@ -1,0 +1,78 @@
+// A private X server (Xvfb) for end-to-end tests, and a second X client beside the program under
+// test: it finds the program's windows, reads their titles and places, takes the focus away as
+// another application would, and asks a window to close as a window manager does.
+#pragma once
+
+#include "Subprocess.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+
+struct _XDisplay; // Xlib's Display; its header's macros (None, Bool ...) would clash with the tests'
+
+namespace selector::testing {
+
+// An X window's id, as Xlib's Window.
+using Window = unsigned long;
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class XServer {
+public:
+    // Starts Xvfb on a free display with one screen of the given size.
+    XServer(int width = 1280, int height = 800);
+    ~XServer();
+
+    const std::string& display() const { return display_; }
+
+private:
+    std::unique_ptr<Subprocess> server_;
+    std::string display_;
+};
+
+class XClient {
+public:
+    explicit XClient(const std::string& display);
+    ~XClient();
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+
+    Rect screen() const;
+
+    // The mapped top-level windows of the process, in stacking order (bottom first).
+    std::vector<Window> mappedWindowsOf(pid_t pid);
+    // Waits for the process's first mapped window that is managed, not a pop-up list.
+    std::optional<Window> waitForWindowOf(pid_t pid, std::chrono::milliseconds timeout = 20s);
+    // Waits for a mapped pop-up (override-redirect) window of the process.
+    std::optional<Window> waitForPopupOf(pid_t pid, std::chrono::milliseconds timeout = 20s);
+    bool isPopup(Window window);
+
+    std::string title(Window window);
+    Rect geometry(Window window);
+    Window focusedWindow();
+
+    // Makes a window of this client's own and gives it the keyboard, as when the user turns to
+    // another application.
+    void takeFocus();
+    // The window manager's request to close: WM_DELETE_WINDOW.
+    void requestClose(Window window);
+
+private:
+    std::optional<unsigned long> cardinalProperty(Window window, const char* name);
+
+    _XDisplay* display_;
+    Window ownWindow_ = 0;
+};
+
+// Runs xdotool against the display: a real key press or click through the XTEST extension.
+void xdotool(const std::string& display, const std::vector<std::string>& arguments);
+
+} // namespace selector::testing
