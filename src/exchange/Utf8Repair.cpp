@@ -9,14 +9,23 @@ std::string repairUtf8(std::string_view bytes)
     constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
     std::string text;
     text.reserve(bytes.size());
-    while (!bytes.empty()) {
-        const Utf8Unit unit = frontUtf8Unit(bytes);
-        if (unit.wellFormed)
-            text.append(bytes.substr(0, unit.length));
-        else
+    // Well-formed stretches are copied whole; only what lies between them is replaced.
+    std::size_t stretchStart = 0;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const Utf8Unit unit = frontUtf8Unit(bytes.substr(i));
+        if (!unit.wellFormed) {
+            text.append(bytes.substr(stretchStart, i - stretchStart));
             text.append(replacementCharacter);
-        bytes.remove_prefix(unit.length);
+            stretchStart = i + unit.length;
+        }
+        i += unit.length;
     }
+    text.append(bytes.substr(stretchStart));
     return text;
 }
 

@@ -18,7 +18,7 @@ InitData::InitData(std::vector<Receiver> receivers, MediaType defaultMediaType, 
 {
 }
 
-ReadResult<InitData> readJson(const boost::json::value& value, const std::string& path,
+ReadResult<InitData> readJson(const boost::json::value& value, const JsonPath& path,
                               std::type_identity<InitData>)
 {
     using enum InitDataKey;
@@ -40,7 +40,7 @@ ReadResult<InitData> readJson(const boost::json::value& value, const std::string
     });
 }
 
-WriteResult<boost::json::value> writeJson(const InitData& initData, const std::string& path)
+WriteResult<boost::json::value> writeJson(const InitData& initData, const JsonPath& path)
 {
     using enum InitDataKey;
     ObjectWriter object(path);

@@ -64,8 +64,8 @@ private:
     std::string i18n_mediaSelectToLabel_;
 };
 
-ReadResult<InitData> readJson(const boost::json::value& value, const std::string& path,
+ReadResult<InitData> readJson(const boost::json::value& value, const JsonPath& path,
                               std::type_identity<InitData>);
-WriteResult<boost::json::value> writeJson(const InitData& initData, const std::string& path);
+WriteResult<boost::json::value> writeJson(const InitData& initData, const JsonPath& path);
 
 } // namespace selector

@@ -31,13 +31,13 @@ ReadResult<Record> decodeJson(std::string_view text)
     const std::optional<boost::json::value> value = parseJson(text, &arena);
     if (!value)
         return std::unexpected(ReadError{"", ReadProblem::notJson});
-    return readJson(*value, "", std::type_identity<Record>{});
+    return readJson(*value, JsonPath(), std::type_identity<Record>{});
 }
 
 template <typename Record>
 WriteResult<std::string> encodeJson(const Record& record)
 {
-    const WriteResult<boost::json::value> value = writeJson(record, "");
+    const WriteResult<boost::json::value> value = writeJson(record, JsonPath());
     if (!value)
         return std::unexpected(value.error());
     return boost::json::serialize(*value);

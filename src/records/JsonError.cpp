@@ -2,18 +2,17 @@
 
 namespace selector {
 
-std::string memberPath(std::string_view parent, std::string_view key)
+std::string JsonPath::text() const
 {
-    std::string path(parent);
+    if (parent_ == nullptr)
+        return {};
+    std::string path = parent_->text();
+    if (key_.empty())
+        return path + '[' + std::to_string(index_) + ']';
     if (!path.empty())
         path += '.';
-    path += key;
+    path.append(key_);
     return path;
-}
-
-std::string elementPath(std::string_view parent, std::size_t index)
-{
-    return std::string(parent) + '[' + std::to_string(index) + ']';
 }
 
 std::string_view describe(ReadProblem problem)
@@ -26,7 +25,7 @@ std::string_view describe(ReadProblem problem)
     case ReadProblem::expectedArray: return "not an array";
     case ReadProblem::expectedString: return "not a string";
     case ReadProblem::expectedNumber: return "not a number";
-    case ReadProblem::notWhole: return "not a whole number";
+    case ReadProblem::notInteger: return "not written as an integer";
     case ReadProblem::outOfRange: return "outside the 64-bit signed range";
     case ReadProblem::unknownMediaType: return "not a media type (0, 1 or 2)";
     }

@@ -1,14 +1,34 @@
 // Why a record could not be read from, or written to, JSON, and where.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace selector {
 
-// A path names the failing value: "receivers[2].port"; the empty path is the document itself.
-std::string memberPath(std::string_view parent, std::string_view key);
-std::string elementPath(std::string_view parent, std::size_t index);
+// Where a value sits in its document: "receivers[2].port"; the empty path is the document
+// itself. A path is a chain of nodes on the reader's stack and becomes text only when something
+// fails there, so reading a large document builds no strings for the values that are fine.
+class JsonPath {
+public:
+    JsonPath() = default;
+
+    JsonPath member(std::string_view key) const { return JsonPath(this, key, 0); }
+    JsonPath element(std::size_t index) const { return JsonPath(this, {}, index); }
+
+    std::string text() const;
+
+private:
+    JsonPath(const JsonPath* parent, std::string_view key, std::size_t index)
+        : parent_(parent), key_(key), index_(index)
+    {
+    }
+
+    const JsonPath* parent_ = nullptr;
+    std::string_view key_; // empty for an array element
+    std::size_t index_ = 0;
+};
 
 enum class ReadProblem {
     notJson,          // the text is not a JSON document at all
@@ -18,7 +38,7 @@ enum class ReadProblem {
     expectedArray,
     expectedString,
     expectedNumber,
-    notWhole,         // a number with a fractional part, such as 2.5
+    notInteger,       // a number written with a fraction or an exponent, such as 2.5 or 1e2
     outOfRange,       // a whole number outside the 64-bit signed range
     unknownMediaType, // an integer other than 0, 1 and 2
 };

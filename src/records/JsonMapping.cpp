@@ -2,20 +2,18 @@
 
 #include "Utf8.h"
 
-#include <cmath>
-
 namespace selector {
 
-ReadResult<std::string> readJson(const boost::json::value& value, const std::string& path,
+ReadResult<std::string> readJson(const boost::json::value& value, const JsonPath& path,
                                  std::type_identity<std::string>)
 {
     const boost::json::string* text = value.if_string();
     if (text == nullptr)
-        return std::unexpected(ReadError{path, ReadProblem::expectedString});
+        return std::unexpected(ReadError{path.text(), ReadProblem::expectedString});
     return std::string(text->data(), text->size());
 }
 
-ReadResult<std::int64_t> readJson(const boost::json::value& value, const std::string& path,
+ReadResult<std::int64_t> readJson(const boost::json::value& value, const JsonPath& path,
                                   std::type_identity<std::int64_t>)
 {
     switch (value.kind()) {
@@ -23,28 +21,26 @@ ReadResult<std::int64_t> readJson(const boost::json::value& value, const std::st
         return value.get_int64();
     case boost::json::kind::uint64:
         // The parser only makes an unsigned number of what does not fit the signed range.
-        return std::unexpected(ReadError{path, ReadProblem::outOfRange});
+        return std::unexpected(ReadError{path.text(), ReadProblem::outOfRange});
     case boost::json::kind::double_: {
-        // Written with a fraction or an exponent (1.0, 1e2), or too large for a 64-bit integer
-        // (then it arrives rounded, or as infinity for 1e400). It counts when its value is whole
-        // and inside the range: -2^63 is exact as a double, 2^63 is the first value outside.
+        // The parser makes a double of every number written with a fraction or an exponent, and of
+        // every integer too large for 64 bits, and rounds it on the way. Judging that rounded value
+        // would take -9223372036854775809 for the smallest integer and 1.0000000000000000001 for 1,
+        // so an integer must be written as one.
         const double number = value.get_double();
-        if (std::isfinite(number) && std::trunc(number) != number)
-            return std::unexpected(ReadError{path, ReadProblem::notWhole});
-        if (!(number >= -0x1p63 && number < 0x1p63))
-            return std::unexpected(ReadError{path, ReadProblem::outOfRange});
-        return static_cast<std::int64_t>(number);
+        const bool inRange = number > -0x1p63 && number < 0x1p63;
+        return std::unexpected(ReadError{path.text(), inRange ? ReadProblem::notInteger : ReadProblem::outOfRange});
     }
     default:
-        return std::unexpected(ReadError{path, ReadProblem::expectedNumber});
+        return std::unexpected(ReadError{path.text(), ReadProblem::expectedNumber});
     }
 }
 
-ObjectReader::ObjectReader(const boost::json::value& value, std::string path)
-    : object_(value.if_object()), path_(std::move(path))
+ObjectReader::ObjectReader(const boost::json::value& value, const JsonPath& path)
+    : object_(value.if_object()), path_(path)
 {
     if (object_ == nullptr)
-        failure_ = ReadError{path_, value.is_null() ? ReadProblem::null : ReadProblem::expectedObject};
+        failure_ = ReadError{path_.text(), value.is_null() ? ReadProblem::null : ReadProblem::expectedObject};
 }
 
 const boost::json::value* ObjectReader::find(std::string_view key)
@@ -53,22 +49,22 @@ const boost::json::value* ObjectReader::find(std::string_view key)
         return nullptr;
     const boost::json::value* member = object_->if_contains(key);
     if (member == nullptr || member->is_null()) {
-        failure_ = ReadError{memberPath(path_, key), member == nullptr ? ReadProblem::missing : ReadProblem::null};
+        failure_ = ReadError{path_.member(key).text(), member == nullptr ? ReadProblem::missing : ReadProblem::null};
         return nullptr;
     }
     return member;
 }
 
-WriteResult<boost::json::value> writeJson(const std::string& text, const std::string& path)
+WriteResult<boost::json::value> writeJson(const std::string& text, const JsonPath& path)
 {
     // The serializer copies whatever bytes a string holds, so an ill-formed text would leave a
     // document that is not JSON.
     if (!isWellFormedUtf8(text))
-        return std::unexpected(WriteError{path});
+        return std::unexpected(WriteError{path.text()});
     return boost::json::value(boost::json::string_view(text.data(), text.size()));
 }
 
-WriteResult<boost::json::value> writeJson(std::int64_t number, const std::string& /*path*/)
+WriteResult<boost::json::value> writeJson(std::int64_t number, const JsonPath& /*path*/)
 {
     return boost::json::value(number);
 }

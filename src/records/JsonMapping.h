@@ -26,22 +26,22 @@ using WriteResult = std::expected<T, WriteError>;
 
 // Reading of the plain kinds. Records add overloads of their own (found by argument-dependent
 // lookup through std::type_identity<Record>).
-ReadResult<std::string> readJson(const boost::json::value& value, const std::string& path,
+ReadResult<std::string> readJson(const boost::json::value& value, const JsonPath& path,
                                  std::type_identity<std::string>);
-ReadResult<std::int64_t> readJson(const boost::json::value& value, const std::string& path,
+ReadResult<std::int64_t> readJson(const boost::json::value& value, const JsonPath& path,
                                   std::type_identity<std::int64_t>);
 
 template <typename T>
-ReadResult<std::vector<T>> readJson(const boost::json::value& value, const std::string& path,
+ReadResult<std::vector<T>> readJson(const boost::json::value& value, const JsonPath& path,
                                     std::type_identity<std::vector<T>>)
 {
     const boost::json::array* array = value.if_array();
     if (array == nullptr)
-        return std::unexpected(ReadError{path, ReadProblem::expectedArray});
+        return std::unexpected(ReadError{path.text(), ReadProblem::expectedArray});
     std::vector<T> list;
     list.reserve(array->size());
     for (std::size_t i = 0; i < array->size(); ++i) {
-        ReadResult<T> element = readJson((*array)[i], elementPath(path, i), std::type_identity<T>{});
+        ReadResult<T> element = readJson((*array)[i], path.element(i), std::type_identity<T>{});
         if (!element)
             return std::unexpected(std::move(element.error()));
         list.push_back(std::move(*element));
@@ -53,7 +53,8 @@ ReadResult<std::vector<T>> readJson(const boost::json::value& value, const std::
 // first failure nothing more is looked at, and `make` never runs, so no partly read record exists.
 class ObjectReader {
 public:
-    ObjectReader(const boost::json::value& value, std::string path);
+    // `path` must outlive the reader.
+    ObjectReader(const boost::json::value& value, const JsonPath& path);
 
     template <typename T>
     std::optional<T> read(std::string_view key)
@@ -61,7 +62,7 @@ public:
         const boost::json::value* member = find(key);
         if (member == nullptr)
             return std::nullopt;
-        ReadResult<T> result = readJson(*member, memberPath(path_, key), std::type_identity<T>{});
+        ReadResult<T> result = readJson(*member, path_.member(key), std::type_identity<T>{});
         if (!result) {
             failure_ = std::move(result.error());
             return std::nullopt;
@@ -81,21 +82,21 @@ private:
     const boost::json::value* find(std::string_view key);
 
     const boost::json::object* object_ = nullptr;
-    std::string path_;
+    const JsonPath& path_;
     std::optional<ReadError> failure_;
 };
 
 // Writing of the plain kinds; texts must be well-formed UTF-8.
-WriteResult<boost::json::value> writeJson(const std::string& text, const std::string& path);
-WriteResult<boost::json::value> writeJson(std::int64_t number, const std::string& path);
+WriteResult<boost::json::value> writeJson(const std::string& text, const JsonPath& path);
+WriteResult<boost::json::value> writeJson(std::int64_t number, const JsonPath& path);
 
 template <typename T>
-WriteResult<boost::json::value> writeJson(const std::vector<T>& list, const std::string& path)
+WriteResult<boost::json::value> writeJson(const std::vector<T>& list, const JsonPath& path)
 {
     boost::json::array array;
     array.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
-        WriteResult<boost::json::value> element = writeJson(list[i], elementPath(path, i));
+        WriteResult<boost::json::value> element = writeJson(list[i], path.element(i));
         if (!element)
             return std::unexpected(std::move(element.error()));
         array.push_back(std::move(*element));
@@ -107,14 +108,15 @@ WriteResult<boost::json::value> writeJson(const std::vector<T>& list, const std:
 // failure is kept and everything after it is skipped.
 class ObjectWriter {
 public:
-    explicit ObjectWriter(std::string path) : path_(std::move(path)) {}
+    // `path` must outlive the writer.
+    explicit ObjectWriter(const JsonPath& path) : path_(path) {}
 
     template <typename T>
     void write(std::string_view key, const T& value)
     {
         if (failure_)
             return;
-        WriteResult<boost::json::value> result = writeJson(value, memberPath(path_, key));
+        WriteResult<boost::json::value> result = writeJson(value, path_.member(key));
         if (!result) {
             failure_ = std::move(result.error());
             return;
@@ -125,7 +127,7 @@ public:
     WriteResult<boost::json::value> finish();
 
 private:
-    std::string path_;
+    const JsonPath& path_;
     boost::json::object object_;
     std::optional<WriteError> failure_;
 };

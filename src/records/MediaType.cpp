@@ -2,7 +2,7 @@
 
 namespace selector {
 
-ReadResult<MediaType> readJson(const boost::json::value& value, const std::string& path,
+ReadResult<MediaType> readJson(const boost::json::value& value, const JsonPath& path,
                                std::type_identity<MediaType>)
 {
     const ReadResult<std::int64_t> number = readJson(value, path, std::type_identity<std::int64_t>{});
@@ -10,10 +10,10 @@ ReadResult<MediaType> readJson(const boost::json::value& value, const std::strin
         return std::unexpected(number.error());
     if (const std::optional<MediaType> mediaType = mediaTypeFromInteger(*number))
         return *mediaType;
-    return std::unexpected(ReadError{path, ReadProblem::unknownMediaType});
+    return std::unexpected(ReadError{path.text(), ReadProblem::unknownMediaType});
 }
 
-WriteResult<boost::json::value> writeJson(MediaType mediaType, const std::string& path)
+WriteResult<boost::json::value> writeJson(MediaType mediaType, const JsonPath& path)
 {
     return writeJson(rawValue(mediaType), path);
 }

@@ -24,8 +24,8 @@ constexpr std::optional<MediaType> mediaTypeFromInteger(std::int64_t value)
     return static_cast<MediaType>(value);
 }
 
-ReadResult<MediaType> readJson(const boost::json::value& value, const std::string& path,
+ReadResult<MediaType> readJson(const boost::json::value& value, const JsonPath& path,
                                std::type_identity<MediaType>);
-WriteResult<boost::json::value> writeJson(MediaType mediaType, const std::string& path);
+WriteResult<boost::json::value> writeJson(MediaType mediaType, const JsonPath& path);
 
 } // namespace selector

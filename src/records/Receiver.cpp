@@ -7,7 +7,7 @@ Receiver::Receiver(std::string friendlyName, std::string host, std::string id, s
 {
 }
 
-ReadResult<Receiver> readJson(const boost::json::value& value, const std::string& path,
+ReadResult<Receiver> readJson(const boost::json::value& value, const JsonPath& path,
                               std::type_identity<Receiver>)
 {
     using enum ReceiverKey;
@@ -21,7 +21,7 @@ ReadResult<Receiver> readJson(const boost::json::value& value, const std::string
     });
 }
 
-WriteResult<boost::json::value> writeJson(const Receiver& receiver, const std::string& path)
+WriteResult<boost::json::value> writeJson(const Receiver& receiver, const JsonPath& path)
 {
     using enum ReceiverKey;
     ObjectWriter object(path);

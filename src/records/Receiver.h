@@ -29,8 +29,8 @@ private:
     std::int64_t port_;
 };
 
-ReadResult<Receiver> readJson(const boost::json::value& value, const std::string& path,
+ReadResult<Receiver> readJson(const boost::json::value& value, const JsonPath& path,
                               std::type_identity<Receiver>);
-WriteResult<boost::json::value> writeJson(const Receiver& receiver, const std::string& path);
+WriteResult<boost::json::value> writeJson(const Receiver& receiver, const JsonPath& path);
 
 } // namespace selector

@@ -7,7 +7,7 @@ ReceiverSelection::ReceiverSelection(Receiver receiver, MediaType mediaType)
 {
 }
 
-ReadResult<ReceiverSelection> readJson(const boost::json::value& value, const std::string& path,
+ReadResult<ReceiverSelection> readJson(const boost::json::value& value, const JsonPath& path,
                                        std::type_identity<ReceiverSelection>)
 {
     using enum ReceiverSelectionKey;
@@ -17,7 +17,7 @@ ReadResult<ReceiverSelection> readJson(const boost::json::value& value, const st
     return object.finish([&] { return ReceiverSelection(std::move(*receiverValue), *mediaTypeValue); });
 }
 
-WriteResult<boost::json::value> writeJson(const ReceiverSelection& selection, const std::string& path)
+WriteResult<boost::json::value> writeJson(const ReceiverSelection& selection, const JsonPath& path)
 {
     using enum ReceiverSelectionKey;
     ObjectWriter object(path);

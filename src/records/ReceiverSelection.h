@@ -24,8 +24,8 @@ private:
     MediaType mediaType_;
 };
 
-ReadResult<ReceiverSelection> readJson(const boost::json::value& value, const std::string& path,
+ReadResult<ReceiverSelection> readJson(const boost::json::value& value, const JsonPath& path,
                                        std::type_identity<ReceiverSelection>);
-WriteResult<boost::json::value> writeJson(const ReceiverSelection& selection, const std::string& path);
+WriteResult<boost::json::value> writeJson(const ReceiverSelection& selection, const JsonPath& path);
 
 } // namespace selector

@@ -57,11 +57,16 @@ Utf8Unit frontUtf8Unit(std::string_view bytes)
 
 bool isWellFormedUtf8(std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        const Utf8Unit unit = frontUtf8Unit(bytes);
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i; // most text is ASCII: no need to look further
+            continue;
+        }
+        const Utf8Unit unit = frontUtf8Unit(bytes.substr(i));
         if (!unit.wellFormed)
             return false;
-        bytes.remove_prefix(unit.length);
+        i += unit.length;
     }
     return true;
 }

@@ -63,7 +63,8 @@ Subprocess::Subprocess(const std::vector<std::string>& arguments, const ProcessO
 {
     int outPipe[2] = {-1, -1};
     int errPipe[2];
-    if (!options.standardOutputFile && pipe2(outPipe, O_CLOEXEC) != 0)
+    const bool outputToPipe = !options.standardOutputFile && !options.standardOutputDescriptor;
+    if (outputToPipe && pipe2(outPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
     if (pipe2(errPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
@@ -76,7 +77,9 @@ Subprocess::Subprocess(const std::vector<std::string>& arguments, const ProcessO
                                                O_WRONLY, 0),
               "addopen");
     else
-        check(posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO), "adddup2");
+        check(posix_spawn_file_actions_adddup2(&actions, options.standardOutputDescriptor.value_or(outPipe[1]),
+                                               STDOUT_FILENO),
+              "adddup2");
     check(posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO), "adddup2");
 
     // The child starts with the default disposition of SIGPIPE, as under a shell, whatever the

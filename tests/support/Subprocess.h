@@ -16,8 +16,10 @@ using namespace std::chrono_literals;
 struct ProcessOptions {
     // Added to, or replacing, the test's own environment; an empty optional removes the variable.
     std::map<std::string, std::optional<std::string>> environment;
-    // Where the child's standard output goes: a pipe the test reads, or this file (/dev/full, say).
+    // Where the child's standard output goes: a pipe the test reads, or this file (/dev/full, say),
+    // or this descriptor of the test's (the writing end of a pipe nobody reads, say).
     std::optional<std::string> standardOutputFile;
+    std::optional<int> standardOutputDescriptor;
 };
 
 // How the child ended.

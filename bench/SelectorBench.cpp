@@ -1,0 +1,123 @@
+// The two costs a user can feel: decoding the largest input document a host can pass as one
+// argument, before the panel can show anything, and encoding the selection after a press.
+#include "exchange/InputAcquisition.h"
+#include "records/InitData.h"
+#include "records/JsonDocument.h"
+#include "records/ReceiverSelection.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace selector;
+
+// Linux refuses a single argument of MAX_ARG_STRLEN bytes or more, its terminating NUL included.
+constexpr std::size_t maxArgumentBytes = 131072;
+
+std::uint64_t mix(std::uint64_t x)
+{
+    x += 0x9E3779B97F4A7C15u;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+    return x ^ (x >> 31);
+}
+
+std::string hex(std::uint64_t value, int digits)
+{
+    static constexpr char alphabet[] = "0123456789abcdef";
+    std::string text(static_cast<std::size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        text[static_cast<std::size_t>(i)] = alphabet[value & 0xF];
+    return text;
+}
+
+// Receivers as a large office or hotel network would list them: room and device names, some in
+// other scripts, addresses on a few subnets and mDNS names, 32-digit ids, the usual ports.
+Receiver makeReceiver(std::size_t i)
+{
+    static constexpr std::array<std::string_view, 12> rooms{
+        "Living room", "Kitchen", "Bedroom", "Conference room", "Lobby", "K\xC3\xBC" "che",
+        "Salle de r\xC3\xA9union", "\xE4\xBC\x9A\xE8\xAD\xB0\xE5\xAE\xA4", "Office", "Studio", "Gym", "Cafeteria"};
+    static constexpr std::array<std::string_view, 5> devices{"TV", "speaker", "display", "soundbar", "projector"};
+
+    const std::uint64_t h = mix(i);
+    std::string name = std::string(rooms[i % rooms.size()]) + ' ' + std::string(devices[(i / rooms.size()) % devices.size()]) +
+                       ' ' + std::to_string(i / (rooms.size() * devices.size()) + 1);
+    std::string host = i % 4 == 3 ? "cast-" + hex(h >> 40, 6) + ".local"
+                                  : "10.20." + std::to_string(i / 250) + '.' + std::to_string(i % 250 + 2);
+    const std::int64_t port = i % 10 == 9 ? 32000 + static_cast<std::int64_t>(h % 1000) : 8009;
+    return Receiver(std::move(name), std::move(host), hex(h, 16) + hex(mix(h), 16), port);
+}
+
+// As many receivers as fit below the argument limit.
+std::string makeLargestDocument(std::size_t& receiverCount)
+{
+    std::vector<Receiver> receivers;
+    const auto encodedSize = [](std::vector<Receiver> list) {
+        return encodeJson(InitData(std::move(list), MediaType::tab, "Caster", "Cast", "App", "Tab", "Screen", "Cast",
+                                   "to"))
+            ->size();
+    };
+    std::size_t size = encodedSize({});
+    for (std::size_t i = 0;; ++i) {
+        Receiver next = makeReceiver(i);
+        const std::size_t grows = encodeJson(next)->size() + (receivers.empty() ? 0 : 1);
+        if (size + grows >= maxArgumentBytes)
+            break;
+        size += grows;
+        receivers.push_back(std::move(next));
+    }
+    receiverCount = receivers.size();
+    const WriteResult<std::string> document = encodeJson(
+        InitData(std::move(receivers), MediaType::tab, "Caster", "Cast", "App", "Tab", "Screen", "Cast", "to"));
+    if (!document || document->size() >= maxArgumentBytes) {
+        std::fputs("the generated document does not fit one argument\n", stderr);
+        std::abort();
+    }
+    return *document;
+}
+
+void readLargestInputDocument(benchmark::State& state)
+{
+    std::size_t receiverCount = 0;
+    const std::vector<std::string> arguments{"receiver-selector", makeLargestDocument(receiverCount)};
+    for (auto _ : state) {
+        std::expected<InitData, Failure> initData = readInitData(arguments);
+        if (!initData) {
+            state.SkipWithError("the document did not decode");
+            break;
+        }
+        benchmark::DoNotOptimize(initData);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * arguments[1].size()));
+    state.counters["document_bytes"] = static_cast<double>(arguments[1].size());
+    state.counters["receivers"] = static_cast<double>(receiverCount);
+}
+BENCHMARK(readLargestInputDocument)->Unit(benchmark::kMicrosecond);
+
+void encodeSelection(benchmark::State& state)
+{
+    const ReceiverSelection selection(Receiver("Conference room display 3", "10.20.1.17",
+                                               "3f2a9c0d5e7b41a8b6c4d2e0f1a3b5c7", 8009),
+                                      MediaType::screen);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        WriteResult<std::string> document = encodeJson(selection);
+        bytes = document->size();
+        benchmark::DoNotOptimize(document);
+    }
+    state.counters["document_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(encodeSelection);
+
+} // namespace
+
+BENCHMARK_MAIN();

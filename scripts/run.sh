@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the selector and opens its panel on the example document.
+# The selection, when you press a cast button, is printed on standard output.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default --target receiver-selector
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: run this from a desktop session (DISPLAY or WAYLAND_DISPLAY must be set)." >&2
+  echo "scripts/screenshot.sh shows the panel on a virtual X server instead." >&2
+  exit 1
+fi
+exec build/default/src/receiver-selector "$(cat examples/input.json)"

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs the whole test suite twice: in the optimised
+# build, and under AddressSanitizer and UndefinedBehaviorSanitizer. Under CI, warnings are errors.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+if [ "${CI:-}" = true ]; then
+  presets=(ci ci-sanitize)
+else
+  presets=(default sanitize)
+fi
+for preset in "${presets[@]}"; do
+  echo "== $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+  ctest --preset "$preset"
+done

@@ -1,0 +1,50 @@
+// A stand-in for the selector's process, so that the exchange layer's exit paths run in a real
+// process of their own. The first argument picks what to do:
+//   write             write a well-formed selection, then return 0
+//   write-ill-formed  write a selection whose receiver name is not UTF-8
+//   write-then-hold   write a well-formed selection, then keep running until killed
+//   acquire ARGS...   acquire the input document from [driver path, ARGS...], then return 0
+#include "exchange/InputAcquisition.h"
+#include "exchange/SelectionOutput.h"
+
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+const selector::ReceiverSelection wellFormed(selector::Receiver("Living room", "192.168.1.20", "living-room-1", 4711),
+                                             selector::MediaType::tab);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return 64;
+    const std::string_view mode = argv[1];
+
+    if (mode == "write") {
+        selector::writeSelection(wellFormed);
+        return 0;
+    }
+    if (mode == "write-ill-formed") {
+        selector::writeSelection(
+            selector::ReceiverSelection(selector::Receiver("\xC0\xAF", "h", "i", 1), selector::MediaType::app));
+        return 0;
+    }
+    if (mode == "write-then-hold") {
+        selector::writeSelection(wellFormed);
+        for (;;)
+            pause();
+    }
+    if (mode == "acquire") {
+        std::vector<std::string> arguments{argv[0]};
+        arguments.insert(arguments.end(), argv + 2, argv + argc);
+        (void)selector::acquireInitData(arguments);
+        return 0;
+    }
+    return 64;
+}

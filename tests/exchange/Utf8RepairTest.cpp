@@ -1,0 +1,32 @@
+// Repair of ill-formed UTF-8, one U+FFFD per maximal subpart, driven by the table that the records
+// tests check well-formedness against.
+#include "Utf8Cases.h"
+
+#include "exchange/Utf8Repair.h"
+#include "records/Utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace selector {
+namespace {
+
+class Utf8Repair : public ::testing::TestWithParam<test::Utf8Case> {};
+
+TEST_P(Utf8Repair, ReplacesEachMaximalSubpartOnce)
+{
+    const test::Utf8Case& c = GetParam();
+    const std::string repaired = repairUtf8(c.bytes);
+    EXPECT_EQ(repaired, c.repaired);
+    EXPECT_TRUE(isWellFormedUtf8(repaired));
+    EXPECT_EQ(repairUtf8(repaired), repaired);
+    // ASCII around the bytes neither joins a sequence nor is swallowed by one.
+    EXPECT_EQ(repairUtf8("{\"" + std::string(c.bytes) + "\"}"), "{\"" + std::string(c.repaired) + "\"}");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Utf8Repair, ::testing::ValuesIn(test::utf8Cases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+} // namespace
+} // namespace selector

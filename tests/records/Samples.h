@@ -1,0 +1,144 @@
+// Sample records and documents shared by the tests of the records and exchange layers, and the
+// field-by-field comparisons that stand in for the equality the records deliberately lack.
+#pragma once
+
+#include "records/InitData.h"
+#include "records/KeySet.h"
+#include "records/Receiver.h"
+#include "records/ReceiverSelection.h"
+
+#include <boost/json/object.hpp>
+#include <boost/json/serialize.hpp>
+#include <boost/json/value.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace selector::test {
+
+inline boost::json::object receiverObject(std::string_view friendlyName, std::string_view host,
+                                          std::string_view id, std::int64_t port)
+{
+    return {{"friendlyName", friendlyName}, {"host", host}, {"id", id}, {"port", port}};
+}
+
+// A valid input document with two receivers and `tab` preselected.
+inline boost::json::object initDataObject()
+{
+    return {
+        {"receivers",
+         boost::json::array{receiverObject("Living room", "192.168.1.20", "living-room-1", 4711),
+                            receiverObject("Kitchen", "192.168.1.21", "kitchen-1", 8009)}},
+        {"defaultMediaType", 1},
+        {"i18n_extensionName", "Caster"},
+        {"i18n_castButtonTitle", "Cast"},
+        {"i18n_mediaTypeApp", "App"},
+        {"i18n_mediaTypeTab", "Tab"},
+        {"i18n_mediaTypeScreen", "Screen"},
+        {"i18n_mediaSelectCastLabel", "Cast"},
+        {"i18n_mediaSelectToLabel", "to"},
+    };
+}
+
+inline boost::json::object selectionObject()
+{
+    return {{"receiver", receiverObject("Living room", "192.168.1.20", "living-room-1", 4711)}, {"mediaType", 1}};
+}
+
+inline std::string text(const boost::json::value& value) { return boost::json::serialize(value); }
+
+inline InitData sampleInitData(std::vector<Receiver> receivers, MediaType defaultMediaType = MediaType::tab)
+{
+    return InitData(std::move(receivers), defaultMediaType, "Caster", "Cast", "App", "Tab", "Screen", "Cast", "to");
+}
+
+template <typename Key, std::size_t N>
+std::vector<std::string> keyTexts(const KeySet<Key, N>& keys)
+{
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < N; ++i)
+        texts.emplace_back(keys.text(static_cast<Key>(i)));
+    return texts;
+}
+
+// The member names of an object, sorted, so that sets of names compare whatever the member order.
+inline std::vector<std::string> memberNames(const boost::json::object& object)
+{
+    std::vector<std::string> names;
+    for (const auto& member : object)
+        names.emplace_back(member.key());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+template <typename Key, std::size_t N>
+std::vector<std::string> sortedKeyTexts(const KeySet<Key, N>& keys)
+{
+    std::vector<std::string> texts = keyTexts(keys);
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+template <typename T>
+void expectReadFailure(const ReadResult<T>& result, std::string_view path, ReadProblem problem)
+{
+    ASSERT_FALSE(result.has_value()) << "read succeeded";
+    EXPECT_EQ(result.error().path, path);
+    EXPECT_EQ(result.error().problem, problem);
+}
+
+inline void expectSameReceiver(const Receiver& actual, const Receiver& expected)
+{
+    EXPECT_EQ(actual.friendlyName(), expected.friendlyName());
+    EXPECT_EQ(actual.host(), expected.host());
+    EXPECT_EQ(actual.id(), expected.id());
+    EXPECT_EQ(actual.port(), expected.port());
+}
+
+inline void expectSameReceivers(const std::vector<Receiver>& actual, const std::vector<Receiver>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        SCOPED_TRACE("receiver " + std::to_string(i));
+        expectSameReceiver(actual[i], expected[i]);
+    }
+}
+
+inline void expectSameInitData(const InitData& actual, const InitData& expected)
+{
+    expectSameReceivers(actual.receivers(), expected.receivers());
+    EXPECT_EQ(actual.defaultMediaType(), expected.defaultMediaType());
+    EXPECT_EQ(actual.i18n_extensionName(), expected.i18n_extensionName());
+    EXPECT_EQ(actual.i18n_castButtonTitle(), expected.i18n_castButtonTitle());
+    EXPECT_EQ(actual.i18n_mediaTypeApp(), expected.i18n_mediaTypeApp());
+    EXPECT_EQ(actual.i18n_mediaTypeTab(), expected.i18n_mediaTypeTab());
+    EXPECT_EQ(actual.i18n_mediaTypeScreen(), expected.i18n_mediaTypeScreen());
+    EXPECT_EQ(actual.i18n_mediaSelectCastLabel(), expected.i18n_mediaSelectCastLabel());
+    EXPECT_EQ(actual.i18n_mediaSelectToLabel(), expected.i18n_mediaSelectToLabel());
+}
+
+inline void expectSameSelection(const ReceiverSelection& actual, const ReceiverSelection& expected)
+{
+    expectSameReceiver(actual.receiver(), expected.receiver());
+    EXPECT_EQ(actual.mediaType(), expected.mediaType());
+}
+
+} // namespace selector::test
+
+namespace selector {
+
+// Readable failure output for gtest: "receivers[1].port: not a number".
+inline void PrintTo(const ReadError& error, std::ostream* out)
+{
+    *out << '"' << error.path << "\": " << describe(error.problem);
+}
+inline void PrintTo(ReadProblem problem, std::ostream* out) { *out << describe(problem); }
+inline void PrintTo(MediaType mediaType, std::ostream* out) { *out << "MediaType " << rawValue(mediaType); }
+
+} // namespace selector
