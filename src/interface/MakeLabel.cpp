@@ -1,14 +1,15 @@
 #include "MakeLabel.h"
 
 #include "QtText.h"
+#include "platform/TruncatingLabel.h"
 
 namespace selector {
 
 QLabel* makeLabel(std::string_view text, double size, const QColor& color)
 {
-    auto* label = new QLabel;
-    // QLabel would otherwise guess at markup: a receiver called "<img src=...>" would load an image.
-    label->setTextFormat(Qt::PlainText);
+    // Plain text: QLabel would otherwise guess at markup, and a receiver called "<img src=...>"
+    // would load an image.
+    auto* label = new platform::TruncatingLabel;
     label->setText(toQString(text));
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     if (size > 0) {

@@ -71,6 +71,27 @@ TEST(ReceiverViewTest, TheCastButtonStays100WideWhateverItsCaption)
     }
 }
 
+TEST(ReceiverViewTest, ALongNameIsShortenedToLeaveTheButtonWholeAndShownInFullAsATooltip)
+{
+    const std::string longName = "The receiver in the large conference room on the second floor";
+    ReceiverView row(Receiver(longName, "conference-room-2.example.com", "id", 8009), initDataWith({}));
+    row.setFixedWidth(334);
+    row.show();
+
+    const auto* name = row.findChild<QLabel*>("nameLabel");
+    EXPECT_LT(name->width(), name->sizeHint().width());
+    EXPECT_EQ(name->text().toStdString(), longName);
+    EXPECT_EQ(name->toolTip().toStdString(), longName);
+    EXPECT_LE(row.castButton()->geometry().right(), row.width() - 1);
+    EXPECT_EQ(row.castButton()->width(), 100);
+
+    // A name that fits needs no tooltip.
+    ReceiverView shortRow(kitchen(), initDataWith({}));
+    shortRow.setFixedWidth(334);
+    shortRow.show();
+    EXPECT_EQ(shortRow.findChild<QLabel*>("nameLabel")->toolTip(), "");
+}
+
 TEST(ReceiverViewTest, DisablingTheRowDisablesItsButtonAlone)
 {
     ReceiverView row(livingRoom(), initDataWith({}));
