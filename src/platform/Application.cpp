@@ -25,9 +25,9 @@ void Application::applicationStateChanged(Qt::ApplicationState state)
         active_ = true;
         return;
     }
-    // An open pop-up list holds the keyboard in a window of its own; that moves the focus away
-    // from the panel but keeps it inside the application.
-    if (!active_ || QApplication::activePopupWidget() != nullptr)
+    // An open pop-up list takes the keyboard into a window of its own; Qt counts that window as
+    // the application's, so the application stays active and nothing is reported.
+    if (!active_)
         return;
     active_ = false;
     delegate_.applicationDidResignActive();
