@@ -26,7 +26,6 @@ Panel::Panel()
 
 void Panel::setContentViewController(ViewController* viewController)
 {
-    contentViewController_ = viewController;
     QWidget* view = viewController->view();
     layout()->addWidget(view);
     view->show();

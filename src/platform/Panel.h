@@ -13,9 +13,8 @@ public:
     Panel();
 
     // Loads the controller's view at once and makes it the panel's whole content; the panel then
-    // takes its size from that view. The controller must outlive the panel's use of it.
+    // takes its size from that view.
     void setContentViewController(ViewController* viewController);
-    ViewController* contentViewController() const { return contentViewController_; }
 
     // Puts the panel in the middle of its screen. A Wayland compositor places windows itself and
     // ignores this.
@@ -29,9 +28,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    ViewController* contentViewController_ = nullptr;
 };
 
 } // namespace selector::platform

@@ -31,8 +31,6 @@ public:
     void setEdgeInsets(const QMargins& insets);
     void setDistribution(Distribution distribution);
 
-    Qt::Orientation orientation() const { return orientation_; }
-
 private:
     Qt::Alignment itemAlignment(const QWidget* view) const;
     void realign();

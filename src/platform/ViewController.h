@@ -14,7 +14,6 @@ public:
     ~ViewController() override;
 
     QWidget* view();
-    bool isViewLoaded() const { return view_ != nullptr; }
 
 protected:
     // Must make the view and hand it to setView.

@@ -68,5 +68,17 @@ TEST(ProcessContractTest, AnUndecodableFirstArgumentEndsWithTheParseMessageAnd1)
     }
 }
 
+TEST(ProcessContractTest, WhenQtCannotStartAtAllItSaysWhy)
+{
+    ProcessOptions noDisplay;
+    noDisplay.environment = {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":65000"}, {"WAYLAND_DISPLAY", std::nullopt}};
+    const Completed result =
+        runToCompletion({RECEIVER_SELECTOR, documentFor(initDataWith({livingRoom()}))}, noDisplay);
+
+    EXPECT_FALSE(result.exit.exited && result.exit.status == 0);
+    EXPECT_NE(result.standardError.find("could not connect to display"), std::string::npos) << result.standardError;
+    EXPECT_EQ(result.standardOutput, "");
+}
+
 } // namespace
 } // namespace selector::testing
