@@ -12,10 +12,8 @@
 namespace selector::testing {
 
 struct LoadedPanel {
-    explicit LoadedPanel(const InitData& initData, const std::string& extraArgument = {})
-        : controller(extraArgument.empty() ? std::vector<std::string>{"receiver-selector", documentFor(initData)}
-                                           : std::vector<std::string>{"receiver-selector", documentFor(initData),
-                                                                      extraArgument})
+    explicit LoadedPanel(const InitData& initData)
+        : controller(std::vector<std::string>{"receiver-selector", documentFor(initData)})
     {
         panel.setContentViewController(&controller);
     }
