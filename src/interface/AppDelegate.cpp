@@ -2,17 +2,17 @@
 
 namespace selector {
 
-AppDelegate::AppDelegate(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
+AppDelegate::AppDelegate(InitData initData) : initData_(std::move(initData)) {}
 
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching()
 {
     // The panel goes on screen only once its content exists, so that it appears at its final
-    // size and place, and bad input ends the process without an empty window flashing up.
+    // size and place.
     auto panel = std::make_unique<platform::Panel>();
-    auto viewController = std::make_unique<ViewController>(arguments_);
-    // Reads the input document; bad input ends the process here.
+    auto viewController = std::make_unique<ViewController>(std::move(initData_).value());
+    initData_.reset();
     panel->setContentViewController(viewController.get());
     panel->center();
     // On X11 and Wayland an application is active exactly when one of its windows has the

@@ -7,14 +7,14 @@
 #include "platform/Panel.h"
 
 #include <memory>
-#include <string>
-#include <vector>
+#include <optional>
 
 namespace selector {
 
 class AppDelegate final : public platform::ApplicationDelegate {
 public:
-    explicit AppDelegate(std::vector<std::string> arguments);
+    // `initData` is the input document, decoded before the application started.
+    explicit AppDelegate(InitData initData);
     ~AppDelegate();
 
     void applicationDidFinishLaunching() override;
@@ -25,7 +25,8 @@ public:
     ViewController* mainWindowViewController() const { return mainWindowViewController_.get(); }
 
 private:
-    std::vector<std::string> arguments_;
+    // Handed on to the view controller at launch.
+    std::optional<InitData> initData_;
     // Declared before the panel so that it is destroyed after it: the panel's rows refer to it.
     std::unique_ptr<ViewController> mainWindowViewController_;
     std::unique_ptr<platform::Panel> mainWindow_;

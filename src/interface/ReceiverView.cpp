@@ -26,8 +26,8 @@ std::string addressText(const Receiver& receiver)
     return receiver.host() + ':' + std::to_string(receiver.port());
 }
 
-ReceiverView::ReceiverView(Receiver receiver, const InitData& initData)
-    : receiver_(std::move(receiver)), castButton_(new QPushButton), castingSpinner_(new platform::Spinner)
+ReceiverView::ReceiverView(Receiver receiver, const InitData& initData, QWidget* parent)
+    : platform::StackView({}, parent), receiver_(std::move(receiver)), castButton_(new QPushButton), castingSpinner_(new platform::Spinner)
 {
     setObjectName("receiverView");
     const std::string address = addressText(receiver_);

@@ -20,7 +20,7 @@ std::string addressText(const Receiver& receiver);
 class ReceiverView : public platform::StackView {
 public:
     // The row keeps its own copy of the receiver; of the document it takes only the button's caption.
-    ReceiverView(Receiver receiver, const InitData& initData);
+    ReceiverView(Receiver receiver, const InitData& initData, QWidget* parent = nullptr);
 
     // Not owned. The delegate must outlive the row's presses: the controller that builds the rows
     // lives as long as the panel that holds them.

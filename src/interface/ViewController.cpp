@@ -2,13 +2,14 @@
 
 #include "MakeLabel.h"
 #include "QtText.h"
-#include "exchange/InputAcquisition.h"
 #include "exchange/SelectionOutput.h"
 #include "platform/StackView.h"
 #include "platform/VisualEffectView.h"
 #include "records/ReceiverSelection.h"
 
-#include <QFrame>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace selector {
@@ -17,19 +18,12 @@ namespace {
 constexpr int panelWidth = 350;
 constexpr int edgeInset = 8;
 
-QFrame* makeSeparator()
-{
-    auto* separator = new QFrame;
-    separator->setObjectName("separator");
-    separator->setFrameShape(QFrame::HLine);
-    separator->setFrameShadow(QFrame::Sunken);
-    separator->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return separator;
-}
-
 } // namespace
 
-ViewController::ViewController(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
+ViewController::ViewController(InitData initData)
+    : initData_(std::move(initData)), typeAhead_(initData_.receivers())
+{
+}
 
 void ViewController::loadView()
 {
@@ -40,8 +34,7 @@ void ViewController::loadView()
 
 void ViewController::viewDidLoad()
 {
-    initData_ = acquireInitData(arguments_);
-    const InitData& data = *initData_;
+    const InitData& data = initData_;
 
     auto* mainStack = new platform::StackView;
     mainStack->setObjectName("mainStack");
@@ -56,6 +49,7 @@ void ViewController::viewDidLoad()
     mediaTypePopUpButton_->addItems({toQString(data.i18n_mediaTypeApp()), toQString(data.i18n_mediaTypeTab()),
                                      toQString(data.i18n_mediaTypeScreen())});
     mediaTypePopUpButton_->setCurrentIndex(static_cast<int>(rawValue(data.defaultMediaType())));
+    mediaTypePopUpButton_->installEventFilter(this);
 
     QLabel* castLabel = makeLabel(data.i18n_mediaSelectCastLabel());
     castLabel->setObjectName("castLabel");
@@ -65,14 +59,18 @@ void ViewController::viewDidLoad()
     headingRow->setObjectName("headingRow");
     mainStack->addArrangedSubview(headingRow);
 
-    receiverViews_.reserve(data.receivers().size());
-    for (const Receiver& receiver : data.receivers()) {
-        QFrame* separator = makeSeparator();
-        auto* row = new ReceiverView(receiver, data);
-        row->setReceiverViewDelegate(this);
-        receiverViews_.push_back(row);
-        mainStack->addArrangedSubview(separator);
-        mainStack->addArrangedSubview(row);
+    // The rows scroll under the heading row, which stays in view. Only the rows that the first
+    // screenful can show are made now; the others when they are scrolled to or reached.
+    receiverViews_.assign(data.receivers().size(), nullptr);
+    if (!data.receivers().empty()) {
+        receiverList_ = new platform::LazyColumn(data.receivers().size(), [this](std::size_t index, QWidget* parent) {
+            return makeReceiverView(index, parent);
+        });
+        receiverList_->setObjectName("receiverList");
+        receiverList_->installEventFilter(this);
+        mainStack->addArrangedSubview(receiverList_);
+        receiverList_->makeItemsWithin(view()->screen()->availableGeometry().height());
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
     }
 
     QWidget* root = view();
@@ -87,11 +85,128 @@ void ViewController::viewDidAppear()
     view()->window()->setWindowTitle(toQString(initData().i18n_extensionName()));
 }
 
+ReceiverView* ViewController::receiverView(std::size_t index)
+{
+    receiverList_->item(index);
+    return receiverViews_.at(index);
+}
+
+ReceiverView* ViewController::makeReceiverView(std::size_t index, QWidget* parent)
+{
+    auto* row = new ReceiverView(initData_.receivers()[index], initData_, parent);
+    row->setReceiverViewDelegate(this);
+    if (cast_)
+        row->setEnabled(false);
+    receiverViews_[index] = row;
+
+    // Rows can be made out of order (the last one is made when Shift+Tab can reach it): each cast
+    // button goes into the focus order after the nearest row above it that exists.
+    QWidget* before = mediaTypePopUpButton_;
+    for (std::size_t above = index; above-- > 0;) {
+        if (receiverViews_[above] != nullptr) {
+            before = receiverViews_[above]->castButton();
+            break;
+        }
+    }
+    QWidget::setTabOrder(before, row->castButton());
+    return row;
+}
+
+std::optional<std::size_t> ViewController::rowOf(const QWidget* widget) const
+{
+    return receiverList_ != nullptr ? receiverList_->indexOf(widget) : std::nullopt;
+}
+
+void ViewController::focusChanged(QWidget* now)
+{
+    if (cast_ || now == nullptr || !view()->isAncestorOf(now))
+        return;
+    // The rows that Tab, Shift+Tab and the arrow keys can reach from here are made in advance,
+    // so that the focus never skips a row that does not exist yet.
+    const std::size_t last = receiverViews_.size() - 1;
+    if (now == mediaTypePopUpButton_) {
+        receiverList_->item(0);
+        receiverList_->item(last);
+        return;
+    }
+    const std::optional<std::size_t> row = rowOf(now);
+    if (!row)
+        return;
+    if (*row > 0)
+        receiverList_->item(*row - 1);
+    if (*row < last)
+        receiverList_->item(*row + 1);
+    receiverList_->scrollToItem(*row);
+}
+
+bool ViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == mediaTypePopUpButton_ || watched == receiverList_) &&
+        moveFocusFor(static_cast<const QKeyEvent&>(*event))) {
+        event->accept();
+        return true;
+    }
+    return platform::ViewController::eventFilter(watched, event);
+}
+
+bool ViewController::moveFocusFor(const QKeyEvent& event)
+{
+    if (cast_ || receiverList_ == nullptr)
+        return false;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+
+    const std::optional<std::size_t> current = rowOf(QApplication::focusWidget());
+    const std::size_t last = receiverViews_.size() - 1;
+    const std::size_t page = receiverList_->itemsPerPage();
+    if (modifiers == Qt::NoModifier) {
+        switch (event.key()) {
+        case Qt::Key_Home:
+            focusRow(0);
+            return true;
+        case Qt::Key_End:
+            focusRow(last);
+            return true;
+        case Qt::Key_PageUp:
+            focusRow(current.has_value() && *current > page ? *current - page : 0);
+            return true;
+        case Qt::Key_PageDown:
+            // From the pop-up, the first page counts as the page just above the list.
+            focusRow(std::min(last, current.has_value() ? *current + page : page - 1));
+            return true;
+        default:
+            break;
+        }
+    }
+
+    // Space presses the focused button; every other printable key is the start of a name.
+    const QString text = event.text();
+    if (text.isEmpty() || !text.front().isPrint() || text.front().isSpace())
+        return false;
+    if (const std::optional<std::size_t> found = typeAhead_.type(text, std::chrono::steady_clock::now(), current))
+        focusRow(*found);
+    // A letter never reaches the pop-up, which would take it as the start of a media type.
+    return true;
+}
+
+void ViewController::focusRow(std::size_t index)
+{
+    receiverView(index)->castButton()->setFocus(Qt::TabFocusReason);
+}
+
 void ViewController::didCast(Receiver receiver)
 {
+    cast_ = true;
+    // Disabling the focused button would hand the focus down the rows one by one, scrolling the
+    // list along; the focus is let go at once instead.
+    if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && view()->isAncestorOf(focused))
+        focused->clearFocus();
     mediaTypePopUpButton_->setEnabled(false);
-    for (ReceiverView* row : receiverViews_)
-        row->setEnabled(false);
+    for (ReceiverView* row : receiverViews_) {
+        if (row != nullptr)
+            row->setEnabled(false);
+    }
     // The pop-up always holds its three items with one of them current, so the index names a
     // media type; value() would stop the process were it ever otherwise.
     const MediaType mediaType = mediaTypeFromInteger(mediaTypePopUpButton_->currentIndex()).value();

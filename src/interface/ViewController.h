@@ -1,30 +1,41 @@
 // The panel's content: the media-type pop-up between its two labels, then a separator and a row
-// per receiver. It reads the input document while its view loads and writes the selection when
-// a row reports a cast.
+// per receiver, in a list that scrolls when it is taller than the screen. It writes the selection
+// when a row reports a cast.
 #pragma once
 
 #include "ReceiverView.h"
 #include "ReceiverViewDelegate.h"
+#include "TypeAhead.h"
+#include "platform/LazyColumn.h"
 #include "platform/ViewController.h"
 #include "records/InitData.h"
 
 #include <QComboBox>
 
+#include <cstddef>
 #include <optional>
-#include <string>
 #include <vector>
+
+class QKeyEvent;
 
 namespace selector {
 
 class ViewController final : public platform::ViewController, public ReceiverViewDelegate {
 public:
-    // `arguments` is the argument vector as the process received it.
-    explicit ViewController(std::vector<std::string> arguments);
+    // `initData` is the input document, decoded before the application started; the content is
+    // built from it when the view loads.
+    explicit ViewController(InitData initData);
 
-    // Set once the view has loaded.
-    const InitData& initData() const { return initData_.value(); }
+    const InitData& initData() const { return initData_; }
     QComboBox* mediaTypePopUpButton() const { return mediaTypePopUpButton_; }
+
+    // One entry per receiver, in input order. A row is made when it is first needed, scrolled
+    // into view or reached by the keyboard, and the entry is null until then.
     const std::vector<ReceiverView*>& receiverViews() const { return receiverViews_; }
+    // The row of the receiver at `index`, made now if need be.
+    ReceiverView* receiverView(std::size_t index);
+    // Null when the document has no receivers.
+    platform::LazyColumn* receiverList() const { return receiverList_; }
 
     void didCast(Receiver receiver) override;
 
@@ -33,11 +44,23 @@ protected:
     void viewDidLoad() override;
     void viewDidAppear() override;
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    std::vector<std::string> arguments_;
-    std::optional<InitData> initData_;
+    ReceiverView* makeReceiverView(std::size_t index, QWidget* parent);
+    std::optional<std::size_t> rowOf(const QWidget* widget) const;
+    void focusChanged(QWidget* now);
+    // Page Up, Page Down, Home, End and typed letters move the focus through the cast buttons.
+    bool moveFocusFor(const QKeyEvent& event);
+    void focusRow(std::size_t index);
+
+    InitData initData_;
     QComboBox* mediaTypePopUpButton_ = nullptr;
     std::vector<ReceiverView*> receiverViews_;
+    platform::LazyColumn* receiverList_ = nullptr;
+    TypeAhead typeAhead_;
+    // After a cast every row is disabled, also those made later.
+    bool cast_ = false;
 };
 
 } // namespace selector

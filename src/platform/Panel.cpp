@@ -20,8 +20,8 @@ Panel::Panel()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    // No resize handle: the content decides the size.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The panel sizes itself (fitToScreen) rather than taking its content's size hint as it stands.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
 }
 
 void Panel::setContentViewController(ViewController* viewController)
@@ -29,17 +29,60 @@ void Panel::setContentViewController(ViewController* viewController)
     QWidget* view = viewController->view();
     layout()->addWidget(view);
     view->show();
-    layout()->activate();
+    fitToScreen();
 }
 
 void Panel::center()
 {
-    // The content is what is centred: the window frame is unknown until the window manager has
-    // framed the panel, and a title bar above the centre is where a dialog is expected anyway.
+    const QPoint middle = availableArea().center();
+    QRect frame = frameGeometry();
+    if (frame == geometry()) {
+        // Not framed yet, and the frame is unknown until the window manager has framed the panel:
+        // the content is what is centred, and a title bar above the centre is where a dialog is
+        // expected anyway.
+        QRect content = geometry();
+        content.moveCenter(middle);
+        setGeometry(content);
+        return;
+    }
+    frame.moveCenter(middle);
+    move(frame.topLeft());
+}
+
+bool Panel::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::LayoutRequest:
+        // The content asks for another size.
+        fitToScreen();
+        break;
+    case QEvent::Move:
+        // Once framed, a panel cut to the available height would stand out of it by its frame.
+        if (frameGeometry().height() > availableArea().height()) {
+            fitToScreen();
+            center();
+        }
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+QRect Panel::availableArea() const
+{
     const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
-    QRect content = geometry();
-    content.moveCenter(screen->availableGeometry().center());
-    setGeometry(content);
+    return screen->availableGeometry();
+}
+
+void Panel::fitToScreen()
+{
+    // No resize handle: the content decides the size, up to what the screen can show.
+    layout()->activate();
+    const QSize wanted = layout()->totalSizeHint();
+    const int frame = frameGeometry().height() - height();
+    setFixedSize(wanted.width(), std::min(wanted.height(), availableArea().height() - frame));
 }
 
 void Panel::makeKeyAndOrderFront()

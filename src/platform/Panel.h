@@ -13,11 +13,11 @@ public:
     Panel();
 
     // Loads the controller's view at once and makes it the panel's whole content; the panel then
-    // takes its size from that view.
+    // takes its size from that view, but never grows taller than its screen's available area.
     void setContentViewController(ViewController* viewController);
 
-    // Puts the panel in the middle of its screen. A Wayland compositor places windows itself and
-    // ignores this.
+    // Puts the panel in the middle of its screen: its content while it has no frame, its frame once
+    // the window manager has framed it. A Wayland compositor places windows itself and ignores this.
     void center();
 
     // Shows the panel in front and gives it the keyboard, which activates the application.
@@ -27,7 +27,13 @@ public:
     void performClose();
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QRect availableArea() const;
+    // Sizes the panel to its content, cut to the height of the available area.
+    void fitToScreen();
 };
 
 } // namespace selector::platform

@@ -3,12 +3,6 @@
 #include <QBoxLayout>
 
 namespace selector::platform {
-namespace {
-
-// The spacing a stack starts with between neighbouring views.
-constexpr int defaultSpacing = 8;
-
-} // namespace
 
 StackView::StackView(const QList<QWidget*>& views, QWidget* parent)
     : QWidget(parent), layout_(new QBoxLayout(QBoxLayout::LeftToRight, this))

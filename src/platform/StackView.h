@@ -19,6 +19,9 @@ public:
     enum class Alignment { centre, leading };
     enum class Distribution { gravityAreas, fill };
 
+    // The spacing a stack starts with between neighbouring views.
+    static constexpr int defaultSpacing = 8;
+
     // A horizontal stack of `views`, centred across.
     explicit StackView(const QList<QWidget*>& views = {}, QWidget* parent = nullptr);
 

@@ -22,7 +22,7 @@ constexpr int stillRunning = 99;
 // the status the loop ended with.
 int runProgram(const InitData& initData, const std::function<void(AppDelegate&)>& then)
 {
-    AppDelegate delegate({"receiver-selector", documentFor(initData)});
+    AppDelegate delegate(initData);
     platform::Application application(*qApp, delegate);
     QTimer launched;
     QObject::connect(&launched, &QTimer::timeout, [&] {

@@ -12,8 +12,7 @@
 namespace selector::testing {
 
 struct LoadedPanel {
-    explicit LoadedPanel(const InitData& initData)
-        : controller(std::vector<std::string>{"receiver-selector", documentFor(initData)})
+    explicit LoadedPanel(const InitData& initData) : controller(initData)
     {
         panel.setContentViewController(&controller);
     }
@@ -25,9 +24,19 @@ struct LoadedPanel {
     }
 
     platform::StackView* mainStack() const { return panel.findChild<platform::StackView*>("mainStack"); }
+    // The separators and rows of the list, in the order of the list.
+    QList<QWidget*> listedViews() const
+    {
+        QList<QWidget*> views;
+        for (QObject* child : controller.receiverList()->widget()->children()) {
+            if (child->isWidgetType())
+                views.append(static_cast<QWidget*>(child));
+        }
+        return views;
+    }
     QComboBox* popUp() const { return controller.mediaTypePopUpButton(); }
-    ReceiverView* row(std::size_t index) const { return controller.receiverViews().at(index); }
-    QPushButton* castButton(std::size_t index) const { return row(index)->castButton(); }
+    ReceiverView* row(std::size_t index) { return controller.receiverView(index); }
+    QPushButton* castButton(std::size_t index) { return row(index)->castButton(); }
 
     // Destroyed after the panel, whose rows refer to it.
     ViewController controller;

@@ -3,6 +3,7 @@
 #include "LoadedPanel.h"
 #include "StdoutCapture.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QTest>
 
@@ -24,13 +25,22 @@ TEST(ViewControllerTest, StacksTheHeadingRowThenASeparatorAndARowPerReceiverInIn
     LoadedPanel loaded(initDataWith({livingRoom(), kitchen(), bedroom()}));
 
     const QList<QWidget*> arranged = loaded.mainStack()->arrangedSubviews();
-    ASSERT_EQ(arranged.size(), 7);
+    ASSERT_EQ(arranged.size(), 2);
     EXPECT_EQ(arranged[0]->objectName(), "headingRow");
+    EXPECT_EQ(arranged[1], loaded.controller.receiverList());
+
+    // Inside the list: a separator, then its row, for each receiver, top to bottom.
     const std::vector<Receiver> expected{livingRoom(), kitchen(), bedroom()};
     ASSERT_EQ(loaded.controller.receiverViews().size(), expected.size());
+    const QList<QWidget*> listed = loaded.listedViews();
+    ASSERT_EQ(listed.size(), 6);
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(arranged[static_cast<qsizetype>(1 + 2 * i)]->objectName(), "separator");
-        EXPECT_EQ(arranged[static_cast<qsizetype>(2 + 2 * i)], loaded.row(i));
+        const QWidget* separator = listed[static_cast<qsizetype>(2 * i)];
+        EXPECT_EQ(separator->objectName(), "separator");
+        EXPECT_EQ(listed[static_cast<qsizetype>(2 * i + 1)], loaded.row(i));
+        EXPECT_LT(separator->geometry().bottom(), loaded.row(i)->geometry().top());
+        if (i > 0)
+            EXPECT_LT(loaded.row(i - 1)->geometry().bottom(), separator->geometry().top());
         EXPECT_EQ(loaded.row(i)->receiver().id(), expected[i].id());
         EXPECT_EQ(loaded.row(i)->findChild<QLabel*>("nameLabel")->text().toStdString(), expected[i].friendlyName());
     }
@@ -50,6 +60,7 @@ TEST(ViewControllerTest, AnEmptyListGivesTheHeadingRowAlone)
     ASSERT_EQ(loaded.mainStack()->arrangedSubviews().size(), 1);
     EXPECT_EQ(loaded.mainStack()->arrangedSubviews()[0]->objectName(), "headingRow");
     EXPECT_TRUE(loaded.controller.receiverViews().empty());
+    EXPECT_EQ(loaded.panel.findChild<QFrame*>("separator"), nullptr);
     EXPECT_TRUE(loaded.panel.findChildren<QPushButton*>().isEmpty());
 }
 

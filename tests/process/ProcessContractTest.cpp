@@ -1,6 +1,6 @@
 // What a host sees of a run that is refused: the exact bytes on standard error, nothing on
-// standard output, and status 1. The program runs on Qt's offscreen platform, in an environment
-// that makes Qt want to complain (no XDG_RUNTIME_DIR, a locale that is not UTF-8).
+// standard output, and status 1. The document is read before anything of the desktop starts, so
+// a refusal needs no display at all: these runs have none, and a locale that is not UTF-8.
 #include "Documents.h"
 #include "Subprocess.h"
 
@@ -12,14 +12,16 @@ namespace {
 Completed run(std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), RECEIVER_SELECTOR);
-    ProcessOptions quarrelsomeEnvironment;
-    quarrelsomeEnvironment.environment = {
-        {"QT_QPA_PLATFORM", "offscreen"},
+    ProcessOptions noDisplay;
+    noDisplay.environment = {
+        {"DISPLAY", std::nullopt},
+        {"WAYLAND_DISPLAY", std::nullopt},
+        {"QT_QPA_PLATFORM", std::nullopt},
         {"XDG_RUNTIME_DIR", std::nullopt},
         {"LC_ALL", "C"},
         {"LANG", "C"},
     };
-    return runToCompletion(arguments, quarrelsomeEnvironment);
+    return runToCompletion(arguments, noDisplay);
 }
 
 void expectRefused(const Completed& result, const std::string& message)

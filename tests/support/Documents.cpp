@@ -11,6 +11,17 @@ Receiver livingRoom() { return {"Living room", "192.168.1.20", "living-room-1", 
 Receiver kitchen() { return {"Kitchen", "192.168.1.31", "kitchen-1", 8009}; }
 Receiver bedroom() { return {"Bedroom", "fe80::1", "bedroom-1", 8443}; }
 
+std::vector<Receiver> numberedReceivers(std::size_t count)
+{
+    std::vector<Receiver> receivers;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string number = std::to_string(i + 1);
+        receivers.emplace_back("Receiver " + number, "10.0." + std::to_string(i / 250) + '.' + std::to_string(i % 250),
+                               "receiver-" + number, 8009);
+    }
+    return receivers;
+}
+
 InitData initDataWith(std::vector<Receiver> receivers, MediaType defaultMediaType)
 {
     return InitData(std::move(receivers), defaultMediaType, "Media Router", "Cast", "App", "Tab", "Screen", "Cast",

@@ -12,6 +12,9 @@ Receiver livingRoom();
 Receiver kitchen();
 Receiver bedroom();
 
+// `count` receivers named "Receiver 1", "Receiver 2" ... on hosts 10.0.x.y.
+std::vector<Receiver> numberedReceivers(std::size_t count);
+
 // The example texts with the given receivers and preselected media type.
 InitData initDataWith(std::vector<Receiver> receivers, MediaType defaultMediaType = MediaType::tab);
 

@@ -22,9 +22,14 @@ StdoutCapture::StdoutCapture()
 StdoutCapture::~StdoutCapture()
 {
     std::fflush(stdout);
+    // The test framework reports a failure on standard output too: what was captured is passed on,
+    // so that no report is lost with the pipe.
+    written();
     dup2(savedStdout_, STDOUT_FILENO);
     close(savedStdout_);
     close(readEnd_);
+    std::fwrite(collected_.data(), 1, collected_.size(), stdout);
+    std::fflush(stdout);
 }
 
 std::string StdoutCapture::written()

@@ -1,0 +1,217 @@
+#include "LazyColumn.h"
+
+#include "StackView.h"
+
+#include <QFrame>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace selector::platform {
+namespace {
+
+// The items stand as they would in a vertical stack view: a separator, then the item, each
+// neighbour at the stack's spacing.
+constexpr int spacing = StackView::defaultSpacing;
+
+QFrame* makeSeparator(QWidget* parent)
+{
+    auto* separator = new QFrame(parent);
+    separator->setObjectName("separator");
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    return separator;
+}
+
+} // namespace
+
+LazyColumn::LazyColumn(std::size_t count, ItemFactory makeItem, QWidget* parent)
+    : QScrollArea(parent), makeItem_(std::move(makeItem)), items_(count), content_(new QWidget)
+{
+    QFrame separator;
+    separator.setFrameShape(QFrame::HLine);
+    separatorHeight_ = separator.sizeHint().height();
+
+    // Nothing of the scroll area's own shows: no frame, no background, no focus stop of its own.
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    viewport()->setAutoFillBackground(false);
+    content_->setObjectName("columnContent");
+    content_->setAutoFillBackground(false);
+    setWidget(content_);
+    updateTops();
+}
+
+QWidget* LazyColumn::item(std::size_t index)
+{
+    if (items_.at(index).widget == nullptr)
+        make(index);
+    return items_[index].widget;
+}
+
+std::optional<std::size_t> LazyColumn::indexOf(const QWidget* widget) const
+{
+    while (widget != nullptr && widget->parentWidget() != content_)
+        widget = widget->parentWidget();
+    if (widget == nullptr)
+        return std::nullopt;
+    const auto found = std::find_if(items_.begin(), items_.end(), [&](const Slot& slot) { return slot.widget == widget; });
+    if (found == items_.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(found - items_.begin());
+}
+
+void LazyColumn::makeItemsWithin(int height)
+{
+    for (std::size_t i = 0; i < items_.size() && slotTop(i) < height; ++i)
+        item(i);
+}
+
+std::size_t LazyColumn::itemsPerPage() const
+{
+    const int pitch = separatorHeight_ + 2 * spacing + estimatedHeight_;
+    return static_cast<std::size_t>(std::max(1, viewport()->height() / pitch));
+}
+
+void LazyColumn::scrollToItem(std::size_t index)
+{
+    item(index);
+    const int top = slotTop(index);
+    const int bottom = slotTop(index) + separatorHeight_ + spacing + items_[index].height;
+    QScrollBar* bar = verticalScrollBar();
+    if (top < bar->value())
+        bar->setValue(top);
+    else if (bottom > bar->value() + viewport()->height())
+        bar->setValue(bottom - viewport()->height());
+}
+
+QSize LazyColumn::sizeHint() const
+{
+    int width = 0;
+    for (const Slot& slot : items_) {
+        if (slot.widget != nullptr)
+            width = std::max(width, slot.widget->sizeHint().width());
+    }
+    return {width, contentHeight()};
+}
+
+QSize LazyColumn::minimumSizeHint() const
+{
+    // One item stays in view however little room there is.
+    return {0, std::min(contentHeight(), separatorHeight_ + spacing + estimatedHeight_)};
+}
+
+void LazyColumn::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    placeItems();
+    makeVisibleItems();
+}
+
+void LazyColumn::scrollContentsBy(int dx, int dy)
+{
+    // The items coming into view are made before the content moves, so that nothing is painted
+    // without them.
+    makeVisibleItems();
+    QScrollArea::scrollContentsBy(dx, dy);
+}
+
+bool LazyColumn::focusNextPrevChild(bool next)
+{
+    return QWidget::focusNextPrevChild(next);
+}
+
+int LazyColumn::slotTop(std::size_t index) const
+{
+    return slotTops_[index];
+}
+
+int LazyColumn::contentHeight() const
+{
+    // The last item has no spacing after it.
+    return items_.empty() ? 0 : slotTops_.back() - spacing;
+}
+
+void LazyColumn::make(std::size_t index)
+{
+    Slot& slot = items_[index];
+    slot.separator = makeSeparator(content_);
+    slot.widget = makeItem_(index, content_);
+    // Children stay in the order of the list, as screen readers and the paint order expect it.
+    for (std::size_t next = index + 1; next < items_.size(); ++next) {
+        if (items_[next].widget != nullptr) {
+            slot.separator->stackUnder(items_[next].separator);
+            slot.widget->stackUnder(items_[next].separator);
+            break;
+        }
+    }
+    slot.height = slot.widget->sizeHint().height();
+
+    const int before = estimatedHeight_;
+    if (estimatedHeight_ == 0)
+        estimatedHeight_ = slot.height;
+    if (slot.height != before) {
+        // What is in view stays where it is when an item above it turns out taller or shorter.
+        QScrollBar* bar = verticalScrollBar();
+        const bool above = bar->value() > 0 && slotTop(index) < bar->value();
+        updateTops();
+        placeItems();
+        if (above)
+            bar->setValue(bar->value() + slot.height - before);
+        updateGeometry();
+    } else {
+        slot.separator->setGeometry(0, slotTop(index), content_->width(), separatorHeight_);
+        slot.widget->setGeometry(0, slotTop(index) + separatorHeight_ + spacing, content_->width(), slot.height);
+    }
+    slot.separator->show();
+    slot.widget->show();
+}
+
+void LazyColumn::updateTops()
+{
+    slotTops_.resize(items_.size() + 1);
+    int top = 0;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        slotTops_[i] = top;
+        top += separatorHeight_ + spacing + itemHeight(items_[i]) + spacing;
+    }
+    slotTops_[items_.size()] = top;
+    // The wheel and the arrows of the scroll bar move by whole items, as in a list view.
+    verticalScrollBar()->setSingleStep(std::max(1, separatorHeight_ + 2 * spacing + estimatedHeight_));
+}
+
+void LazyColumn::placeItems()
+{
+    const int width = viewport()->width();
+    content_->resize(width, contentHeight());
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Slot& slot = items_[i];
+        if (slot.widget == nullptr)
+            continue;
+        slot.separator->setGeometry(0, slotTop(i), width, separatorHeight_);
+        slot.widget->setGeometry(0, slotTop(i) + separatorHeight_ + spacing, width, slot.height);
+    }
+}
+
+void LazyColumn::makeVisibleItems()
+{
+    if (making_)
+        return;
+    making_ = true;
+    const auto firstAfter = [&](int y) {
+        return static_cast<std::size_t>(std::upper_bound(slotTops_.begin(), slotTops_.end() - 1, y) -
+                                        slotTops_.begin());
+    };
+    const int top = verticalScrollBar()->value();
+    for (std::size_t i = firstAfter(top) > 0 ? firstAfter(top) - 1 : 0;
+         i < items_.size() && slotTop(i) < verticalScrollBar()->value() + viewport()->height(); ++i) {
+        if (items_[i].widget == nullptr)
+            make(i);
+    }
+    making_ = false;
+}
+
+} // namespace selector::platform
