@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes docs/panel.png: the real panel, opened on the example document in a private X server
-# (Xvfb) and photographed from the screen.
+# Makes the README's pictures from the real panel, opened in a private X server (Xvfb) and
+# photographed from the screen: docs/panel.png on the example document, and docs/panel-long.png on
+# the long example list, scrolled by typing the start of a name.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,15 +15,27 @@ trap 'kill $xvfb 2>/dev/null || true' EXIT
 read -r number <&3
 export DISPLAY=":$number"
 
-build/default/src/receiver-selector "$(cat examples/input.json)" >/dev/null &
-selector=$!
-window=$(xdotool search --sync --onlyvisible --pid "$selector" | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$window")"
-sleep 0.5 # let the first frame be painted
+# shoot DOCUMENT PICTURE [KEYS TO TYPE]
+shoot() {
+  build/default/src/receiver-selector "$(cat "$1")" >/dev/null &
+  local selector=$!
+  local window
+  window=$(xdotool search --sync --onlyvisible --pid "$selector" | head -n 1)
+  if [ -n "${3:-}" ]; then
+    xdotool type --delay 50 "$3"
+  fi
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  sleep 0.5 # let the last frame be painted
 
-margin=16
-build/default/tests/grab-screen docs/panel.png $((X - margin)) $((Y - margin)) \
-  $((WIDTH + 2 * margin)) $((HEIGHT + 2 * margin)) 2>/dev/null
-xdotool key Escape
-wait "$selector"
-echo "wrote docs/panel.png (${WIDTH}x${HEIGHT} panel)"
+  # The picture stays inside the screen, however tall the panel.
+  local margin=16 top=$((Y - 16)) bottom=$((Y + HEIGHT + 16))
+  [ "$top" -ge 0 ] || top=0
+  [ "$bottom" -le 800 ] || bottom=800
+  build/default/tests/grab-screen "$2" $((X - margin)) "$top" $((WIDTH + 2 * margin)) $((bottom - top)) 2>/dev/null
+  xdotool key Escape
+  wait "$selector"
+  echo "wrote $2 (${WIDTH}x${HEIGHT} panel)"
+}
+
+shoot examples/input.json docs/panel.png
+shoot examples/long-list.json docs/panel-long.png "West Lib"

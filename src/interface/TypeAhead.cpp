@@ -31,6 +31,21 @@ std::optional<std::size_t> TypeAhead::type(const QString& letters, std::chrono::
     return std::nullopt;
 }
 
+std::optional<std::size_t> TypeAhead::extend(const QString& letters, std::chrono::steady_clock::time_point now,
+                                             std::optional<std::size_t> current)
+{
+    if (!lastKey_.has_value() || now - *lastKey_ >= interval)
+        return std::nullopt;
+    const QString typed = typed_;
+    const std::chrono::steady_clock::time_point lastKey = *lastKey_;
+    const std::optional<std::size_t> found = type(letters, now, current);
+    if (!found) {
+        typed_ = typed;
+        lastKey_ = lastKey;
+    }
+    return found;
+}
+
 bool TypeAhead::nameBeginsWith(std::size_t index, const QString& prefix) const
 {
     return toQString(receivers_[index].friendlyName()).startsWith(prefix, Qt::CaseInsensitive);

@@ -28,6 +28,11 @@ public:
     std::optional<std::size_t> type(const QString& letters, std::chrono::steady_clock::time_point now,
                                     std::optional<std::size_t> current);
 
+    // As type, but only while a search goes on and only when the letters, added to it, still find
+    // a name; otherwise the search stays as it was. A space is taken so, as part of a name typed.
+    std::optional<std::size_t> extend(const QString& letters, std::chrono::steady_clock::time_point now,
+                                      std::optional<std::size_t> current);
+
 private:
     bool nameBeginsWith(std::size_t index, const QString& prefix) const;
 

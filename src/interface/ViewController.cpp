@@ -67,7 +67,6 @@ void ViewController::viewDidLoad()
             return makeReceiverView(index, parent);
         });
         receiverList_->setObjectName("receiverList");
-        receiverList_->installEventFilter(this);
         mainStack->addArrangedSubview(receiverList_);
         receiverList_->makeItemsWithin(view()->screen()->availableGeometry().height());
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
@@ -95,6 +94,7 @@ ReceiverView* ViewController::makeReceiverView(std::size_t index, QWidget* paren
 {
     auto* row = new ReceiverView(initData_.receivers()[index], initData_, parent);
     row->setReceiverViewDelegate(this);
+    row->castButton()->installEventFilter(this);
     if (cast_)
         row->setEnabled(false);
     receiverViews_[index] = row;
@@ -141,8 +141,8 @@ void ViewController::focusChanged(QWidget* now)
 
 bool ViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == mediaTypePopUpButton_ || watched == receiverList_) &&
-        moveFocusFor(static_cast<const QKeyEvent&>(*event))) {
+    // Keys are looked at before the pop-up or a cast button takes them as its own.
+    if (event->type() == QEvent::KeyPress && watched != view() && moveFocusFor(static_cast<const QKeyEvent&>(*event))) {
         event->accept();
         return true;
     }
@@ -180,11 +180,19 @@ bool ViewController::moveFocusFor(const QKeyEvent& event)
         }
     }
 
-    // Space presses the focused button; every other printable key is the start of a name.
+    // Printable keys are the start of a name. Space presses the focused button, unless it comes
+    // in the middle of a name being typed ("West lobby"): typing never casts.
     const QString text = event.text();
-    if (text.isEmpty() || !text.front().isPrint() || text.front().isSpace())
+    if (text.isEmpty() || !text.front().isPrint())
         return false;
-    if (const std::optional<std::size_t> found = typeAhead_.type(text, std::chrono::steady_clock::now(), current))
+    const auto now = std::chrono::steady_clock::now();
+    if (text == u" ") {
+        const std::optional<std::size_t> found = typeAhead_.extend(text, now, current);
+        if (found)
+            focusRow(*found);
+        return found.has_value();
+    }
+    if (const std::optional<std::size_t> found = typeAhead_.type(text, now, current))
         focusRow(*found);
     // A letter never reaches the pop-up, which would take it as the start of a media type.
     return true;

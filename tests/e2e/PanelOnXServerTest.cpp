@@ -194,6 +194,45 @@ TEST_F(PanelOnXServerTest, WithThePopUpsListOpenTheProcessStaysAndEscapeClosesOn
     expectEndedCleanly(*program, "");
 }
 
+TEST_F(PanelOnXServerTest, ALongListStaysOnTheScreenAndItsLastRowIsReachedByTheKeyboard)
+{
+    const std::vector<Receiver> receivers = numberedReceivers(1200);
+    for (const char* way : {"End", "shift+Tab"}) {
+        SCOPED_TRACE(way);
+        auto program = start(initDataWith(receivers));
+        const Window panel = waitForPanel(*program);
+        const Rect frame = client.geometry(panel);
+        EXPECT_EQ(frame.y, 0);
+        EXPECT_EQ(frame.height, client.screen().height);
+
+        key(way);
+        key("Return");
+        const std::string line = selectionLineFor(receivers.back(), MediaType::tab);
+        EXPECT_EQ(program->waitForStandardOutputLine(), line);
+        key("Escape");
+        expectEndedCleanly(*program, line);
+    }
+}
+
+TEST_F(PanelOnXServerTest, TheWheelScrollsALongListToItsLastRowWhoseButtonCastsIt)
+{
+    const std::vector<Receiver> receivers = numberedReceivers(1200);
+    auto program = start(initDataWith(receivers));
+    const Window panel = waitForPanel(*program);
+    const Rect frame = client.geometry(panel);
+
+    // Far more notches than the list is long: the wheel stops at its end.
+    xdotool(server.display(), {"mousemove", std::to_string(frame.x + 100), std::to_string(frame.y + frame.height / 2)});
+    xdotool(server.display(), {"click", "--repeat", "600", "--delay", "1", "5"});
+    settle();
+    clickLastCastButton(panel);
+
+    const std::string line = selectionLineFor(receivers.back(), MediaType::tab);
+    EXPECT_EQ(program->waitForStandardOutputLine(), line);
+    client.takeFocus();
+    expectEndedCleanly(*program, line);
+}
+
 TEST_F(PanelOnXServerTest, IllFormedUtf8InTheArgumentIsShownAndWrittenAsReplacementCharacters)
 {
     const std::string document = documentFor(initDataWith({Receiver("Lx", "10.0.0.9", "id", 1)}));

@@ -222,8 +222,8 @@ protected:
     static std::vector<Receiver> withNames()
     {
         std::vector<Receiver> receivers = numberedReceivers(longList);
-        const char* names[] = {"Kaffeebar", "kids' room", "Kino", "Living room"};
-        const std::size_t at[] = {3, 500, 900, 1100};
+        const char* names[] = {"Kaffeebar", "kids' room", "Living area", "Kino", "Living room"};
+        const std::size_t at[] = {3, 500, 600, 900, 1100};
         for (std::size_t i = 0; i < std::size(names); ++i)
             receivers[at[i]] = Receiver(names[i], "10.1.1." + std::to_string(i), "named-" + std::to_string(i), 8009);
         return receivers;
@@ -248,16 +248,27 @@ TEST_F(TypingTest, TypedLettersMoveTheFocusToTheNextNameThatBeginsWithThemAndNev
     EXPECT_EQ(loaded.popUp()->currentIndex(), mediaType);
     EXPECT_EQ(output.written(), "");
 
-    // Space still presses the focused button.
+    // Space still presses the focused button: no name begins with "kinx ".
     press(Qt::Key_Space);
     EXPECT_EQ(output.written(), selectionLineFor(receivers_[900], MediaType::tab));
+}
+
+TEST_F(TypingTest, ASpaceInTheMiddleOfANameBeingTypedIsPartOfTheName)
+{
+    StdoutCapture output;
+    type("living");
+    expectFocusOnRowInView(600);
+    type(" r");
+    expectFocusOnRowInView(1100);
+    EXPECT_EQ(output.written(), "");
+    EXPECT_TRUE(loaded.castButton(1100)->isEnabled());
 }
 
 TEST_F(TypingTest, TypingOnThePopUpNeverChangesTheMediaType)
 {
     const int mediaType = loaded.popUp()->currentIndex();
     type("L");
-    expectFocusOnRowInView(1100);
+    expectFocusOnRowInView(600);
 
     // "s" would pick "Screen" and "a" "App", were the letters the pop-up's.
     loaded.popUp()->setFocus(Qt::TabFocusReason);
@@ -312,6 +323,24 @@ TEST(TypeAheadTest, SearchesFromTheRowAfterTheCurrentOneAndGathersLettersTypedWi
         visited.push_back(current.value());
     }
     EXPECT_EQ(visited, (std::vector<std::size_t>{0, 1, 3, 5, 0}));
+}
+
+TEST(TypeAheadTest, ExtendingTakesLettersOnlyWhileASearchGoesOnAndOnlyWhenTheyStillFindAName)
+{
+    const std::vector<Receiver> receivers{Receiver("Kitchen", "h", "1", 1), Receiver("Kitchen TV", "h", "2", 1)};
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start{};
+    const auto at = [&](int milliseconds) { return start + std::chrono::milliseconds(milliseconds); };
+
+    TypeAhead search(receivers);
+    EXPECT_EQ(search.extend(" ", at(0), std::nullopt), std::nullopt);
+    EXPECT_EQ(search.type("kitchen", at(10), std::nullopt), 0u);
+    EXPECT_EQ(search.extend(" ", at(20), 0), 1u);
+    // "kitchen x" finds nothing: the search stays "kitchen ", and "t" goes on from there.
+    EXPECT_EQ(search.extend("x", at(30), 1), std::nullopt);
+    EXPECT_EQ(search.type("t", at(40), 1), 1u);
+    // After a pause there is no search to extend.
+    EXPECT_EQ(search.extend(" ", at(1100), 1), std::nullopt);
 }
 
 class MixedHeightsTest : public LongListTest {
