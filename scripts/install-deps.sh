@@ -8,7 +8,7 @@ packages=(
   libboost-json1.81-dev
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool libx11-dev
+  xvfb xdotool libx11-dev libxtst-dev
 )
 
 missing=()

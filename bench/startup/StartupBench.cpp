@@ -1,0 +1,493 @@
+// startup-bench: what a user waits for between the host starting the selector and its panel being
+// on screen, and the memory the selector takes, beside a bare Qt 6 Widgets program that shows the
+// same rows and beside the generic dialog tools a host could use instead; then what a refused
+// document costs, what decoding the largest document costs in-process, and how long a key press
+// takes to become a selection line. It starts its own X server, so it needs no display, and it is
+// run on demand only: timings belong in a report, never in a test's verdict.
+#include "Process.h"
+#include "Programs.h"
+#include "Receivers.h"
+#include "Statistics.h"
+#include "XSession.h"
+
+#include "exchange/InputAcquisition.h"
+#include "records/JsonDocument.h"
+#include "records/ReceiverSelection.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <expected>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace selector::bench {
+namespace {
+
+using namespace std::chrono_literals;
+
+// One warm-up run fills the page cache and the font caches, so that what is measured is an
+// everyday start, not the first one after installing.
+constexpr int warmUpRuns = 1;
+constexpr auto mapTimeout = 20s;
+// Rows a program builds after its window is mapped count towards its memory too.
+constexpr auto settleAfterMap = 1500ms;
+constexpr auto focusTimeout = 10s;
+constexpr auto lineTimeout = 10s;
+constexpr auto exitTimeout = 10s;
+constexpr int decodeIterations = 500;
+constexpr std::size_t sizes[] = {3, 1200};
+
+struct Options {
+    int runs = 7;
+    std::string selector = RECEIVER_SELECTOR;
+};
+
+std::optional<Options> parseOptions(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        if (option == "--runs" && i + 1 < argc) {
+            const std::string_view value = argv[++i];
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), options.runs);
+            if (error != std::errc() || end != value.data() + value.size() || options.runs < 1)
+                return std::nullopt;
+        } else if (option == "--selector" && i + 1 < argc) {
+            options.selector = argv[++i];
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+// Holds the children's home and XDG directories and what they write on standard error; removed at
+// the end.
+class ScratchDirectory {
+public:
+    ScratchDirectory()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "startup-bench.XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a temporary directory");
+        path_ = pattern;
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    ~ScratchDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The environment every program gets, the same for all: what a desktop session gives, with a home
+// and XDG directories of their own, so that no user's settings change what is measured, and a
+// session bus address that leads nowhere, so that no program waits on a bus or starts one.
+std::vector<std::string> sessionEnvironment(const std::filesystem::path& scratch, const std::string& searchPath)
+{
+    const std::filesystem::path home = scratch / "home";
+    const std::filesystem::path runtime = scratch / "runtime";
+    for (const char* directory : {".config", ".cache", ".local/share", ".local/state"})
+        std::filesystem::create_directories(home / directory);
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    return {
+        "PATH=" + searchPath,
+        "HOME=" + home.string(),
+        "XDG_CONFIG_HOME=" + (home / ".config").string(),
+        "XDG_CACHE_HOME=" + (home / ".cache").string(),
+        "XDG_DATA_HOME=" + (home / ".local/share").string(),
+        "XDG_STATE_HOME=" + (home / ".local/state").string(),
+        "XDG_RUNTIME_DIR=" + runtime.string(),
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (scratch / "no-session-bus").string(),
+        "LANG=C.UTF-8",
+    };
+}
+
+double milliseconds(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// ": " and the first line a program wrote on standard error, to end the description of its failure;
+// empty when it wrote nothing.
+std::string firstLineOf(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    std::string line;
+    std::getline(file, line);
+    return line.empty() ? std::string() : ": " + line;
+}
+
+std::string whyNoWindow(NoWindow reason, Child& child, const std::filesystem::path& errorLog)
+{
+    if (reason == NoWindow::timedOut)
+        return "no window within " + std::to_string(mapTimeout.count()) + " s";
+    return "ended (" + describe(child.end()) + ") before mapping a window" + firstLineOf(errorLog);
+}
+
+struct StartUp {
+    double mapMs;
+    double peakMiB;
+};
+
+std::expected<StartUp, std::string> measureStartUp(const Program& program, const Rows& rows, XConnection& x,
+                                                   const std::vector<std::string>& environment,
+                                                   const std::filesystem::path& scratch)
+{
+    SpawnOptions options;
+    options.arguments = {*program.path};
+    for (std::string& argument : program.arguments(rows))
+        options.arguments.push_back(std::move(argument));
+    options.environment = environment;
+    UniqueFd input;
+    if (program.standardInput) {
+        input = pipeHolding(program.standardInput(rows));
+        options.standardInput = input.get();
+    }
+    const std::filesystem::path errorLog = scratch / (program.name + ".stderr");
+    const UniqueFd errors = openForWriting(errorLog);
+    options.standardError = errors.get();
+
+    x.discardEvents();
+    Child child(options);
+    const std::expected<WindowMapped, NoWindow> mapped = x.waitForMap(child, child.spawnedAt() + mapTimeout);
+    if (!mapped)
+        return std::unexpected(whyNoWindow(mapped.error(), child, errorLog));
+    std::this_thread::sleep_for(settleAfterMap);
+    const std::optional<double> peak = child.peakMemoryMiB();
+    if (!peak)
+        return std::unexpected("ended (" + describe(child.end()) + ") within " +
+                               std::to_string(settleAfterMap.count()) + " ms of its map" + firstLineOf(errorLog));
+    child.end();
+    return StartUp{milliseconds(mapped->at - child.spawnedAt()), *peak};
+}
+
+// The selector refusing its arguments, where no display is to be had: all of it happens before Qt
+// starts, so it costs what a host pays for a bad document.
+std::expected<double, std::string> measureRefusal(const std::string& selector, const std::vector<std::string>& arguments,
+                                                  const std::string& expectedError,
+                                                  const std::vector<std::string>& environment)
+{
+    Pipe errors;
+    SpawnOptions options;
+    options.arguments = {selector};
+    options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+    options.environment = environment;
+    options.standardError = errors.writeEnd.get();
+    Child child(options);
+    errors.writeEnd.reset();
+    const std::string written = readToEnd(errors.readEnd.get(), child.spawnedAt() + exitTimeout);
+    const std::optional<Exit> exit = child.waitForExit(child.spawnedAt() + exitTimeout);
+    if (!exit)
+        return std::unexpected("did not end within " + std::to_string(exitTimeout.count()) + " s");
+    if (!exit->exited || exit->status != 1)
+        return std::unexpected("ended with " + describe(*exit) + " instead of exit status 1");
+    if (written != expectedError)
+        return std::unexpected("wrote \"" + written + "\" on standard error");
+    return milliseconds(child.reapedAt() - child.spawnedAt());
+}
+
+// From Return pressed on the focused first cast button to the selection line arriving on the
+// host's end of the pipe.
+std::expected<double, std::string> measureKeyToLine(const std::string& selector, const Rows& rows, XConnection& x,
+                                                    const std::vector<std::string>& environment,
+                                                    const std::filesystem::path& scratch)
+{
+    Pipe output;
+    SpawnOptions options;
+    options.arguments = {selector, rows.document};
+    options.environment = environment;
+    options.standardOutput = output.writeEnd.get();
+    const std::filesystem::path errorLog = scratch / "receiver-selector.stderr";
+    const UniqueFd errors = openForWriting(errorLog);
+    options.standardError = errors.get();
+
+    x.discardEvents();
+    Child child(options);
+    output.writeEnd.reset();
+    const std::expected<WindowMapped, NoWindow> mapped = x.waitForMap(child, child.spawnedAt() + mapTimeout);
+    if (!mapped)
+        return std::unexpected(whyNoWindow(mapped.error(), child, errorLog));
+    // Focus arrives a little after the map and sends no event to this connection, so it is polled.
+    const auto focusDeadline = Clock::now() + focusTimeout;
+    while (!x.focusIsWithin(mapped->window)) {
+        if (Clock::now() > focusDeadline)
+            return std::unexpected("the panel did not get the keyboard within " +
+                                   std::to_string(focusTimeout.count()) + " s");
+        std::this_thread::sleep_for(5ms);
+    }
+    // Tab moves the focus from the pop-up to the first cast button.
+    x.sendKey(Key::tab, true);
+    x.sendKey(Key::tab, false);
+    std::this_thread::sleep_for(200ms);
+
+    const Clock::time_point pressed = Clock::now();
+    x.sendKey(Key::enter, true);
+    const std::optional<std::string> line = readLine(output.readEnd.get(), pressed + lineTimeout);
+    const Clock::time_point arrived = Clock::now();
+    x.sendKey(Key::enter, false);
+    child.end();
+
+    const WriteResult<std::string> expected = encodeJson(ReceiverSelection(rows.receivers.front(), startMediaType));
+    if (!expected)
+        return std::unexpected("the first receiver's selection cannot be encoded");
+    if (!line)
+        return std::unexpected("no selection line within " + std::to_string(lineTimeout.count()) + " s");
+    if (*line != *expected + '\n')
+        return std::unexpected("wrote \"" + *line + "\" instead of the first receiver's selection");
+    return milliseconds(arrived - pressed);
+}
+
+// The samples of one figure; a figure that failed once is not measured again.
+struct Samples {
+    std::vector<double> values;
+    std::optional<std::string> failure;
+
+    void add(const std::expected<double, std::string>& sample, bool counted)
+    {
+        if (!sample)
+            failure = sample.error();
+        else if (counted)
+            values.push_back(*sample);
+    }
+};
+
+struct StartUpSamples {
+    std::vector<double> mapMs;
+    std::vector<double> peakMiB;
+    std::optional<std::string> failure;
+};
+
+struct Results {
+    // By program, then by size.
+    std::vector<std::vector<StartUpSamples>> startUps;
+    Samples badDocument;
+    Samples noArgument;
+    // By size.
+    std::vector<Samples> keyToLine;
+    Samples decoding;
+};
+
+std::vector<Rows> rowsOfEverySize()
+{
+    std::vector<Rows> result;
+    for (const std::size_t size : sizes) {
+        std::vector<Receiver> receivers = makeReceivers(size);
+        std::string document = inputDocumentFor(receivers);
+        result.push_back({std::move(receivers), std::move(document)});
+    }
+    return result;
+}
+
+Samples measureDecoding(const Rows& rows)
+{
+    Samples decoding;
+    const std::vector<std::string> arguments{"receiver-selector", rows.document};
+    for (int i = 0; i < decodeIterations; ++i) {
+        const Clock::time_point start = Clock::now();
+        const bool decoded = readInitData(arguments).has_value();
+        const Clock::time_point end = Clock::now();
+        if (!decoded) {
+            decoding.failure = "the document did not decode";
+            break;
+        }
+        decoding.values.push_back(milliseconds(end - start));
+    }
+    return decoding;
+}
+
+void printSummary(const std::vector<double>& values)
+{
+    const Summary summary = summarize(values);
+    std::printf("%9.1f %8.1f %8.1f", summary.median, summary.minimum, summary.maximum);
+}
+
+std::string ratio(const std::vector<double>& ours, const std::vector<double>& theirs)
+{
+    if (ours.empty() || theirs.empty())
+        return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2fx", summarize(ours).median / summarize(theirs).median);
+    return text;
+}
+
+void printFigureHeading(const std::string& title)
+{
+    std::printf("\n%s\n  %-24s %9s %8s %8s\n", title.c_str(), "(ms)", "median", "min", "max");
+}
+
+void printFigure(const std::string& label, const Samples& samples, const char* verdict)
+{
+    std::printf("  %-24s", label.c_str());
+    if (!samples.values.empty())
+        printSummary(samples.values);
+    if (samples.failure)
+        std::printf("   FAILED: %s", samples.failure->c_str());
+    else if (*verdict != '\0')
+        std::printf("   %s", verdict);
+    std::printf("\n");
+}
+
+// Prints the report; false when a figure of this tree's programs failed.
+bool printReport(const Options& options, const std::string& display, const std::vector<Rows>& rowsBySize,
+                 const std::vector<Program>& programs, const Results& results)
+{
+    std::printf("startup-bench: %d run%s after %d warm-up run, every program in turn in each run\n", options.runs,
+                options.runs == 1 ? "" : "s", warmUpRuns);
+    std::printf("X server: Xvfb 1920x1080x24 on %s, no window manager\n", display.c_str());
+    for (const Rows& rows : rowsBySize)
+        std::printf("input document of %zu receivers: %zu bytes\n", rows.receivers.size(), rows.document.size());
+
+    std::printf("\nStart-up: spawn to the first map of a top-level window, and VmHWM %lld ms after that map\n",
+                static_cast<long long>(settleAfterMap.count()));
+    std::printf("%28s%28s%28s\n", "", "time to map (ms)", "VmHWM (MiB)");
+    std::printf("%-18s %9s %9s %8s %8s %9s %8s %8s\n", "program", "receivers", "median", "min", "max", "median",
+                "min", "max");
+    bool passed = true;
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+        if (!programs[p].path) {
+            std::printf("%-18s not installed\n", programs[p].name.c_str());
+            continue;
+        }
+        for (std::size_t s = 0; s < rowsBySize.size(); ++s) {
+            const StartUpSamples& samples = results.startUps[p][s];
+            std::printf("%-18s %9zu", programs[p].name.c_str(), sizes[s]);
+            if (samples.failure) {
+                std::printf("   %s\n", samples.failure->c_str());
+                passed = passed && !programs[p].builtHere;
+                continue;
+            }
+            std::printf(" ");
+            printSummary(samples.mapMs);
+            std::printf(" ");
+            printSummary(samples.peakMiB);
+            std::printf("\n");
+        }
+    }
+
+    const std::vector<StartUpSamples>& ours = results.startUps.front();
+    std::printf("\nRatios of medians: receiver-selector to each other program with as many receivers\n");
+    std::printf("%-18s %9s %12s %12s\n", "other", "receivers", "time to map", "VmHWM");
+    for (std::size_t p = 1; p < programs.size(); ++p) {
+        if (!programs[p].path)
+            continue;
+        for (std::size_t s = 0; s < rowsBySize.size(); ++s)
+            std::printf("%-18s %9zu %12s %12s\n", programs[p].name.c_str(), sizes[s],
+                        ratio(ours[s].mapMs, results.startUps[p][s].mapMs).c_str(),
+                        ratio(ours[s].peakMiB, results.startUps[p][s].peakMiB).c_str());
+    }
+    std::printf("receiver-selector with %zu receivers to itself with %zu: time to map %s, VmHWM %s\n", sizes[1],
+                sizes[0], ratio(ours[1].mapMs, ours[0].mapMs).c_str(), ratio(ours[1].peakMiB, ours[0].peakMiB).c_str());
+
+    printFigureHeading("Refused arguments: spawn to reaped exit, without DISPLAY or WAYLAND_DISPLAY");
+    printFigure("argument \"{\"", results.badDocument, "status 1, \"Error: Failed to parse input data\\n\"");
+    printFigure("no argument", results.noArgument, "status 1, \"Error: Not enough args\\n\"");
+
+    printFigureHeading("Decoding the " + std::to_string(sizes[1]) + "-receiver document in-process (readInitData), " +
+                       std::to_string(decodeIterations) + " iterations");
+    printFigure("readInitData", results.decoding, "");
+    if (!results.decoding.values.empty() && !ours[0].mapMs.empty())
+        std::printf("  the median is %.1f %% of receiver-selector's median time to map with %zu receivers\n",
+                    100 * summarize(results.decoding.values).median / summarize(ours[0].mapMs).median, sizes[0]);
+
+    printFigureHeading("Key press to selection line: Return on the focused first cast button to the line's end");
+    for (std::size_t s = 0; s < rowsBySize.size(); ++s)
+        printFigure(std::to_string(sizes[s]) + " receivers", results.keyToLine[s], "the first receiver's line");
+
+    const auto failed = [](const Samples& samples) { return samples.failure.has_value(); };
+    return passed && !failed(results.badDocument) && !failed(results.noArgument) && !failed(results.decoding) &&
+           std::ranges::none_of(results.keyToLine, failed);
+}
+
+int run(const Options& options)
+{
+    const std::vector<Rows> rowsBySize = rowsOfEverySize();
+    const char* pathVariable = std::getenv("PATH");
+    const std::string searchPath = pathVariable != nullptr ? pathVariable : "/usr/local/bin:/usr/bin:/bin";
+    const ScratchDirectory scratch;
+    const std::vector<std::string> withoutDisplay = sessionEnvironment(scratch.path(), searchPath);
+    const XServer server(withoutDisplay, (scratch.path() / "Xvfb.log").string());
+    XConnection x(server.display());
+    std::vector<std::string> withDisplay = withoutDisplay;
+    withDisplay.push_back("DISPLAY=" + server.display());
+
+    const std::vector<Program> programs = programsToMeasure(options.selector, BARE_QT_LIST, searchPath);
+    Results results;
+    results.startUps.assign(programs.size(), std::vector<StartUpSamples>(rowsBySize.size()));
+    results.keyToLine.resize(rowsBySize.size());
+
+    // Each run takes every program in turn, so that whatever else the machine is doing weighs on
+    // all of them alike.
+    for (int run = 0; run < warmUpRuns + options.runs; ++run) {
+        const bool counted = run >= warmUpRuns;
+        if (counted)
+            std::fprintf(stderr, "startup-bench: run %d of %d\n", run - warmUpRuns + 1, options.runs);
+        else
+            std::fprintf(stderr, "startup-bench: warm-up run\n");
+        for (std::size_t p = 0; p < programs.size(); ++p) {
+            for (std::size_t s = 0; s < rowsBySize.size() && programs[p].path; ++s) {
+                StartUpSamples& samples = results.startUps[p][s];
+                if (samples.failure)
+                    continue;
+                const std::expected<StartUp, std::string> startUp =
+                    measureStartUp(programs[p], rowsBySize[s], x, withDisplay, scratch.path());
+                if (!startUp) {
+                    samples.failure = startUp.error();
+                } else if (counted) {
+                    samples.mapMs.push_back(startUp->mapMs);
+                    samples.peakMiB.push_back(startUp->peakMiB);
+                }
+            }
+        }
+        if (!results.badDocument.failure)
+            results.badDocument.add(
+                measureRefusal(options.selector, {"{"}, "Error: Failed to parse input data\n", withoutDisplay),
+                counted);
+        if (!results.noArgument.failure)
+            results.noArgument.add(measureRefusal(options.selector, {}, "Error: Not enough args\n", withoutDisplay),
+                                   counted);
+        for (std::size_t s = 0; s < rowsBySize.size(); ++s) {
+            if (!results.keyToLine[s].failure)
+                results.keyToLine[s].add(
+                    measureKeyToLine(options.selector, rowsBySize[s], x, withDisplay, scratch.path()), counted);
+        }
+    }
+    // Decoding needs neither a display nor the other programs: it runs after them, on a quiet
+    // machine.
+    results.decoding = measureDecoding(rowsBySize.back());
+
+    return printReport(options, server.display(), rowsBySize, programs, results) ? 0 : 1;
+}
+
+} // namespace
+} // namespace selector::bench
+
+int main(int argc, char* argv[])
+{
+    const std::optional<selector::bench::Options> options = selector::bench::parseOptions(argc, argv);
+    if (!options) {
+        std::fputs("usage: startup-bench [--runs N] [--selector PATH-OF-RECEIVER-SELECTOR]\n", stderr);
+        return 2;
+    }
+    try {
+        return selector::bench::run(*options);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "startup-bench: %s\n", error.what());
+        return 1;
+    }
+}

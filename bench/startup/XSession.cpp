@@ -1,0 +1,139 @@
+#include "XSession.h"
+
+#include <X11/Xlib.h>
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <poll.h>
+#include <stdexcept>
+
+namespace selector::bench {
+namespace {
+
+// A window can vanish between the benchmark's learning of it and asking about it (a program ending,
+// a pop-up closing); Xlib's default handler would end the benchmark for that.
+int ignoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+} // namespace
+
+XServer::XServer(const std::vector<std::string>& environment, const std::string& logPath)
+{
+    using namespace std::chrono_literals;
+    // Xvfb picks a free display number and writes it to the descriptor -displayfd names once it
+    // accepts connections: here its standard output, a pipe.
+    Pipe numberPipe;
+    const UniqueFd log = openForWriting(logPath);
+    SpawnOptions options;
+    options.arguments = {"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                         "-noreset"};
+    options.environment = environment;
+    options.standardOutput = numberPipe.writeEnd.get();
+    options.standardError = log.get();
+    server_ = std::make_unique<Child>(options);
+    numberPipe.writeEnd.reset();
+    displayNumber_ = std::move(numberPipe.readEnd);
+
+    const std::optional<std::string> number = readLine(displayNumber_.get(), Clock::now() + 30s);
+    if (!number) {
+        std::ifstream messages(logPath);
+        throw std::runtime_error("Xvfb did not start: " + std::string(std::istreambuf_iterator<char>(messages), {}));
+    }
+    display_ = ':' + number->substr(0, number->find('\n'));
+}
+
+XConnection::XConnection(const std::string& display) : display_(XOpenDisplay(display.c_str()))
+{
+    if (display_ == nullptr)
+        throw std::runtime_error("cannot open display " + display);
+    XSetErrorHandler(ignoreError);
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XTestQueryExtension(display_, &eventBase, &errorBase, &major, &minor)) {
+        XCloseDisplay(display_);
+        throw std::runtime_error("the X server has no XTEST extension");
+    }
+    root_ = DefaultRootWindow(display_);
+    // Every map of a child of the root, whoever its client, reaches this connection.
+    XSelectInput(display_, root_, SubstructureNotifyMask);
+    XSync(display_, False);
+}
+
+XConnection::~XConnection()
+{
+    XCloseDisplay(display_);
+}
+
+void XConnection::discardEvents()
+{
+    XSync(display_, True);
+}
+
+std::optional<WindowMapped> XConnection::firstMapReceived()
+{
+    // XPending reads what the server has sent; the events Xlib already holds are seen first.
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type == MapNotify && event.xmap.event == root_)
+            return WindowMapped{event.xmap.window, Clock::now()};
+    }
+    return std::nullopt;
+}
+
+std::expected<WindowMapped, NoWindow> XConnection::waitForMap(const Child& child, Clock::time_point deadline)
+{
+    bool childEnded = false;
+    for (;;) {
+        if (const std::optional<WindowMapped> mapped = firstMapReceived())
+            return *mapped;
+        // Checked only after one more look at the queue: a map made just before the end still counts.
+        if (childEnded)
+            return std::unexpected(NoWindow::childEnded);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return std::unexpected(NoWindow::timedOut);
+        pollfd entries[] = {{ConnectionNumber(display_), POLLIN, 0}, {child.endDescriptor(), POLLIN, 0}};
+        if (poll(entries, 2, static_cast<int>(left)) < 0 && errno != EINTR)
+            throw std::runtime_error("poll failed");
+        childEnded = entries[1].revents != 0;
+    }
+}
+
+bool XConnection::focusIsWithin(Window window)
+{
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(display_, &focus, &revertTo);
+    while (focus != None && focus != PointerRoot && focus != root_) {
+        if (focus == window)
+            return true;
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display_, focus, &root, &parent, &children, &count) == 0)
+            return false;
+        if (children != nullptr)
+            XFree(children);
+        focus = parent;
+    }
+    return false;
+}
+
+void XConnection::sendKey(Key key, bool press)
+{
+    const KeySym symbol = key == Key::tab ? XK_Tab : XK_Return;
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, symbol), press ? True : False, CurrentTime);
+    XFlush(display_);
+}
+
+} // namespace selector::bench

@@ -1,0 +1,70 @@
+// A private X server without a window manager, and the benchmark's own connection to it: it hears
+// every top-level window being mapped, asks where the keyboard focus is, and types through XTEST.
+#pragma once
+
+#include "Process.h"
+
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct _XDisplay; // Xlib's Display; its header's macros (None, Bool, Status ...) stay in the .cpp
+
+namespace selector::bench {
+
+// An X window's id, as Xlib's Window.
+using Window = unsigned long;
+
+class XServer {
+public:
+    // Starts Xvfb with one 1920x1080 screen on a display number it picks itself; its messages go to
+    // `logPath`.
+    XServer(const std::vector<std::string>& environment, const std::string& logPath);
+
+    const std::string& display() const { return display_; }
+
+private:
+    // Xvfb's standard output, where it writes its display number; declared first, so that it stays
+    // open until Xvfb has ended.
+    UniqueFd displayNumber_;
+    std::unique_ptr<Child> server_;
+    std::string display_;
+};
+
+struct WindowMapped {
+    Window window;
+    Clock::time_point at; // when the event was read off the connection
+};
+
+enum class NoWindow { childEnded, timedOut };
+
+enum class Key { tab, enter };
+
+class XConnection {
+public:
+    explicit XConnection(const std::string& display);
+    ~XConnection();
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+
+    // Drops every event received so far, so that the next map reported happened after this call.
+    void discardEvents();
+    // Waits for the first map of a top-level window (a child of the root) since discardEvents().
+    std::expected<WindowMapped, NoWindow> waitForMap(const Child& child, Clock::time_point deadline);
+
+    // Whether the keyboard focus is on `window` or inside it.
+    bool focusIsWithin(Window window);
+
+    // A key press or release through XTEST, sent at once.
+    void sendKey(Key key, bool press);
+
+private:
+    std::optional<WindowMapped> firstMapReceived();
+
+    _XDisplay* display_;
+    Window root_;
+};
+
+} // namespace selector::bench
