@@ -206,8 +206,9 @@ TEST_F(LongListTest, RowsMadeAfterACastAreDisabledLikeTheOthers)
     scrollBar()->setValue(scrollBar()->maximum() / 2);
     ASSERT_GT(rowsMade(), before);
     for (const ReceiverView* row : loaded.controller.receiverViews()) {
-        if (row != nullptr)
+        if (row != nullptr) {
             EXPECT_FALSE(row->castButton()->isEnabled());
+        }
     }
     // Nothing moves the focus any more, and nothing is written again.
     press(Qt::Key_End);

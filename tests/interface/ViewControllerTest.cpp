@@ -39,8 +39,9 @@ TEST(ViewControllerTest, StacksTheHeadingRowThenASeparatorAndARowPerReceiverInIn
         EXPECT_EQ(separator->objectName(), "separator");
         EXPECT_EQ(listed[static_cast<qsizetype>(2 * i + 1)], loaded.row(i));
         EXPECT_LT(separator->geometry().bottom(), loaded.row(i)->geometry().top());
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(loaded.row(i - 1)->geometry().bottom(), separator->geometry().top());
+        }
         EXPECT_EQ(loaded.row(i)->receiver().id(), expected[i].id());
         EXPECT_EQ(loaded.row(i)->findChild<QLabel*>("nameLabel")->text().toStdString(), expected[i].friendlyName());
     }

@@ -1,0 +1,41 @@
+// The panel module's entry point: starts Qt and runs the application on a document already read.
+#include "AppDelegate.h"
+#include "PanelModule.h"
+#include "platform/Application.h"
+#include "platform/QuietMessages.h"
+
+#include <QApplication>
+
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
+
+extern "C" __attribute__((visibility("default"))) int receiverSelectorRunPanel(selector::InitData& initData)
+{
+    selector::platform::installQuietMessageHandler();
+
+    // Qt starts, unasked, what this panel has no use for; each costs start-up time. No input
+    // method: the panel has no text to edit, so keys reach its buttons as they are. No session
+    // manager: a panel a host opens for one choice must never come back at the next login. No GLib
+    // main loop: nothing in this process uses GLib, and Qt's own loop starts faster.
+    qputenv("QT_IM_MODULE", "none");
+    qunsetenv("SESSION_MANAGER");
+    qputenv("QT_NO_GLIB", "1");
+
+    // Reading the font configuration takes milliseconds of work that waits for nothing, while
+    // Qt's own start mostly waits: for the platform plugin's libraries and for the display. The
+    // first runs beside the second; Qt then finds the configuration loaded.
+    std::thread fontConfiguration([] { FcInit(); });
+
+    // Qt is given the program's name alone: it would take arguments such as -reverse or -style
+    // as its own options, while this program has no options at all.
+    char programName[] = "receiver-selector";
+    char* qtArgv[] = {programName, nullptr};
+    int qtArgc = 1;
+    QApplication qtApplication(qtArgc, qtArgv);
+    fontConfiguration.join();
+
+    selector::AppDelegate delegate(std::move(initData));
+    selector::platform::Application application(qtApplication, delegate);
+    return application.run();
+}
