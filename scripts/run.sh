@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the selector and opens its panel on the example document.
-# The selection, when you press a cast button, is printed on standard output.
+# Installs what is missing, builds the selector and opens its panel on the example document, or on
+# the document named as the argument (examples/long-list.json, say). The selection, when you press
+# a cast button, is printed on standard output.
 set -euo pipefail
+document=$(realpath "${1:-$(dirname "$0")/../examples/input.json}")
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
@@ -13,4 +15,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "scripts/screenshot.sh shows the panel on a virtual X server instead." >&2
   exit 1
 fi
-exec build/default/src/receiver-selector "$(cat examples/input.json)"
+exec build/default/src/receiver-selector "$(cat "$document")"
