@@ -98,17 +98,6 @@ ReceiverView* ViewController::makeReceiverView(std::size_t index, QWidget* paren
     if (cast_)
         row->setEnabled(false);
     receiverViews_[index] = row;
-
-    // Rows can be made out of order (the last one is made when Shift+Tab can reach it): each cast
-    // button goes into the focus order after the nearest row above it that exists.
-    QWidget* before = mediaTypePopUpButton_;
-    for (std::size_t above = index; above-- > 0;) {
-        if (receiverViews_[above] != nullptr) {
-            before = receiverViews_[above]->castButton();
-            break;
-        }
-    }
-    QWidget::setTabOrder(before, row->castButton());
     return row;
 }
 
@@ -121,22 +110,28 @@ void ViewController::focusChanged(QWidget* now)
 {
     if (cast_ || now == nullptr || !view()->isAncestorOf(now))
         return;
-    // The rows that Tab, Shift+Tab and the arrow keys can reach from here are made in advance,
-    // so that the focus never skips a row that does not exist yet.
-    const std::size_t last = receiverViews_.size() - 1;
-    if (now == mediaTypePopUpButton_) {
-        receiverList_->item(0);
-        receiverList_->item(last);
-        return;
-    }
-    const std::optional<std::size_t> row = rowOf(now);
-    if (!row)
-        return;
-    if (*row > 0)
-        receiverList_->item(*row - 1);
-    if (*row < last)
-        receiverList_->item(*row + 1);
-    receiverList_->scrollToItem(*row);
+    if (const std::optional<std::size_t> row = rowOf(now))
+        receiverList_->scrollToItem(*row);
+}
+
+std::optional<bool> ViewController::moveFocus(bool forward)
+{
+    // Without rows, the pop-up is all there is, and Qt's order serves.
+    if (receiverList_ == nullptr)
+        return std::nullopt;
+    // After a cast nothing takes the focus any more.
+    if (cast_)
+        return false;
+    // Stops: 0 is the pop-up, 1 to N the rows.
+    const std::size_t stops = receiverViews_.size() + 1;
+    const std::optional<std::size_t> row = rowOf(QApplication::focusWidget());
+    const std::size_t current = row.has_value() ? *row + 1 : 0;
+    const std::size_t next = forward ? (current + 1) % stops : (current + stops - 1) % stops;
+    if (next == 0)
+        mediaTypePopUpButton_->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    else
+        focusRow(next - 1, forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 bool ViewController::eventFilter(QObject* watched, QEvent* event)
@@ -198,9 +193,9 @@ bool ViewController::moveFocusFor(const QKeyEvent& event)
     return true;
 }
 
-void ViewController::focusRow(std::size_t index)
+void ViewController::focusRow(std::size_t index, Qt::FocusReason reason)
 {
-    receiverView(index)->castButton()->setFocus(Qt::TabFocusReason);
+    receiverView(index)->castButton()->setFocus(reason);
 }
 
 void ViewController::didCast(Receiver receiver)

@@ -39,6 +39,10 @@ public:
 
     void didCast(Receiver receiver) override;
 
+    // The pop-up, then every row's cast button in input order, round and round; rows not made
+    // yet are made when the focus reaches them.
+    std::optional<bool> moveFocus(bool forward) override;
+
 protected:
     void loadView() override;
     void viewDidLoad() override;
@@ -52,7 +56,7 @@ private:
     void focusChanged(QWidget* now);
     // Page Up, Page Down, Home, End and typed letters move the focus through the cast buttons.
     bool moveFocusFor(const QKeyEvent& event);
-    void focusRow(std::size_t index);
+    void focusRow(std::size_t index, Qt::FocusReason reason = Qt::TabFocusReason);
 
     InitData initData_;
     QComboBox* mediaTypePopUpButton_ = nullptr;

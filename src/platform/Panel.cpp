@@ -26,6 +26,7 @@ Panel::Panel()
 
 void Panel::setContentViewController(ViewController* viewController)
 {
+    contentViewController_ = viewController;
     QWidget* view = viewController->view();
     layout()->addWidget(view);
     view->show();
@@ -68,6 +69,15 @@ bool Panel::event(QEvent* event)
         break;
     }
     return handled;
+}
+
+bool Panel::focusNextPrevChild(bool next)
+{
+    if (contentViewController_ != nullptr) {
+        if (const std::optional<bool> moved = contentViewController_->moveFocus(next))
+            return *moved;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 QRect Panel::availableArea() const

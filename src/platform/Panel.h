@@ -28,10 +28,14 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Tab, Shift+Tab and the arrows between buttons follow the content view controller's order.
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QRect availableArea() const;
+
+    ViewController* contentViewController_ = nullptr;
     // Sizes the panel to its content, cut to the height of the available area.
     void fitToScreen();
 };

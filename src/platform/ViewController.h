@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 namespace selector::platform {
 
 class ViewController : public QObject {
@@ -14,6 +16,15 @@ public:
     ~ViewController() override;
 
     QWidget* view();
+
+    // Moves the keyboard focus to the view's next control (previous, when not `forward`), as Tab
+    // (Shift+Tab) does, and tells whether it moved. No answer leaves the order to Qt, which
+    // follows the order in which the controls were made.
+    virtual std::optional<bool> moveFocus(bool forward)
+    {
+        (void)forward;
+        return std::nullopt;
+    }
 
 protected:
     // Must make the view and hand it to setView.
