@@ -23,6 +23,14 @@ constexpr int edgeInset = 8;
 ViewController::ViewController(InitData initData)
     : initData_(std::move(initData)), typeAhead_(initData_.receivers())
 {
+    rowsInBackground_.setInterval(0);
+    connect(&rowsInBackground_, &QTimer::timeout, this, &ViewController::makeSomeMissingRows);
+}
+
+ViewController::~ViewController()
+{
+    if (receiverList_ != nullptr)
+        QAccessible::removeActivationObserver(this);
 }
 
 void ViewController::loadView()
@@ -70,6 +78,9 @@ void ViewController::viewDidLoad()
         mainStack->addArrangedSubview(receiverList_);
         receiverList_->makeItemsWithin(view()->screen()->availableGeometry().height());
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
+        QAccessible::installActivationObserver(this);
+        if (QAccessible::isActive())
+            rowsInBackground_.start();
     }
 
     QWidget* root = view();
@@ -191,6 +202,23 @@ bool ViewController::moveFocusFor(const QKeyEvent& event)
         focusRow(*found);
     // A letter never reaches the pop-up, which would take it as the start of a media type.
     return true;
+}
+
+void ViewController::accessibilityActiveChanged(bool active)
+{
+    if (active)
+        rowsInBackground_.start();
+}
+
+void ViewController::makeSomeMissingRows()
+{
+    // A slice of a frame at a time, so that input is never kept waiting.
+    constexpr auto slice = std::chrono::milliseconds(4);
+    const auto until = std::chrono::steady_clock::now() + slice;
+    while (firstMissingRow_ < receiverViews_.size() && std::chrono::steady_clock::now() < until)
+        receiverView(firstMissingRow_++);
+    if (firstMissingRow_ == receiverViews_.size())
+        rowsInBackground_.stop();
 }
 
 void ViewController::focusRow(std::size_t index, Qt::FocusReason reason)

@@ -10,7 +10,9 @@
 #include "platform/ViewController.h"
 #include "records/InitData.h"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QTimer>
 
 #include <cstddef>
 #include <optional>
@@ -20,11 +22,14 @@ class QKeyEvent;
 
 namespace selector {
 
-class ViewController final : public platform::ViewController, public ReceiverViewDelegate {
+class ViewController final : public platform::ViewController,
+                             public ReceiverViewDelegate,
+                             public QAccessible::ActivationObserver {
 public:
     // `initData` is the input document, decoded before the application started; the content is
     // built from it when the view loads.
     explicit ViewController(InitData initData);
+    ~ViewController() override;
 
     const InitData& initData() const { return initData_; }
     QComboBox* mediaTypePopUpButton() const { return mediaTypePopUpButton_; }
@@ -43,6 +48,10 @@ public:
     // yet are made when the focus reaches them.
     std::optional<bool> moveFocus(bool forward) override;
 
+    // A screen reader finds the rows in the accessibility tree, not on the screen: while one is
+    // running, the rows not made yet are made in the background, a few at a time.
+    void accessibilityActiveChanged(bool active) override;
+
 protected:
     void loadView() override;
     void viewDidLoad() override;
@@ -57,6 +66,7 @@ private:
     // Page Up, Page Down, Home, End and typed letters move the focus through the cast buttons.
     bool moveFocusFor(const QKeyEvent& event);
     void focusRow(std::size_t index, Qt::FocusReason reason = Qt::TabFocusReason);
+    void makeSomeMissingRows();
 
     InitData initData_;
     QComboBox* mediaTypePopUpButton_ = nullptr;
@@ -65,6 +75,9 @@ private:
     TypeAhead typeAhead_;
     // After a cast every row is disabled, also those made later.
     bool cast_ = false;
+    QTimer rowsInBackground_;
+    // The rows below it all exist.
+    std::size_t firstMissingRow_ = 0;
 };
 
 } // namespace selector

@@ -4,6 +4,7 @@
 #include "StdoutCapture.h"
 #include "interface/TypeAhead.h"
 
+#include <QAccessible>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -214,6 +215,33 @@ TEST_F(LongListTest, RowsMadeAfterACastAreDisabledLikeTheOthers)
     press(Qt::Key_End);
     type("receiver");
     EXPECT_EQ(output.written(), selectionLineFor(receivers_.front(), MediaType::tab));
+}
+
+TEST_F(LongListTest, WhileAScreenReaderRunsTheRowsNotMadeYetAreMadeInTheBackgroundInListOrder)
+{
+    // Some rows are made out of order first, as End and typing make them.
+    press(Qt::Key_End);
+    loaded.row(600);
+    const std::size_t madeAtStart = rowsMade();
+    ASSERT_LT(madeAtStart, longList);
+
+    // As the accessibility bridge reports that a screen reader has started.
+    static_cast<QAccessible::ActivationObserver&>(loaded.controller).accessibilityActiveChanged(true);
+    EXPECT_EQ(rowsMade(), madeAtStart);
+    // A slice at a time, each short enough to keep input flowing.
+    QCoreApplication::processEvents();
+    EXPECT_GT(rowsMade(), madeAtStart);
+    EXPECT_LT(rowsMade(), longList);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowsMade() == longList; }, 20000));
+
+    // A screen reader walks them in the list's order, each button saying whom it casts to.
+    QAccessibleInterface* content = QAccessible::queryAccessibleInterface(list()->widget());
+    ASSERT_NE(content, nullptr);
+    ASSERT_EQ(content->childCount(), static_cast<int>(2 * longList));
+    for (const std::size_t i : {std::size_t{0}, std::size_t{1}, std::size_t{599}, std::size_t{600}, std::size_t{601},
+                                longList - 2, longList - 1})
+        EXPECT_EQ(content->child(static_cast<int>(2 * i + 1))->object(), loaded.row(i)) << "row " << i;
+    EXPECT_EQ(loaded.castButton(999)->accessibleName(), "Cast Receiver 1000");
 }
 
 class TypingTest : public LongListTest {
