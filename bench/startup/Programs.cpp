@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <unistd.h>
+#include <utility>
 
 namespace selector::bench {
 namespace {
@@ -36,7 +37,7 @@ std::string lineFor(const Receiver& receiver)
 } // namespace
 
 std::vector<Program> programsToMeasure(const std::string& selectorPath, const std::string& bareQtListPath,
-                                       const std::string& searchPath)
+                                       const std::string& bareQtWindowPath, const std::string& searchPath)
 {
     const auto nameAndAddressColumns = [](const Rows& rows) {
         std::vector<std::string> arguments{"--list", "--column=Name", "--column=Address"};
@@ -62,15 +63,83 @@ std::vector<Program> programsToMeasure(const std::string& selectorPath, const st
         return lines;
     };
 
-    return {
-        {"receiver-selector", selectorPath, true, theDocument, {}},
-        {"bare-qt-list", bareQtListPath, true, theDocument, {}},
-        {"zenity", findOnPath("zenity", searchPath), false, nameAndAddressColumns, {}},
-        {"yad", findOnPath("yad", searchPath), false, nameAndAddressColumns, {}},
-        {"kdialog", findOnPath("kdialog", searchPath), false, radioList, {}},
-        {"rofi", findOnPath("rofi", searchPath), false, [](const Rows&) { return std::vector<std::string>{"-dmenu"}; },
-         linesOnStandardInput},
+    const auto nothing = [](const Rows&) { return std::vector<std::string>(); };
+    // The selector sets these two for itself before Qt starts; on bare-qt-window they show what
+    // each one saves any Qt program, apart from what the selector does of its own.
+    const std::string noInputMethod = "QT_IM_MODULE=none";
+    const std::string noGlibLoop = "QT_NO_GLIB=1";
+
+    const auto builtHere = [](std::string name, const std::string& path, bool listsRows,
+                              std::function<std::vector<std::string>(const Rows&)> arguments,
+                              std::vector<std::string> environment = {}) {
+        return Program{.name = std::move(name),
+                       .path = path,
+                       .builtHere = true,
+                       .listsRows = listsRows,
+                       .arguments = std::move(arguments),
+                       .standardInput = {},
+                       .environment = std::move(environment)};
     };
+    const auto installed = [&searchPath](std::string name,
+                                         std::function<std::vector<std::string>(const Rows&)> arguments,
+                                         std::function<std::string(const Rows&)> standardInput = {}) {
+        std::optional<std::string> path = findOnPath(name, searchPath);
+        return Program{.name = std::move(name),
+                       .path = std::move(path),
+                       .builtHere = false,
+                       .listsRows = true,
+                       .arguments = std::move(arguments),
+                       .standardInput = std::move(standardInput),
+                       .environment = {}};
+    };
+
+    return {
+        builtHere("receiver-selector", selectorPath, true, theDocument),
+        builtHere("bare-qt-list", bareQtListPath, true, theDocument),
+        builtHere("bare-qt-window", bareQtWindowPath, false, nothing),
+        builtHere("bare-qt-window, no input method", bareQtWindowPath, false, nothing, {noInputMethod}),
+        builtHere("bare-qt-window, no GLib loop", bareQtWindowPath, false, nothing, {noGlibLoop}),
+        builtHere("bare-qt-window, both", bareQtWindowPath, false, nothing, {noInputMethod, noGlibLoop}),
+        installed("zenity", nameAndAddressColumns),
+        installed("yad", nameAndAddressColumns),
+        installed("kdialog", radioList),
+        installed("rofi", [](const Rows&) { return std::vector<std::string>{"-dmenu"}; }, linesOnStandardInput),
+    };
+}
+
+std::expected<std::vector<Program>, std::string> onlyTheNamed(std::vector<Program> all, std::string_view names)
+{
+    std::vector<bool> named(all.size(), false);
+    if (!all.empty())
+        named.front() = true;
+    std::size_t position = 0;
+    while (true) {
+        const std::string_view rest = names.substr(position);
+        // The longest name that the rest begins with and that a comma or the end follows: with
+        // "bare-qt-window" and "bare-qt-window, both" both known, that keeps the second whole.
+        std::optional<std::size_t> match;
+        for (std::size_t p = 0; p < all.size(); ++p) {
+            const std::string& name = all[p].name;
+            if (!rest.starts_with(name) || (rest.size() > name.size() && rest[name.size()] != ','))
+                continue;
+            if (!match || name.size() > all[*match].name.size())
+                match = p;
+        }
+        if (!match)
+            return std::unexpected(std::string(rest.substr(0, rest.find(','))));
+        named[*match] = true;
+        position += all[*match].name.size();
+        if (position == names.size())
+            break;
+        ++position; // the comma
+    }
+
+    std::vector<Program> chosen;
+    for (std::size_t p = 0; p < all.size(); ++p) {
+        if (named[p])
+            chosen.push_back(std::move(all[p]));
+    }
+    return chosen;
 }
 
 } // namespace selector::bench

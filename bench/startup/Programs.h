@@ -3,9 +3,11 @@
 
 #include "records/Receiver.h"
 
+#include <expected>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace selector::bench {
@@ -22,15 +24,26 @@ struct Program {
     std::optional<std::string> path;
     // The programs of this tree, whose failure fails the benchmark; the others are only reported.
     bool builtHere;
+    // False for a program that shows no rows at all: what it costs does not depend on the size of
+    // the list, so it is measured at the smallest size only.
+    bool listsRows;
     // The arguments after the program's path that make it list these rows.
     std::function<std::vector<std::string>(const Rows&)> arguments;
     // What the program reads on its standard input; without it, the program reads /dev/null.
     std::function<std::string(const Rows&)> standardInput;
+    // "NAME=value" entries that this program gets on top of the environment common to all.
+    std::vector<std::string> environment;
 };
 
-// The selector and the bare Qt program first, then the generic dialog tools, each looked up on
+// The selector first, then the bare Qt programs, then the generic dialog tools, each looked up on
 // `searchPath` (a PATH value).
 std::vector<Program> programsToMeasure(const std::string& selectorPath, const std::string& bareQtListPath,
-                                       const std::string& searchPath);
+                                       const std::string& bareQtWindowPath, const std::string& searchPath);
+
+// The programs of `all` that `names` names, in the order of `all`, and always the first of `all`,
+// the selector, since every ratio is taken to it. `names` is a comma-separated list of names as
+// `Program::name` spells them; since a name may itself hold a comma, each is matched against the
+// names there are rather than split blindly. The error is the first part that names no program.
+std::expected<std::vector<Program>, std::string> onlyTheNamed(std::vector<Program> all, std::string_view names);
 
 } // namespace selector::bench

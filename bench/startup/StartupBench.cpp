@@ -1,6 +1,7 @@
 // startup-bench: what a user waits for between the host starting the selector and its panel being
 // on screen, and the memory the selector takes, beside a bare Qt 6 Widgets program that shows the
-// same rows and beside the generic dialog tools a host could use instead; then what a refused
+// same rows, beside the same program showing one empty window (the floor of any Qt 6 Widgets
+// program) and beside the generic dialog tools a host could use instead; then what a refused
 // document costs, what decoding the largest document costs in-process, and how long a key press
 // takes to become a selection line. It starts its own X server, so it needs no display, and it is
 // run on demand only: timings belong in a report, never in a test's verdict.
@@ -26,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace selector::bench {
@@ -48,6 +50,9 @@ constexpr std::size_t sizes[] = {3, 1200};
 struct Options {
     int runs = 7;
     std::string selector = RECEIVER_SELECTOR;
+    // The value of --programs, resolved against the programs' names once all options are read;
+    // nullopt: every program.
+    std::optional<std::string> programs;
 };
 
 std::optional<Options> parseOptions(int argc, char** argv)
@@ -62,6 +67,8 @@ std::optional<Options> parseOptions(int argc, char** argv)
                 return std::nullopt;
         } else if (option == "--selector" && i + 1 < argc) {
             options.selector = argv[++i];
+        } else if (option == "--programs" && i + 1 < argc) {
+            options.programs = argv[++i];
         } else {
             return std::nullopt;
         }
@@ -154,6 +161,17 @@ std::expected<StartUp, std::string> measureStartUp(const Program& program, const
     for (std::string& argument : program.arguments(rows))
         options.arguments.push_back(std::move(argument));
     options.environment = environment;
+    for (const std::string& entry : program.environment) {
+        // A variable of the program's own replaces the common one of the same name, so that the
+        // child sees one value only, whichever getenv it asks.
+        const std::size_t equals = entry.find('=');
+        if (equals != std::string::npos) {
+            const std::string_view name = std::string_view(entry).substr(0, equals + 1);
+            std::erase_if(options.environment,
+                          [name](const std::string& common) { return common.starts_with(name); });
+        }
+        options.environment.push_back(entry);
+    }
     UniqueFd input;
     if (program.standardInput) {
         input = pipeHolding(program.standardInput(rows));
@@ -283,6 +301,13 @@ struct Results {
     Samples decoding;
 };
 
+// How many of the sizes, smallest first, a program is measured at: all of them, or only the
+// smallest for a program that lists no rows, since more rows would change nothing it does.
+std::size_t sizesFor(const Program& program, std::size_t sizeCount)
+{
+    return program.listsRows ? sizeCount : std::min<std::size_t>(sizeCount, 1);
+}
+
 std::vector<Rows> rowsOfEverySize()
 {
     std::vector<Rows> result;
@@ -353,20 +378,29 @@ bool printReport(const Options& options, const std::string& display, const std::
     for (const Rows& rows : rowsBySize)
         std::printf("input document of %zu receivers: %zu bytes\n", rows.receivers.size(), rows.document.size());
 
+    // As wide as the longest name, so that the columns stay aligned whichever programs are measured.
+    int nameWidth = static_cast<int>(std::string_view("program").size());
+    for (const Program& program : programs)
+        nameWidth = std::max(nameWidth, static_cast<int>(program.name.size()));
+    // The receivers column of a program that lists no rows.
+    const auto receiversOf = [](const Program& program, std::size_t s) {
+        return program.listsRows ? std::to_string(sizes[s]) : std::string("-");
+    };
+
     std::printf("\nStart-up: spawn to the first map of a top-level window, and VmHWM %lld ms after that map\n",
                 static_cast<long long>(settleAfterMap.count()));
-    std::printf("%28s%28s%28s\n", "", "time to map (ms)", "VmHWM (MiB)");
-    std::printf("%-18s %9s %9s %8s %8s %9s %8s %8s\n", "program", "receivers", "median", "min", "max", "median",
-                "min", "max");
+    std::printf("%*s%28s%28s\n", nameWidth + 10, "", "time to map (ms)", "VmHWM (MiB)");
+    std::printf("%-*s %9s %9s %8s %8s %9s %8s %8s\n", nameWidth, "program", "receivers", "median", "min", "max",
+                "median", "min", "max");
     bool passed = true;
     for (std::size_t p = 0; p < programs.size(); ++p) {
         if (!programs[p].path) {
-            std::printf("%-18s not installed\n", programs[p].name.c_str());
+            std::printf("%-*s not installed\n", nameWidth, programs[p].name.c_str());
             continue;
         }
-        for (std::size_t s = 0; s < rowsBySize.size(); ++s) {
+        for (std::size_t s = 0; s < sizesFor(programs[p], rowsBySize.size()); ++s) {
             const StartUpSamples& samples = results.startUps[p][s];
-            std::printf("%-18s %9zu", programs[p].name.c_str(), sizes[s]);
+            std::printf("%-*s %9s", nameWidth, programs[p].name.c_str(), receiversOf(programs[p], s).c_str());
             if (samples.failure) {
                 std::printf("   %s\n", samples.failure->c_str());
                 passed = passed && !programs[p].builtHere;
@@ -381,13 +415,16 @@ bool printReport(const Options& options, const std::string& display, const std::
     }
 
     const std::vector<StartUpSamples>& ours = results.startUps.front();
-    std::printf("\nRatios of medians: receiver-selector to each other program with as many receivers\n");
-    std::printf("%-18s %9s %12s %12s\n", "other", "receivers", "time to map", "VmHWM");
+    std::printf("\nRatios of medians: receiver-selector to each other program with as many receivers, and to a\n"
+                "program that lists no rows (\"-\") with %zu receivers\n",
+                sizes[0]);
+    std::printf("%-*s %9s %12s %12s\n", nameWidth, "other", "receivers", "time to map", "VmHWM");
     for (std::size_t p = 1; p < programs.size(); ++p) {
         if (!programs[p].path)
             continue;
-        for (std::size_t s = 0; s < rowsBySize.size(); ++s)
-            std::printf("%-18s %9zu %12s %12s\n", programs[p].name.c_str(), sizes[s],
+        for (std::size_t s = 0; s < sizesFor(programs[p], rowsBySize.size()); ++s)
+            std::printf("%-*s %9s %12s %12s\n", nameWidth, programs[p].name.c_str(),
+                        receiversOf(programs[p], s).c_str(),
                         ratio(ours[s].mapMs, results.startUps[p][s].mapMs).c_str(),
                         ratio(ours[s].peakMiB, results.startUps[p][s].peakMiB).c_str());
     }
@@ -414,11 +451,15 @@ bool printReport(const Options& options, const std::string& display, const std::
            std::ranges::none_of(results.keyToLine, failed);
 }
 
-int run(const Options& options)
+std::string inheritedSearchPath()
+{
+    const char* pathVariable = std::getenv("PATH");
+    return pathVariable != nullptr ? pathVariable : "/usr/local/bin:/usr/bin:/bin";
+}
+
+int run(const Options& options, const std::vector<Program>& programs, const std::string& searchPath)
 {
     const std::vector<Rows> rowsBySize = rowsOfEverySize();
-    const char* pathVariable = std::getenv("PATH");
-    const std::string searchPath = pathVariable != nullptr ? pathVariable : "/usr/local/bin:/usr/bin:/bin";
     const ScratchDirectory scratch;
     const std::vector<std::string> withoutDisplay = sessionEnvironment(scratch.path(), searchPath);
     const XServer server(withoutDisplay, (scratch.path() / "Xvfb.log").string());
@@ -426,7 +467,6 @@ int run(const Options& options)
     std::vector<std::string> withDisplay = withoutDisplay;
     withDisplay.push_back("DISPLAY=" + server.display());
 
-    const std::vector<Program> programs = programsToMeasure(options.selector, BARE_QT_LIST, searchPath);
     Results results;
     results.startUps.assign(programs.size(), std::vector<StartUpSamples>(rowsBySize.size()));
     results.keyToLine.resize(rowsBySize.size());
@@ -440,7 +480,7 @@ int run(const Options& options)
         else
             std::fprintf(stderr, "startup-bench: warm-up run\n");
         for (std::size_t p = 0; p < programs.size(); ++p) {
-            for (std::size_t s = 0; s < rowsBySize.size() && programs[p].path; ++s) {
+            for (std::size_t s = 0; s < sizesFor(programs[p], rowsBySize.size()) && programs[p].path; ++s) {
                 StartUpSamples& samples = results.startUps[p][s];
                 if (samples.failure)
                     continue;
@@ -479,13 +519,31 @@ int run(const Options& options)
 
 int main(int argc, char* argv[])
 {
+    const char* const usage =
+        "usage: startup-bench [--runs N] [--selector PATH-OF-RECEIVER-SELECTOR] [--programs NAME,NAME,...]\n";
     const std::optional<selector::bench::Options> options = selector::bench::parseOptions(argc, argv);
     if (!options) {
-        std::fputs("usage: startup-bench [--runs N] [--selector PATH-OF-RECEIVER-SELECTOR]\n", stderr);
+        std::fputs(usage, stderr);
         return 2;
     }
     try {
-        return selector::bench::run(*options);
+        const std::string searchPath = selector::bench::inheritedSearchPath();
+        std::vector<selector::bench::Program> programs =
+            selector::bench::programsToMeasure(options->selector, BARE_QT_LIST, BARE_QT_WINDOW, searchPath);
+        if (options->programs) {
+            // A misspelt name is caught here, before an X server is started for nothing.
+            auto named = selector::bench::onlyTheNamed(programs, *options->programs);
+            if (!named) {
+                std::fprintf(stderr, "startup-bench: no program is named \"%s\"; the names are:\n",
+                             named.error().c_str());
+                for (const selector::bench::Program& program : programs)
+                    std::fprintf(stderr, "  %s\n", program.name.c_str());
+                std::fputs(usage, stderr);
+                return 2;
+            }
+            programs = std::move(*named);
+        }
+        return selector::bench::run(*options, programs, searchPath);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "startup-bench: %s\n", error.what());
         return 1;
