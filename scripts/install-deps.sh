@@ -8,7 +8,7 @@ packages=(
   libboost-json1.81-dev
   qt6-base-dev qt6-qpa-plugins libfontconfig-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool libx11-dev libxtst-dev
+  xvfb xdotool openbox libx11-dev libxtst-dev
 )
 
 missing=()

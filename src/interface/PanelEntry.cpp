@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
 
 #include <thread>
 
@@ -21,6 +22,10 @@ extern "C" __attribute__((visibility("default"))) int receiverSelectorRunPanel(s
     qputenv("QT_IM_MODULE", "none");
     qunsetenv("SESSION_MANAGER");
     qputenv("QT_NO_GLIB", "1");
+
+    // Qt and the font configuration start helper threads, and each would get a heap of its own;
+    // for the few megabytes this process holds, one heap wastes less.
+    mallopt(M_ARENA_MAX, 1);
 
     // Reading the font configuration takes milliseconds of work that waits for nothing, while
     // Qt's own start mostly waits: for the platform plugin's libraries and for the display. The

@@ -3,11 +3,13 @@
 #include "exchange/ProcessContract.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
+#include <cstring>
+#include <string>
 
 namespace selector {
 namespace {
@@ -25,11 +27,12 @@ namespace {
 int runPanel(InitData initData)
 {
     // Found beside the executable itself, whatever the search path says.
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        failToLoad(error.message().c_str());
-    const std::filesystem::path module = executable.parent_path() / SELECTOR_PANEL_MODULE;
+    std::string executable(4096, '\0');
+    const ssize_t length = readlink("/proc/self/exe", executable.data(), executable.size());
+    if (length < 0 || static_cast<std::size_t>(length) == executable.size())
+        failToLoad(length < 0 ? std::strerror(errno) : "its own path is too long");
+    executable.resize(static_cast<std::size_t>(length));
+    const std::string module = executable.substr(0, executable.rfind('/') + 1) + SELECTOR_PANEL_MODULE;
 
     void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr)

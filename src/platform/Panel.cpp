@@ -40,10 +40,15 @@ void Panel::center()
     if (frame == geometry()) {
         // Not framed yet, and the frame is unknown until the window manager has framed the panel:
         // the content is what is centred, and a title bar above the centre is where a dialog is
-        // expected anyway.
+        // expected anyway. A panel as tall as the screen leaves no room for a title bar above it:
+        // its frame, whatever it turns out to be, goes to the top, and the window manager fits
+        // the rest below.
         QRect content = geometry();
         content.moveCenter(middle);
-        setGeometry(content);
+        if (content.top() <= availableArea().top())
+            move(content.topLeft());
+        else
+            setGeometry(content);
         return;
     }
     frame.moveCenter(middle);
@@ -59,10 +64,17 @@ bool Panel::event(QEvent* event)
         fitToScreen();
         break;
     case QEvent::Move:
-        // Once framed, a panel cut to the available height would stand out of it by its frame.
-        if (frameGeometry().height() > availableArea().height()) {
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+        // The window manager frames the panel after it is shown, and then may leave it standing out
+        // of the screen by its title bar, or squeeze it in with the title bar above the screen's
+        // top. Once, when the frame is first known, the panel is fitted and placed again; after
+        // that, where the user moves it is where it stays.
+        if (!framed_ && frameGeometry() != geometry()) {
+            framed_ = true;
             fitToScreen();
-            center();
+            if (!availableArea().contains(frameGeometry()))
+                center();
         }
         break;
     default:

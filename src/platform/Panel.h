@@ -36,6 +36,8 @@ private:
     QRect availableArea() const;
 
     ViewController* contentViewController_ = nullptr;
+    // Set once the window manager's frame around the panel is known.
+    bool framed_ = false;
     // Sizes the panel to its content, cut to the height of the available area.
     void fitToScreen();
 };

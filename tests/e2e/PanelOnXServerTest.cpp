@@ -214,6 +214,34 @@ TEST_F(PanelOnXServerTest, ALongListStaysOnTheScreenAndItsLastRowIsReachedByTheK
     }
 }
 
+TEST_F(PanelOnXServerTest, UnderAWindowManagerALongListFitsOnTheScreenTitleBarAndAll)
+{
+    const WindowManager openbox(server.display());
+    const std::vector<Receiver> receivers = numberedReceivers(1200);
+    auto program = start(initDataWith(receivers));
+    const std::optional<Window> panel = client.waitForManagedWindowOf(program->pid());
+    ASSERT_TRUE(panel.has_value()) << program->standardError();
+
+    // The frame arrives after the panel is mapped; the panel then fits itself into what is left.
+    const Rect screen = client.screen();
+    EXPECT_TRUE(waitUntil([&] {
+        const Rect frame = client.frameGeometry(*panel);
+        return frame.height > client.geometry(*panel).height && frame.y >= 0 &&
+               frame.y + frame.height <= screen.height;
+    }));
+    const Rect frame = client.frameGeometry(*panel);
+    EXPECT_GE(frame.y, 0) << "frame " << frame.height << " high, panel " << client.geometry(*panel).height;
+    EXPECT_LE(frame.y + frame.height, screen.height);
+
+    ASSERT_TRUE(waitUntil([&] { return client.focusedWindow() == *panel; }));
+    key("End");
+    key("Return");
+    const std::string line = selectionLineFor(receivers.back(), MediaType::tab);
+    EXPECT_EQ(program->waitForStandardOutputLine(), line);
+    client.requestClose(*panel);
+    expectEndedCleanly(*program, line);
+}
+
 TEST_F(PanelOnXServerTest, TheWheelScrollsALongListToItsLastRowWhoseButtonCastsIt)
 {
     const std::vector<Receiver> receivers = numberedReceivers(1200);

@@ -25,6 +25,34 @@ XServer::XServer(int width, int height)
 
 XServer::~XServer() = default;
 
+WindowManager::WindowManager(const std::string& display)
+{
+    ProcessOptions options;
+    options.environment = {{"DISPLAY", display}};
+    process_ = std::make_unique<Subprocess>(std::vector<std::string>{"/usr/bin/openbox"}, options);
+    // The window manager has taken over once it announces itself on the root window.
+    Display* x = XOpenDisplay(display.c_str());
+    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool announced = waitUntil([&] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        const bool found = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                              &count, &remaining, &data) == Success &&
+                           count == 1;
+        if (data != nullptr)
+            XFree(data);
+        return found;
+    });
+    XCloseDisplay(x);
+    if (!announced)
+        throw std::runtime_error("openbox did not start: " + process_->standardError());
+}
+
+WindowManager::~WindowManager() = default;
+
 XClient::XClient(const std::string& display) : display_(XOpenDisplay(display.c_str()))
 {
     if (display_ == nullptr)
@@ -116,6 +144,66 @@ std::optional<Window> XClient::waitForPopupOf(pid_t pid, std::chrono::millisecon
         },
         timeout);
     return found;
+}
+
+std::vector<Window> XClient::childrenOf(Window window)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> result;
+    if (XQueryTree(display_, window, &root, &parent, &children, &count) != 0 && children != nullptr)
+        result.assign(children, children + count);
+    if (children != nullptr)
+        XFree(children);
+    return result;
+}
+
+std::optional<Window> XClient::waitForManagedWindowOf(pid_t pid, std::chrono::milliseconds timeout)
+{
+    std::optional<Window> found;
+    const auto search = [&](const auto& self, Window window) -> void {
+        for (Window child : childrenOf(window)) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display_, child, &attributes) == 0 || attributes.map_state != IsViewable)
+                continue;
+            if (!attributes.override_redirect && cardinalProperty(child, "_NET_WM_PID") == static_cast<unsigned long>(pid)) {
+                found = child;
+                return;
+            }
+            self(self, child);
+            if (found)
+                return;
+        }
+    };
+    waitUntil(
+        [&] {
+            XSync(display_, False);
+            search(search, DefaultRootWindow(display_));
+            return found.has_value();
+        },
+        timeout);
+    return found;
+}
+
+Rect XClient::frameGeometry(Window window)
+{
+    const Window root = DefaultRootWindow(display_);
+    for (;;) {
+        Window rootReturn = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display_, window, &rootReturn, &parent, &children, &count) == 0)
+            break;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        window = parent;
+    }
+    return geometry(window);
 }
 
 std::string XClient::title(Window window)

@@ -38,6 +38,17 @@ private:
     std::string display_;
 };
 
+// A real window manager (openbox) on the display, framing, placing and focusing windows as on a
+// desktop.
+class WindowManager {
+public:
+    explicit WindowManager(const std::string& display);
+    ~WindowManager();
+
+private:
+    std::unique_ptr<Subprocess> process_;
+};
+
 class XClient {
 public:
     explicit XClient(const std::string& display);
@@ -54,6 +65,11 @@ public:
     // Waits for a mapped pop-up (override-redirect) window of the process.
     std::optional<Window> waitForPopupOf(pid_t pid, std::chrono::milliseconds timeout = 20s);
     bool isPopup(Window window);
+    // Waits for the process's first mapped window that is not a pop-up, wherever a window manager
+    // has put it in the tree.
+    std::optional<Window> waitForManagedWindowOf(pid_t pid, std::chrono::milliseconds timeout = 20s);
+    // The window with everything a window manager put around it: its ancestor below the root.
+    Rect frameGeometry(Window window);
 
     std::string title(Window window);
     Rect geometry(Window window);
@@ -66,6 +82,7 @@ public:
     void requestClose(Window window);
 
 private:
+    std::vector<Window> childrenOf(Window window);
     std::optional<unsigned long> cardinalProperty(Window window, const char* name);
 
     _XDisplay* display_;
