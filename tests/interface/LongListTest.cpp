@@ -401,14 +401,29 @@ TEST_F(MixedHeightsTest, ARowTallerThanTheOthersIsShownWholeAndTheRangeFollowsIt
     expectFocusOnRowInView(longList - 1);
 }
 
-TEST(ShortListTest, AListThatFitsShowsNoScrollBarAndEveryRowWhole)
+TEST(ShortListTest, AListThatFitsShowsNoScrollBarAndKeepsTheStackedLayout)
 {
     LoadedPanel loaded(initDataWith({livingRoom(), kitchen(), bedroom()}));
     loaded.showAndActivate();
     const platform::LazyColumn* list = loaded.controller.receiverList();
     EXPECT_FALSE(list->verticalScrollBar()->isVisible());
     EXPECT_EQ(list->viewport()->height(), list->widget()->height());
-    EXPECT_EQ(list->widget()->height(), loaded.row(2)->geometry().bottom() + 1);
+
+    // As a vertical stack with 8 around everything: heading, then a separator and a row for each
+    // receiver, the panel ending 8 below the last row.
+    const auto top = [&](const QWidget* widget) { return widget->mapTo(&loaded.panel, QPoint(0, 0)).y(); };
+    const QWidget* heading = loaded.panel.findChild<QWidget*>("headingRow");
+    int expectedTop = 8 + heading->height() + 8;
+    const QList<QWidget*> listed = loaded.listedViews();
+    ASSERT_EQ(listed.size(), 6);
+    for (const QWidget* view : listed) {
+        EXPECT_EQ(top(view), expectedTop) << view->objectName().toStdString();
+        EXPECT_EQ(view->width(), 350 - 2 * 8);
+        expectedTop += view->height() + 8;
+    }
+    // The separator is the 3-pixel sunken line it always was.
+    EXPECT_EQ(listed[0]->height(), 3);
+    EXPECT_EQ(loaded.panel.height(), expectedTop);
 }
 
 } // namespace
