@@ -1,5 +1,6 @@
 // The two costs a user can feel: decoding the largest input document a host can pass as one
 // argument, before the panel can show anything, and encoding the selection after a press.
+#include "Sequence.h"
 #include "exchange/InputAcquisition.h"
 #include "records/InitData.h"
 #include "records/JsonDocument.h"
@@ -18,26 +19,11 @@
 namespace {
 
 using namespace selector;
+using bench::hex;
+using bench::mix;
 
 // Linux refuses a single argument of MAX_ARG_STRLEN bytes or more, its terminating NUL included.
 constexpr std::size_t maxArgumentBytes = 131072;
-
-std::uint64_t mix(std::uint64_t x)
-{
-    x += 0x9E3779B97F4A7C15u;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
-    return x ^ (x >> 31);
-}
-
-std::string hex(std::uint64_t value, int digits)
-{
-    static constexpr char alphabet[] = "0123456789abcdef";
-    std::string text(static_cast<std::size_t>(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, value >>= 4)
-        text[static_cast<std::size_t>(i)] = alphabet[value & 0xF];
-    return text;
-}
 
 // Receivers as a large office or hotel network would list them: room and device names, some in
 // other scripts, addresses on a few subnets and mDNS names, 32-digit ids, the usual ports.
