@@ -13,10 +13,9 @@ std::string repairUtf8(std::string_view bytes)
     std::size_t stretchStart = 0;
     std::size_t i = 0;
     while (i < bytes.size()) {
-        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            ++i;
-            continue;
-        }
+        i += asciiPrefixLength(bytes.substr(i));
+        if (i == bytes.size())
+            break;
         const Utf8Unit unit = frontUtf8Unit(bytes.substr(i));
         if (!unit.wellFormed) {
             text.append(bytes.substr(stretchStart, i - stretchStart));

@@ -7,6 +7,7 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,8 +27,9 @@ template <typename Record>
 ReadResult<Record> decodeJson(std::string_view text)
 {
     // The parsed tree lives only while the record is read; a monotonic arena makes building it
-    // cheap and freeing it a single release.
-    boost::json::monotonic_resource arena;
+    // cheap and freeing it a single release. Sized by the text from the start, it seldom has to
+    // grow.
+    boost::json::monotonic_resource arena(std::max<std::size_t>(1024, text.size() * 2));
     const std::optional<boost::json::value> value = parseJson(text, &arena);
     if (!value)
         return std::unexpected(ReadError{"", ReadProblem::notJson});

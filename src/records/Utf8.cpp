@@ -1,5 +1,8 @@
 #include "Utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace selector {
 namespace {
 
@@ -55,14 +58,27 @@ Utf8Unit frontUtf8Unit(std::string_view bytes)
     return {length, true};
 }
 
+std::size_t asciiPrefixLength(std::string_view bytes)
+{
+    constexpr std::uint64_t highBits = 0x8080808080808080u;
+    std::size_t i = 0;
+    for (std::uint64_t word = 0; i + sizeof word <= bytes.size(); i += sizeof word) {
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        if ((word & highBits) != 0)
+            break;
+    }
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
+        ++i;
+    return i;
+}
+
 bool isWellFormedUtf8(std::string_view bytes)
 {
     std::size_t i = 0;
     while (i < bytes.size()) {
-        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            ++i; // most text is ASCII: no need to look further
-            continue;
-        }
+        i += asciiPrefixLength(bytes.substr(i));
+        if (i == bytes.size())
+            break;
         const Utf8Unit unit = frontUtf8Unit(bytes.substr(i));
         if (!unit.wellFormed)
             return false;

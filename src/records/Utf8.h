@@ -18,4 +18,8 @@ Utf8Unit frontUtf8Unit(std::string_view bytes);
 
 bool isWellFormedUtf8(std::string_view bytes);
 
+// How many bytes from the front of `bytes` are ASCII. Most text is, and a run of it needs no
+// decoding, so runs are skipped eight bytes at a time.
+std::size_t asciiPrefixLength(std::string_view bytes);
+
 } // namespace selector
