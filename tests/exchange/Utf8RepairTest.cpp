@@ -23,6 +23,12 @@ TEST_P(Utf8Repair, ReplacesEachMaximalSubpartOnce)
     EXPECT_EQ(repairUtf8(repaired), repaired);
     // ASCII around the bytes neither joins a sequence nor is swallowed by one.
     EXPECT_EQ(repairUtf8("{\"" + std::string(c.bytes) + "\"}"), "{\"" + std::string(c.repaired) + "\"}");
+    // Nor do ASCII runs of any length, which are skipped eight bytes at a time.
+    for (std::size_t before = 0; before < 18; ++before) {
+        const std::string ascii(before, 'a');
+        EXPECT_EQ(repairUtf8(ascii + std::string(c.bytes) + ascii), ascii + std::string(c.repaired) + ascii)
+            << before << " bytes of ASCII around";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Utf8Repair, ::testing::ValuesIn(test::utf8Cases),

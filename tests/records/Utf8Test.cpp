@@ -16,8 +16,15 @@ TEST_P(Utf8WellFormedness, HoldsExactlyForTextThatARepairLeavesUnchanged)
 {
     const test::Utf8Case& c = GetParam();
     EXPECT_EQ(isWellFormedUtf8(c.bytes), c.wellFormed());
-    // Embedded in well-formed text the verdict is the same.
+    // Embedded in well-formed text the verdict is the same, wherever ASCII runs of any length put
+    // the bytes in the eight-byte words that ASCII is skipped by.
     EXPECT_EQ(isWellFormedUtf8("\xC3\xA9" + std::string(c.bytes) + "z"), c.wellFormed());
+    for (std::size_t before = 0; before < 18; ++before) {
+        for (const std::size_t after : {std::size_t{0}, std::size_t{7}, std::size_t{9}})
+            EXPECT_EQ(isWellFormedUtf8(std::string(before, 'a') + std::string(c.bytes) + std::string(after, 'z')),
+                      c.wellFormed())
+                << before << " bytes before, " << after << " after";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Utf8WellFormedness, ::testing::ValuesIn(test::utf8Cases),
