@@ -28,10 +28,6 @@ QFrame* makeSeparator(QWidget* parent)
 LazyColumn::LazyColumn(std::size_t count, ItemFactory makeItem, QWidget* parent)
     : QScrollArea(parent), makeItem_(std::move(makeItem)), items_(count), content_(new QWidget)
 {
-    QFrame separator;
-    separator.setFrameShape(QFrame::HLine);
-    separatorHeight_ = separator.sizeHint().height();
-
     // Nothing of the scroll area's own shows: no frame, no background, no focus stop of its own.
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
@@ -151,8 +147,11 @@ void LazyColumn::make(std::size_t index)
     slot.height = slot.widget->sizeHint().height();
 
     const int before = estimatedHeight_;
-    if (estimatedHeight_ == 0)
+    if (estimatedHeight_ == 0) {
+        // The first item made stands for all those not made yet.
+        separatorHeight_ = slot.separator->sizeHint().height();
         estimatedHeight_ = slot.height;
+    }
     if (slot.height != before) {
         // What is in view stays where it is when an item above it turns out taller or shorter.
         QScrollBar* bar = verticalScrollBar();

@@ -76,7 +76,8 @@ private:
     // slotTops_[i] is where slot i begins; one more entry gives the content's height.
     std::vector<int> slotTops_;
     QWidget* content_;
-    int separatorHeight_;
+    // Both known once the first item is made.
+    int separatorHeight_ = 0;
     int estimatedHeight_ = 0;
     // Set while items are being made, when a correction of the scroll position must not make more.
     bool making_ = false;
