@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace selector::testing {
 namespace {
 
@@ -68,6 +71,25 @@ TEST(ProcessContractTest, AnUndecodableFirstArgumentEndsWithTheParseMessageAnd1)
         expectRefused(result, "Error: Failed to parse input data\n");
         EXPECT_EQ(result.standardError.size(), 34u);
     }
+}
+
+TEST(ProcessContractTest, WithoutItsPanelModuleAValidDocumentEndsWith1AndSaysWhatIsMissing)
+{
+    // The executable alone, as a broken installation would leave it.
+    char directory[] = "/tmp/receiver-selector-alone.XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    const std::filesystem::path alone = std::filesystem::path(directory) / "receiver-selector";
+    std::filesystem::copy_file(RECEIVER_SELECTOR, alone);
+    std::filesystem::permissions(alone, std::filesystem::perms::owner_all);
+
+    const Completed result = runToCompletion({alone.string(), documentFor(initDataWith({livingRoom()}))});
+    std::filesystem::remove_all(directory);
+
+    EXPECT_TRUE(result.exit.exited);
+    EXPECT_EQ(result.exit.status, 1);
+    EXPECT_EQ(result.standardError.rfind("receiver-selector: cannot load its panel: ", 0), 0u) << result.standardError;
+    EXPECT_NE(result.standardError.find("receiver-selector-panel.so"), std::string::npos) << result.standardError;
+    EXPECT_EQ(result.standardOutput, "");
 }
 
 TEST(ProcessContractTest, WhenQtCannotStartAtAllItSaysWhy)
