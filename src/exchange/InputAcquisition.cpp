@@ -1,5 +1,6 @@
 #include "InputAcquisition.h"
 
+#include "SurrogateEscapes.h"
 #include "Utf8Repair.h"
 #include "records/Utf8.h"
 #include "records/JsonDocument.h"
@@ -11,13 +12,20 @@ std::expected<InitData, Failure> readInitData(std::span<const std::string> argum
     if (arguments.size() < 2)
         return std::unexpected(Failure::notEnoughArgs);
     // After the repair the text is well-formed UTF-8, so turning it into bytes for the parser
-    // cannot fail and the conversion failure of the contract never happens here. Text that needs
-    // no repair, as nearly all does, is parsed where it stands.
-    const std::string_view argument = arguments[1];
+    // cannot fail and the conversion failure of the contract never happens here. Escapes of half
+    // a surrogate pair are the same fault spelt in JSON, and are repaired the same way. Text that
+    // needs no repair, as nearly all does, is parsed where it stands.
+    std::string_view text = arguments[1];
     std::string repaired;
-    if (!isWellFormedUtf8(argument))
-        repaired = repairUtf8(argument);
-    ReadResult<InitData> initData = decodeJson<InitData>(repaired.empty() ? argument : std::string_view(repaired));
+    if (!isWellFormedUtf8(text)) {
+        repaired = repairUtf8(text);
+        text = repaired;
+    }
+    if (std::optional<std::string> escapesRepaired = repairSurrogateEscapes(text)) {
+        repaired = std::move(*escapesRepaired);
+        text = repaired;
+    }
+    ReadResult<InitData> initData = decodeJson<InitData>(text);
     if (!initData)
         return std::unexpected(Failure::parseInput);
     return std::move(*initData);

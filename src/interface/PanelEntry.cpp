@@ -1,6 +1,7 @@
 // The panel module's entry point: starts Qt and runs the application on a document already read.
 #include "AppDelegate.h"
 #include "PanelModule.h"
+#include "exchange/ProcessContract.h"
 #include "platform/Application.h"
 #include "platform/QuietMessages.h"
 
@@ -13,7 +14,7 @@
 
 extern "C" __attribute__((visibility("default"))) int receiverSelectorRunPanel(selector::InitData& initData)
 {
-    selector::platform::installQuietMessageHandler();
+    selector::platform::installQuietMessageHandler(selector::failureExitStatus);
 
     // Qt starts, unasked, what this panel has no use for; each costs start-up time. No input
     // method: the panel has no text to edit, so keys reach its buttons as they are. No session

@@ -3,12 +3,15 @@
 
 #include "PanelModule.h"
 #include "exchange/InputAcquisition.h"
+#include "exchange/ProcessContract.h"
 
 #include <string>
 #include <vector>
 
 int main(int argc, char* argv[])
 {
+    selector::guardProcessBoundary();
+
     // The document is decoded before anything of the desktop is loaded: a refusal then costs about
     // a millisecond and needs no display. It is read from the arguments exactly as the process
     // received them, and Qt never sees them.

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace selector::platform {
 namespace {
@@ -17,6 +18,8 @@ QList<QByteArray>& heldBackPlatformWarnings()
     return warnings;
 }
 
+int fatalStatus = 1;
+
 void quietMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     const bool fromPlatformPlugin = context.category != nullptr && qstrncmp(context.category, "qt.qpa.", 7) == 0;
@@ -24,7 +27,10 @@ void quietMessageHandler(QtMsgType type, const QMessageLogContext& context, cons
         for (const QByteArray& warning : heldBackPlatformWarnings())
             std::fprintf(stderr, "%s\n", warning.constData());
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-        return; // Qt aborts after a fatal message
+        // Qt is half started and another thread may be at work: no destructor may run now.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(fatalStatus);
     }
     if (fromPlatformPlugin && type != QtDebugMsg && type != QtInfoMsg && heldBackPlatformWarnings().size() < 8)
         heldBackPlatformWarnings().append(message.toLocal8Bit());
@@ -32,8 +38,9 @@ void quietMessageHandler(QtMsgType type, const QMessageLogContext& context, cons
 
 } // namespace
 
-void installQuietMessageHandler()
+void installQuietMessageHandler(int fatalExitStatus)
 {
+    fatalStatus = fatalExitStatus;
     qInstallMessageHandler(quietMessageHandler);
 }
 

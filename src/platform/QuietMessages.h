@@ -4,6 +4,8 @@
 namespace selector::platform {
 
 // Must run before the QApplication exists: the platform plugin talks while it is being loaded.
-void installQuietMessageHandler();
+// When Qt gives up (it cannot reach a display, say), what it said about why is shown and the
+// process ends at once with `fatalExitStatus`, instead of Qt's abort and its core dump.
+void installQuietMessageHandler(int fatalExitStatus);
 
 } // namespace selector::platform

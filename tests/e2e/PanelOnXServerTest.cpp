@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <set>
+#include <unistd.h>
 #include <memory>
 
 namespace selector::testing {
@@ -24,7 +28,8 @@ public:
     }
 
     std::unique_ptr<Subprocess> startWith(const std::vector<std::string>& arguments,
-                                          std::optional<std::string> standardOutputFile = std::nullopt)
+                                          std::optional<std::string> standardOutputFile = std::nullopt,
+                                          std::set<int> closedDescriptors = {})
     {
         // An environment Qt likes to complain about: none of it may reach standard error.
         ProcessOptions options;
@@ -34,6 +39,7 @@ public:
                                {"LC_ALL", "C"},
                                {"LANG", "C"}};
         options.standardOutputFile = standardOutputFile;
+        options.closedDescriptors = std::move(closedDescriptors);
         return std::make_unique<Subprocess>(arguments, options);
     }
 
@@ -258,6 +264,100 @@ TEST_F(PanelOnXServerTest, TheWheelScrollsALongListToItsLastRowWhoseButtonCastsI
     const std::string line = selectionLineFor(receivers.back(), MediaType::tab);
     EXPECT_EQ(program->waitForStandardOutputLine(), line);
     client.takeFocus();
+    expectEndedCleanly(*program, line);
+}
+
+TEST_F(PanelOnXServerTest, StreamsTheHostClosedNeverTakeTheDisplayConnectionsPlace)
+{
+    const std::string document = documentFor(initDataWith({livingRoom()}));
+    {
+        SCOPED_TRACE("standard output closed: the cast fails as a write, and says so");
+        auto program = startWith({RECEIVER_SELECTOR, document}, std::nullopt, {STDOUT_FILENO});
+        waitForPanel(*program);
+        key("Tab");
+        key("space");
+        const std::optional<Exit> exit = program->waitForExit();
+        ASSERT_TRUE(exit.has_value());
+        EXPECT_TRUE(exit->exited) << "killed by signal " << exit->status;
+        EXPECT_EQ(exit->status, 1);
+        EXPECT_EQ(program->standardError(), "Error: Failed to write output data");
+    }
+    {
+        SCOPED_TRACE("standard input and error closed: everything works as ever");
+        auto program = startWith({RECEIVER_SELECTOR, document}, std::nullopt, {STDIN_FILENO, STDERR_FILENO});
+        waitForPanel(*program);
+        key("Tab");
+        key("space");
+        const std::string line = selectionLineFor(livingRoom(), MediaType::tab);
+        EXPECT_EQ(program->waitForStandardOutputLine(), line);
+        key("Escape");
+        expectEndedCleanly(*program, line);
+    }
+}
+
+TEST_F(PanelOnXServerTest, AnEscapeOfHalfASurrogatePairIsShownAndWrittenAsTheReplacementCharacter)
+{
+    // As JSON.stringify writes a name cut in the middle of an emoji.
+    std::string document = documentFor(initDataWith({Receiver("Cut", "10.0.0.9", "id", 1)}));
+    document.replace(document.find("\"Cut\""), 5, R"("Cut \ud83d")");
+    auto program = startWith({RECEIVER_SELECTOR, document});
+    waitForPanel(*program);
+
+    key("Tab");
+    key("space");
+
+    const std::string line = selectionLineFor(Receiver("Cut \uFFFD", "10.0.0.9", "id", 1), MediaType::tab);
+    EXPECT_EQ(program->waitForStandardOutputLine(), line);
+    key("Escape");
+    expectEndedCleanly(*program, line);
+}
+
+TEST_F(PanelOnXServerTest, TerminationSignalsEndItAtOnceAndAWrittenLineIsWhole)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        auto program = start(initDataWith({livingRoom()}));
+        waitForPanel(*program);
+        program->sendSignal(signal);
+        const std::optional<Exit> exit = program->waitForExit();
+        ASSERT_TRUE(exit.has_value());
+        EXPECT_FALSE(exit->exited);
+        EXPECT_EQ(exit->status, signal);
+        EXPECT_EQ(program->standardOutput(), "");
+        EXPECT_EQ(program->standardError(), "");
+    }
+
+    auto program = start(initDataWith({livingRoom()}));
+    waitForPanel(*program);
+    key("Tab");
+    key("space");
+    const std::string line = selectionLineFor(livingRoom(), MediaType::tab);
+    ASSERT_EQ(program->waitForStandardOutputLine(), line);
+    program->sendSignal(SIGTERM);
+    const std::optional<Exit> exit = program->waitForExit();
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_FALSE(exit->exited);
+    EXPECT_EQ(exit->status, SIGTERM);
+    EXPECT_EQ(program->standardOutput(), line);
+}
+
+TEST_F(PanelOnXServerTest, AHostThatReadsAsItGoesGetsAHundredKilobyteNameWhole)
+{
+    std::string name;
+    while (name.size() < 100'000)
+        name += "Conference room \xE4\xBC\x9A\xE8\xAD\xB0\xE5\xAE\xA4 ";
+    const Receiver huge(name, "10.0.0.9", "huge", 8009);
+    auto program = start(initDataWith({huge}));
+    waitForPanel(*program);
+
+    key("Tab");
+    key("space");
+
+    // Longer than a pipe holds: the line arrives in pieces, but as one line, whole.
+    const std::string line = selectionLineFor(huge, MediaType::tab);
+    ASSERT_GT(line.size(), 65536u);
+    EXPECT_EQ(program->waitForStandardOutputLine(), line);
+    key("Escape");
     expectEndedCleanly(*program, line);
 }
 

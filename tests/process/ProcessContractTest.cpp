@@ -6,15 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
 namespace selector::testing {
 namespace {
 
-Completed run(std::vector<std::string> arguments)
+ProcessOptions withoutDisplay()
 {
-    arguments.insert(arguments.begin(), RECEIVER_SELECTOR);
     ProcessOptions noDisplay;
     noDisplay.environment = {
         {"DISPLAY", std::nullopt},
@@ -24,7 +25,13 @@ Completed run(std::vector<std::string> arguments)
         {"LC_ALL", "C"},
         {"LANG", "C"},
     };
-    return runToCompletion(arguments, noDisplay);
+    return noDisplay;
+}
+
+Completed run(std::vector<std::string> arguments, const ProcessOptions& options = withoutDisplay())
+{
+    arguments.insert(arguments.begin(), RECEIVER_SELECTOR);
+    return runToCompletion(arguments, options);
 }
 
 void expectRefused(const Completed& result, const std::string& message)
@@ -92,16 +99,43 @@ TEST(ProcessContractTest, WithoutItsPanelModuleAValidDocumentEndsWith1AndSaysWha
     EXPECT_EQ(result.standardOutput, "");
 }
 
-TEST(ProcessContractTest, WhenQtCannotStartAtAllItSaysWhy)
+TEST(ProcessContractTest, WhenQtCannotStartAtAllItSaysWhyAndEndsWith1)
 {
-    ProcessOptions noDisplay;
-    noDisplay.environment = {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":65000"}, {"WAYLAND_DISPLAY", std::nullopt}};
-    const Completed result =
-        runToCompletion({RECEIVER_SELECTOR, documentFor(initDataWith({livingRoom()}))}, noDisplay);
+    const std::string document = documentFor(initDataWith({livingRoom()}));
+    for (const auto& display : {std::optional<std::string>(), std::optional<std::string>(":65000")}) {
+        SCOPED_TRACE(display.value_or("no DISPLAY"));
+        ProcessOptions options = withoutDisplay();
+        options.environment["DISPLAY"] = display;
+        const Completed result = run({document}, options);
 
-    EXPECT_FALSE(result.exit.exited && result.exit.status == 0);
-    EXPECT_NE(result.standardError.find("could not connect to display"), std::string::npos) << result.standardError;
-    EXPECT_EQ(result.standardOutput, "");
+        // Ended by itself, not by Qt's abort and its core dump.
+        EXPECT_TRUE(result.exit.exited) << "killed by signal " << result.exit.status;
+        EXPECT_EQ(result.exit.status, 1);
+        EXPECT_NE(result.standardError.find("could not connect to display"), std::string::npos) << result.standardError;
+        EXPECT_EQ(result.standardOutput, "");
+    }
+}
+
+TEST(ProcessContractTest, ARefusalEndsWith1WhenStandardErrorIsClosedOrNobodyReadsIt)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]); // a pipe whose reader has gone
+    ProcessOptions deaf = withoutDisplay();
+    deaf.standardErrorDescriptor = ends[1];
+    ProcessOptions closed = withoutDisplay();
+    closed.closedDescriptors = {STDERR_FILENO};
+
+    for (const ProcessOptions* options : {&deaf, &closed}) {
+        SCOPED_TRACE(options == &deaf ? "a pipe without a reader" : "standard error closed");
+        for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, std::vector<std::string>{"{"}}) {
+            const Completed result = run(arguments, *options);
+            EXPECT_TRUE(result.exit.exited) << "killed by signal " << result.exit.status;
+            EXPECT_EQ(result.exit.status, 1);
+            EXPECT_EQ(result.standardOutput, "");
+        }
+    }
+    close(ends[1]);
 }
 
 } // namespace

@@ -61,12 +61,14 @@ void pauseBriefly()
 
 Subprocess::Subprocess(const std::vector<std::string>& arguments, const ProcessOptions& options)
 {
+    const auto closed = [&](int descriptor) { return options.closedDescriptors.contains(descriptor); };
     int outPipe[2] = {-1, -1};
-    int errPipe[2];
-    const bool outputToPipe = !options.standardOutputFile && !options.standardOutputDescriptor;
+    int errPipe[2] = {-1, -1};
+    const bool outputToPipe = !options.standardOutputFile && !options.standardOutputDescriptor && !closed(STDOUT_FILENO);
     if (outputToPipe && pipe2(outPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
-    if (pipe2(errPipe, O_CLOEXEC) != 0)
+    const bool errorToPipe = !options.standardErrorDescriptor && !closed(STDERR_FILENO);
+    if (errorToPipe && pipe2(errPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
 
     posix_spawn_file_actions_t actions;
@@ -76,11 +78,16 @@ Subprocess::Subprocess(const std::vector<std::string>& arguments, const ProcessO
         check(posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.standardOutputFile->c_str(),
                                                O_WRONLY, 0),
               "addopen");
-    else
+    else if (!closed(STDOUT_FILENO))
         check(posix_spawn_file_actions_adddup2(&actions, options.standardOutputDescriptor.value_or(outPipe[1]),
                                                STDOUT_FILENO),
               "adddup2");
-    check(posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO), "adddup2");
+    if (!closed(STDERR_FILENO))
+        check(posix_spawn_file_actions_adddup2(&actions, options.standardErrorDescriptor.value_or(errPipe[1]),
+                                               STDERR_FILENO),
+              "adddup2");
+    for (const int descriptor : options.closedDescriptors)
+        check(posix_spawn_file_actions_addclose(&actions, descriptor), "addclose");
 
     // The child starts with the default disposition of SIGPIPE, as under a shell, whatever the
     // test runner has done with it.
@@ -103,7 +110,8 @@ Subprocess::Subprocess(const std::vector<std::string>& arguments, const ProcessO
 
     if (outPipe[1] != -1)
         close(outPipe[1]);
-    close(errPipe[1]);
+    if (errPipe[1] != -1)
+        close(errPipe[1]);
     outFd_ = outPipe[0];
     errFd_ = errPipe[0];
 }
@@ -118,6 +126,11 @@ Subprocess::~Subprocess()
         close(outFd_);
     if (errFd_ != -1)
         close(errFd_);
+}
+
+void Subprocess::sendSignal(int signal)
+{
+    kill(pid_, signal);
 }
 
 bool Subprocess::isRunning()

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -20,6 +21,11 @@ struct ProcessOptions {
     // or this descriptor of the test's (the writing end of a pipe nobody reads, say).
     std::optional<std::string> standardOutputFile;
     std::optional<int> standardOutputDescriptor;
+    // Where the child's standard error goes instead of a pipe the test reads: this descriptor of
+    // the test's.
+    std::optional<int> standardErrorDescriptor;
+    // Standard descriptors (0, 1, 2) the child starts without, as a host may start it.
+    std::set<int> closedDescriptors;
 };
 
 // How the child ended.
@@ -38,6 +44,7 @@ public:
 
     pid_t pid() const { return pid_; }
     bool isRunning();
+    void sendSignal(int signal);
 
     // Waits until the child has ended, collecting what it writes meanwhile.
     std::optional<Exit> waitForExit(std::chrono::milliseconds timeout = 20s);
