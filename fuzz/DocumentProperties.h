@@ -1,0 +1,25 @@
+// What must hold for every byte string a host can pass as the first argument: the properties the
+// fuzzer checks on every input it makes, and the regression test on the seed corpus.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace selector::fuzz {
+
+// Runs the argument through the repair and the reading of the input document, as the selector
+// does, and checks what must hold:
+// - the repair gives well-formed UTF-8, leaves well-formed text alone, and changes nothing when
+//   run again;
+// - a document that is read can be written, and what is written reads back equal, also through
+//   the whole path of the argument;
+// - each of its receivers, written as a selection, is one line without a line feed or carriage
+//   return inside, and reads back equal.
+// Gives what did not hold, or no value when everything did.
+std::optional<std::string> violatedProperty(std::string_view argument);
+
+// Whether the selector shows a panel for the argument rather than refusing it.
+bool isAccepted(std::string_view argument);
+
+} // namespace selector::fuzz

@@ -1,0 +1,38 @@
+// The fuzzer's seed corpus run once through the properties the fuzzer checks, with the ordinary
+// compiler: a regression test for every input the corpus holds. A file's name says whether the
+// selector accepts it ("valid-") or refuses it ("refused-").
+#include "DocumentProperties.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace selector::fuzz {
+namespace {
+
+TEST(FuzzCorpus, EveryInputKeepsTheDocumentPropertiesAndIsAcceptedOrRefusedAsItsNameSays)
+{
+    std::size_t accepted = 0;
+    std::size_t refused = 0;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(FUZZ_CORPUS)) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string argument((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+
+        EXPECT_EQ(violatedProperty(argument), std::nullopt);
+        const bool shouldBeAccepted = name.starts_with("valid-");
+        ASSERT_TRUE(shouldBeAccepted || name.starts_with("refused-")) << "a corpus file is named valid-... or refused-...";
+        EXPECT_EQ(isAccepted(argument), shouldBeAccepted);
+        (shouldBeAccepted ? accepted : refused) += 1;
+    }
+    // Both kinds are there, so the properties of accepted documents are exercised too.
+    EXPECT_GT(accepted, 0u);
+    EXPECT_GT(refused, 0u);
+}
+
+} // namespace
+} // namespace selector::fuzz
