@@ -283,6 +283,17 @@ TEST_F(PanelOnXServerTest, StreamsTheHostClosedNeverTakeTheDisplayConnectionsPla
         EXPECT_EQ(program->standardError(), "Error: Failed to write output data");
     }
     {
+        SCOPED_TRACE("standard error closed and a full disk: the failure still ends it with 1");
+        auto program = startWith({RECEIVER_SELECTOR, document}, "/dev/full", {STDERR_FILENO});
+        waitForPanel(*program);
+        key("Tab");
+        key("space");
+        const std::optional<Exit> exit = program->waitForExit();
+        ASSERT_TRUE(exit.has_value());
+        EXPECT_TRUE(exit->exited) << "killed by signal " << exit->status;
+        EXPECT_EQ(exit->status, 1);
+    }
+    {
         SCOPED_TRACE("standard input and error closed: everything works as ever");
         auto program = startWith({RECEIVER_SELECTOR, document}, std::nullopt, {STDIN_FILENO, STDERR_FILENO});
         waitForPanel(*program);
