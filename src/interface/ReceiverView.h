@@ -18,6 +18,8 @@ namespace selector {
 std::string addressText(const Receiver& receiver);
 
 class ReceiverView : public platform::StackView {
+    Q_OBJECT
+
 public:
     // The row keeps its own copy of the receiver; of the document it takes only the button's caption.
     ReceiverView(Receiver receiver, const InitData& initData, QWidget* parent = nullptr);
@@ -31,10 +33,10 @@ public:
     QPushButton* castButton() const { return castButton_; }
     platform::Spinner* castingSpinner() const { return castingSpinner_; }
 
-    // These stand for the cast button alone and hide QWidget's own: the row itself stays enabled,
-    // so that its labels keep their colours after a cast.
-    bool isEnabled() const { return castButton_->isEnabled(); }
-    void setEnabled(bool enabled) { castButton_->setEnabled(enabled); }
+    // Whether the cast button takes presses. The row itself stays enabled, so that its labels keep
+    // their colours after a cast.
+    bool isCastEnabled() const { return castButton_->isEnabled(); }
+    void setCastEnabled(bool enabled) { castButton_->setEnabled(enabled); }
 
     void onCast();
 

@@ -107,7 +107,7 @@ ReceiverView* ViewController::makeReceiverView(std::size_t index, QWidget* paren
     row->setReceiverViewDelegate(this);
     row->castButton()->installEventFilter(this);
     if (cast_)
-        row->setEnabled(false);
+        row->setCastEnabled(false);
     receiverViews_[index] = row;
     return row;
 }
@@ -152,7 +152,7 @@ bool ViewController::eventFilter(QObject* watched, QEvent* event)
         event->accept();
         return true;
     }
-    return platform::ViewController::eventFilter(watched, event);
+    return platform::ViewControllerBase::eventFilter(watched, event);
 }
 
 bool ViewController::moveFocusFor(const QKeyEvent& event)
@@ -236,7 +236,7 @@ void ViewController::didCast(Receiver receiver)
     mediaTypePopUpButton_->setEnabled(false);
     for (ReceiverView* row : receiverViews_) {
         if (row != nullptr)
-            row->setEnabled(false);
+            row->setCastEnabled(false);
     }
     // The pop-up always holds its three items with one of them current, so the index names a
     // media type; value() would stop the process were it ever otherwise.

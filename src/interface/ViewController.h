@@ -7,7 +7,7 @@
 #include "ReceiverViewDelegate.h"
 #include "TypeAhead.h"
 #include "platform/LazyColumn.h"
-#include "platform/ViewController.h"
+#include "platform/ViewControllerBase.h"
 #include "records/InitData.h"
 
 #include <QAccessible>
@@ -22,9 +22,11 @@ class QKeyEvent;
 
 namespace selector {
 
-class ViewController final : public platform::ViewController,
+class ViewController final : public platform::ViewControllerBase,
                              public ReceiverViewDelegate,
                              public QAccessible::ActivationObserver {
+    Q_OBJECT
+
 public:
     // `initData` is the input document, decoded before the application started; the content is
     // built from it when the view loads.

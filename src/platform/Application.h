@@ -10,6 +10,8 @@ class QApplication;
 namespace selector::platform {
 
 class Application : public QObject {
+    Q_OBJECT
+
 public:
     Application(QApplication& application, ApplicationDelegate& delegate);
 

@@ -19,6 +19,8 @@ class QFrame;
 namespace selector::platform {
 
 class LazyColumn : public QScrollArea {
+    Q_OBJECT
+
 public:
     // Makes the item at an index as a child of `parent`, which owns it from then on.
     using ItemFactory = std::function<QWidget*(std::size_t index, QWidget* parent)>;

@@ -1,7 +1,7 @@
 #include "Panel.h"
 
 #include "Appearance.h"
-#include "ViewController.h"
+#include "ViewControllerBase.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -24,7 +24,7 @@ Panel::Panel()
     layout->setSizeConstraint(QLayout::SetNoConstraint);
 }
 
-void Panel::setContentViewController(ViewController* viewController)
+void Panel::setContentViewController(ViewControllerBase* viewController)
 {
     contentViewController_ = viewController;
     QWidget* view = viewController->view();

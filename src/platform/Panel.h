@@ -6,15 +6,17 @@
 
 namespace selector::platform {
 
-class ViewController;
+class ViewControllerBase;
 
 class Panel : public QWidget {
+    Q_OBJECT
+
 public:
     Panel();
 
     // Loads the controller's view at once and makes it the panel's whole content; the panel then
     // takes its size from that view, but never grows taller than its screen's available area.
-    void setContentViewController(ViewController* viewController);
+    void setContentViewController(ViewControllerBase* viewController);
 
     // Puts the panel in the middle of its screen: its content while it has no frame, its frame once
     // the window manager has framed it. A Wayland compositor places windows itself and ignores this.
@@ -35,7 +37,7 @@ protected:
 private:
     QRect availableArea() const;
 
-    ViewController* contentViewController_ = nullptr;
+    ViewControllerBase* contentViewController_ = nullptr;
     // Set once the window manager's frame around the panel is known.
     bool framed_ = false;
     // Sizes the panel to its content, cut to the height of the available area.

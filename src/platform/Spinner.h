@@ -8,6 +8,8 @@
 namespace selector::platform {
 
 class Spinner : public QWidget {
+    Q_OBJECT
+
 public:
     explicit Spinner(QWidget* parent = nullptr);
 

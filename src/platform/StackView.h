@@ -15,6 +15,8 @@ class QBoxLayout;
 namespace selector::platform {
 
 class StackView : public QWidget {
+    Q_OBJECT
+
 public:
     enum class Alignment { centre, leading };
     enum class Distribution { gravityAreas, fill };

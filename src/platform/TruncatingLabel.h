@@ -8,6 +8,8 @@
 namespace selector::platform {
 
 class TruncatingLabel : public QLabel {
+    Q_OBJECT
+
 public:
     explicit TruncatingLabel(QWidget* parent = nullptr);
 

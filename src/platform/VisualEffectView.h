@@ -6,6 +6,8 @@
 namespace selector::platform {
 
 class VisualEffectView : public QWidget {
+    Q_OBJECT
+
 public:
     explicit VisualEffectView(QWidget* parent = nullptr);
 };

@@ -96,12 +96,14 @@ TEST(ReceiverViewTest, DisablingTheRowDisablesItsButtonAlone)
 {
     ReceiverView row(livingRoom(), initDataWith({}));
     row.show();
-    EXPECT_TRUE(row.isEnabled());
+    EXPECT_TRUE(row.isCastEnabled());
 
-    row.setEnabled(false);
+    row.setCastEnabled(false);
 
-    EXPECT_FALSE(row.isEnabled());
+    EXPECT_FALSE(row.isCastEnabled());
     EXPECT_FALSE(row.castButton()->isEnabled());
+    // The row itself, seen as any widget, stays enabled with its labels.
+    EXPECT_TRUE(static_cast<QWidget&>(row).isEnabled());
     EXPECT_TRUE(row.findChild<QLabel*>("nameLabel")->isEnabled());
     EXPECT_TRUE(row.castingSpinner()->isHidden());
 }

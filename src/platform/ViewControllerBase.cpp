@@ -1,17 +1,17 @@
-#include "ViewController.h"
+#include "ViewControllerBase.h"
 
 #include <QEvent>
 
 namespace selector::platform {
 
-ViewController::~ViewController()
+ViewControllerBase::~ViewControllerBase()
 {
     // Once the view is the content of a window, the window owns it.
     if (view_ != nullptr && view_->parent() == nullptr)
         delete view_;
 }
 
-QWidget* ViewController::view()
+QWidget* ViewControllerBase::view()
 {
     if (view_ == nullptr) {
         loadView();
@@ -20,13 +20,13 @@ QWidget* ViewController::view()
     return view_;
 }
 
-void ViewController::setView(QWidget* view)
+void ViewControllerBase::setView(QWidget* view)
 {
     view_ = view;
     view->installEventFilter(this);
 }
 
-bool ViewController::eventFilter(QObject* watched, QEvent* event)
+bool ViewControllerBase::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == view_ && event->type() == QEvent::Show)
         viewDidAppear();

@@ -10,10 +10,12 @@
 
 namespace selector::platform {
 
-class ViewController : public QObject {
+class ViewControllerBase : public QObject {
+    Q_OBJECT
+
 public:
-    ViewController() = default;
-    ~ViewController() override;
+    ViewControllerBase() = default;
+    ~ViewControllerBase() override;
 
     QWidget* view();
 
