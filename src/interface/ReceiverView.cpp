@@ -56,6 +56,10 @@ ReceiverView::ReceiverView(Receiver receiver, const InitData& initData, QWidget*
 
     castingSpinner_->setObjectName("castingSpinner");
     castingSpinner_->setHidden(true);
+    // Once it turns, the spinner tells a screen reader which receiver is being cast to.
+    castingSpinner_->setAccessibleName(name);
+    setAccessibleName(name);
+    setAccessibleDescription(toQString(address));
 
     addArrangedSubview(labelStack);
     addArrangedSubview(castingSpinner_);
@@ -68,6 +72,9 @@ ReceiverView::ReceiverView(Receiver receiver, const InitData& initData, QWidget*
 
 void ReceiverView::onCast()
 {
+    // The row takes the keyboard from its button, which is about to be disabled: the focus stays
+    // with the receiver being cast to, and a screen reader says which one it is.
+    setFocus(Qt::OtherFocusReason);
     if (receiverViewDelegate_ != nullptr)
         receiverViewDelegate_->didCast(receiver_);
     castingSpinner_->setHidden(false);

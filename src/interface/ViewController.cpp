@@ -3,10 +3,12 @@
 #include "MakeLabel.h"
 #include "QtText.h"
 #include "exchange/SelectionOutput.h"
+#include "platform/Appearance.h"
 #include "platform/StackView.h"
 #include "platform/VisualEffectView.h"
 #include "records/ReceiverSelection.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -48,7 +50,10 @@ void ViewController::viewDidLoad()
     mainStack->setObjectName("mainStack");
     mainStack->setOrientation(Qt::Vertical);
     mainStack->setAlignment(platform::StackView::Alignment::leading);
-    mainStack->setEdgeInsets(QMargins(edgeInset, edgeInset, edgeInset, edgeInset));
+    // The list takes part of the side insets for the outline of a focused row; its rows, like the
+    // heading row, still stand 8 in from the panel's sides.
+    const int sides = edgeInset - platform::LazyColumn::sideMargin;
+    mainStack->setEdgeInsets(QMargins(sides, edgeInset, sides, edgeInset));
 
     mediaTypePopUpButton_ = new QComboBox;
     mediaTypePopUpButton_->setObjectName("mediaTypePopUpButton");
@@ -63,8 +68,23 @@ void ViewController::viewDidLoad()
     castLabel->setObjectName("castLabel");
     QLabel* toLabel = makeLabel(data.i18n_mediaSelectToLabel());
     toLabel->setObjectName("toLabel");
+    // A screen reader says what the pop-up chooses in the document's words: the two labels around
+    // it label it ("Cast … to" makes "Cast to"). Screen readers on Linux take a pop-up's label from
+    // that relation, and its name from the item shown; elsewhere the name is the two words.
+    castLabel->setBuddy(mediaTypePopUpButton_);
+    toLabel->setBuddy(mediaTypePopUpButton_);
+    QStringList heading;
+    for (const std::string& text : {data.i18n_mediaSelectCastLabel(), data.i18n_mediaSelectToLabel()}) {
+        if (!text.empty())
+            heading.append(toQString(text));
+    }
+    mediaTypePopUpButton_->setAccessibleName(heading.join(u' '));
+    // The pop-up's list opens in a window of its own, which would not inherit the panel's look.
+    mediaTypePopUpButton_->view()->setPalette(platform::hudPalette());
+    mediaTypePopUpButton_->view()->window()->setPalette(platform::hudPalette());
     auto* headingRow = new platform::StackView({castLabel, mediaTypePopUpButton_, toLabel});
     headingRow->setObjectName("headingRow");
+    headingRow->setEdgeInsets(QMargins(platform::LazyColumn::sideMargin, 0, platform::LazyColumn::sideMargin, 0));
     mainStack->addArrangedSubview(headingRow);
 
     // The rows scroll under the heading row, which stays in view. Only the rows that the first
@@ -147,6 +167,11 @@ std::optional<bool> ViewController::moveFocus(bool forward)
 
 bool ViewController::eventFilter(QObject* watched, QEvent* event)
 {
+    // A turn of the wheel over the pop-up is meant for the list, never for what is cast.
+    if (event->type() == QEvent::Wheel && watched == mediaTypePopUpButton_) {
+        event->ignore();
+        return true;
+    }
     // Keys are looked at before the pop-up or a cast button takes them as its own.
     if (event->type() == QEvent::KeyPress && watched != view() && moveFocusFor(static_cast<const QKeyEvent&>(*event))) {
         event->accept();
@@ -228,11 +253,9 @@ void ViewController::focusRow(std::size_t index, Qt::FocusReason reason)
 
 void ViewController::didCast(Receiver receiver)
 {
+    // Set first: a focused control that is disabled next asks for the focus order, which after a
+    // cast moves nothing.
     cast_ = true;
-    // Disabling the focused button would hand the focus down the rows one by one, scrolling the
-    // list along; the focus is let go at once instead.
-    if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && view()->isAncestorOf(focused))
-        focused->clearFocus();
     mediaTypePopUpButton_->setEnabled(false);
     for (ReceiverView* row : receiverViews_) {
         if (row != nullptr)

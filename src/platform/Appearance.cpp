@@ -8,6 +8,8 @@ const QColor control(0x3C, 0x3C, 0x3C);
 const QColor text(0xF2, 0xF2, 0xF2);
 const QColor disabledText(0x80, 0x80, 0x80);
 const QColor accent(0x2F, 0x6F, 0xD6);
+// A light blue: about 7:1 against the backdrop and 5:1 against a control's face.
+const QColor focusRing(0x8A, 0xB4, 0xF8);
 
 } // namespace
 
@@ -30,6 +32,21 @@ QPalette hudPalette()
         palette.setColor(QPalette::Disabled, role, disabledText);
     palette.setColor(QPalette::Disabled, QPalette::Button, background.lighter(115));
     return palette;
+}
+
+QColor backgroundColor()
+{
+    return background;
+}
+
+QColor controlColor()
+{
+    return control;
+}
+
+QColor focusRingColor()
+{
+    return focusRing;
 }
 
 QColor textColor()

@@ -9,6 +9,12 @@ namespace selector::platform {
 
 QPalette hudPalette();
 
+// The panel's backdrop and the face of its controls.
+QColor backgroundColor();
+QColor controlColor();
+// The ring around the control that has the keyboard focus: clear against both of those.
+QColor focusRingColor();
+
 // The colour of ordinary text on the panel.
 QColor textColor();
 // The colour of text that matters less, such as an address under a name.

@@ -2,7 +2,10 @@
 
 #include "StackView.h"
 
+#include <QEvent>
 #include <QFrame>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -23,10 +26,38 @@ QFrame* makeSeparator(QWidget* parent)
     return separator;
 }
 
+// Holds the items, and outlines the one that holds the keyboard focus itself (a row after a cast,
+// say) in the spacing around it, where the outline touches none of its text.
+class Content : public QWidget {
+    Q_OBJECT
+
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            update();
+        return QWidget::eventFilter(watched, event);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QWidget* focused = focusWidget();
+        if (focused == nullptr || !focused->hasFocus() || focused->parentWidget() != this)
+            return;
+        QPainter painter(this);
+        QStyleOptionFocusRect option;
+        option.initFrom(focused);
+        option.rect = focused->geometry().adjusted(-LazyColumn::sideMargin, -spacing / 2, LazyColumn::sideMargin,
+                                                   spacing / 2);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, focused);
+    }
+};
+
 } // namespace
 
 LazyColumn::LazyColumn(std::size_t count, ItemFactory makeItem, QWidget* parent)
-    : QScrollArea(parent), makeItem_(std::move(makeItem)), items_(count), content_(new QWidget)
+    : QScrollArea(parent), makeItem_(std::move(makeItem)), items_(count), content_(new Content)
 {
     // Nothing of the scroll area's own shows: no frame, no background, no focus stop of its own.
     setFrameShape(QFrame::NoFrame);
@@ -91,7 +122,7 @@ QSize LazyColumn::sizeHint() const
         if (slot.widget != nullptr)
             width = std::max(width, slot.widget->sizeHint().width());
     }
-    return {width, contentHeight()};
+    return {width + 2 * sideMargin, contentHeight()};
 }
 
 QSize LazyColumn::minimumSizeHint() const
@@ -136,6 +167,7 @@ void LazyColumn::make(std::size_t index)
     Slot& slot = items_[index];
     slot.separator = makeSeparator(content_);
     slot.widget = makeItem_(index, content_);
+    slot.widget->installEventFilter(content_);
     // Children stay in the order of the list, as screen readers and the paint order expect it.
     for (std::size_t next = index + 1; next < items_.size(); ++next) {
         if (items_[next].widget != nullptr) {
@@ -162,8 +194,9 @@ void LazyColumn::make(std::size_t index)
             bar->setValue(bar->value() + slot.height - before);
         updateGeometry();
     } else {
-        slot.separator->setGeometry(0, slotTop(index), content_->width(), separatorHeight_);
-        slot.widget->setGeometry(0, slotTop(index) + separatorHeight_ + spacing, content_->width(), slot.height);
+        const int width = content_->width() - 2 * sideMargin;
+        slot.separator->setGeometry(sideMargin, slotTop(index), width, separatorHeight_);
+        slot.widget->setGeometry(sideMargin, slotTop(index) + separatorHeight_ + spacing, width, slot.height);
     }
     slot.separator->show();
     slot.widget->show();
@@ -184,14 +217,14 @@ void LazyColumn::updateTops()
 
 void LazyColumn::placeItems()
 {
-    const int width = viewport()->width();
-    content_->resize(width, contentHeight());
+    content_->resize(viewport()->width(), contentHeight());
+    const int width = viewport()->width() - 2 * sideMargin;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const Slot& slot = items_[i];
         if (slot.widget == nullptr)
             continue;
-        slot.separator->setGeometry(0, slotTop(i), width, separatorHeight_);
-        slot.widget->setGeometry(0, slotTop(i) + separatorHeight_ + spacing, width, slot.height);
+        slot.separator->setGeometry(sideMargin, slotTop(i), width, separatorHeight_);
+        slot.widget->setGeometry(sideMargin, slotTop(i) + separatorHeight_ + spacing, width, slot.height);
     }
 }
 
@@ -214,3 +247,5 @@ void LazyColumn::makeVisibleItems()
 }
 
 } // namespace selector::platform
+
+#include "LazyColumn.moc"

@@ -27,6 +27,10 @@ public:
 
     LazyColumn(std::size_t count, ItemFactory makeItem, QWidget* parent = nullptr);
 
+    // The room left on either side of the items, where the outline of an item that holds the
+    // keyboard focus is drawn.
+    static constexpr int sideMargin = 4;
+
     std::size_t count() const { return items_.size(); }
 
     // The item at `index`, made now if it does not exist yet.

@@ -1,6 +1,8 @@
 #include "Panel.h"
 
+#include "Accessible.h"
 #include "Appearance.h"
+#include "HudStyle.h"
 #include "ViewControllerBase.h"
 
 #include <QGuiApplication>
@@ -13,7 +15,12 @@ namespace selector::platform {
 Panel::Panel()
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
+    useHudStyle();
+    installAccessibleInterfaces();
     setPalette(hudPalette());
+    // The control with the keyboard shows its focus ring from the first frame, not only once Tab
+    // has been pressed.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     // Qt leaves tool windows out of the count of open windows, but this panel is the whole program:
     // closing it must end the process.
     setAttribute(Qt::WA_QuitOnClose, true);

@@ -1,5 +1,6 @@
 #include "Spinner.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QTimerEvent>
 
@@ -22,6 +23,11 @@ void Spinner::startAnimation()
 {
     timer_.start(frameInterval, this);
     update();
+    // A screen reader learns that what the spinner stands for is now under way.
+    QAccessible::State busy;
+    busy.busy = true;
+    QAccessibleStateChangeEvent event(this, busy);
+    QAccessible::updateAccessibility(&event);
 }
 
 QSize Spinner::sizeHint() const

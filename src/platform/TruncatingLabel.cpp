@@ -31,12 +31,10 @@ void TruncatingLabel::resizeEvent(QResizeEvent* event)
     setToolTip(isTruncated() ? text() : QString());
 }
 
-void TruncatingLabel::paintEvent(QPaintEvent* event)
+void TruncatingLabel::paintEvent(QPaintEvent*)
 {
-    if (!isTruncated()) {
-        QLabel::paintEvent(event);
-        return;
-    }
+    // Always drawn here, never by QLabel: a label that labels a control would take an "&" in its
+    // text for a mnemonic and hide it.
     QPainter painter(this);
     const QRect area = contentsRect();
     const QFontMetrics metrics = fontMetrics();
