@@ -8,6 +8,9 @@ packages=(
   libboost-json1.81-dev
   qt6-base-dev qt6-qpa-plugins libfontconfig-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool openbox libx11-dev libxtst-dev
+  xvfb xdotool openbox libx11-dev libxtst-dev libxcb1-dev x11-utils x11-xserver-utils
+  metacity
+  qt6-wayland weston
+  python3-pyatspi at-spi2-core dbus-daemon
 )
 exec bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"

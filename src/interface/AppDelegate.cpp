@@ -11,6 +11,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // The panel goes on screen only once its content exists, so that it appears at its final
     // size and place.
     auto panel = std::make_unique<platform::Panel>();
+    panel->moveToScreenUnderPointer();
     auto viewController = std::make_unique<ViewController>(std::move(initData_).value());
     initData_.reset();
     panel->setContentViewController(viewController.get());

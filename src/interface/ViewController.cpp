@@ -4,6 +4,7 @@
 #include "QtText.h"
 #include "exchange/SelectionOutput.h"
 #include "platform/Appearance.h"
+#include "platform/Panel.h"
 #include "platform/StackView.h"
 #include "platform/VisualEffectView.h"
 #include "records/ReceiverSelection.h"
@@ -112,7 +113,8 @@ void ViewController::viewDidLoad()
 
 void ViewController::viewDidAppear()
 {
-    view()->window()->setWindowTitle(toQString(initData().i18n_extensionName()));
+    // Shown as a view controller's view, the view's window is always a panel.
+    qobject_cast<platform::Panel*>(view()->window())->setTitle(toQString(initData().i18n_extensionName()));
 }
 
 ReceiverView* ViewController::receiverView(std::size_t index)

@@ -3,8 +3,10 @@
 #include "Accessible.h"
 #include "Appearance.h"
 #include "HudStyle.h"
+#include "X11Title.h"
 #include "ViewControllerBase.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -38,6 +40,24 @@ void Panel::setContentViewController(ViewControllerBase* viewController)
     layout()->addWidget(view);
     view->show();
     fitToScreen();
+}
+
+void Panel::moveToScreenUnderPointer()
+{
+    // Wayland tells a program where the pointer is only over its own windows, and it has none yet.
+    QScreen* screen = nullptr;
+    if (!QGuiApplication::platformName().startsWith(u"wayland"))
+        screen = QGuiApplication::screenAt(QCursor::pos());
+    setScreen(screen != nullptr ? screen : QGuiApplication::primaryScreen());
+}
+
+void Panel::setTitle(const QString& title)
+{
+    setWindowTitle(title);
+    // Qt never lets a window title be empty: it puts the application's name in its place. On X11
+    // the title the window manager shows is set again here, empty.
+    if (title.isEmpty() && QGuiApplication::platformName() == u"xcb")
+        setEmptyX11Title(winId());
 }
 
 void Panel::center()

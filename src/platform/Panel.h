@@ -18,6 +18,14 @@ public:
     // takes its size from that view, but never grows taller than its screen's available area.
     void setContentViewController(ViewControllerBase* viewController);
 
+    // Puts the panel on the screen the user works on: the one under the pointer, or the primary
+    // screen where the pointer's place is not known. Before the content, which fits that screen.
+    void moveToScreenUnderPointer();
+
+    // Titles the panel with exactly `title`, the empty text included, where Qt would show the
+    // program's name for an empty title.
+    void setTitle(const QString& title);
+
     // Puts the panel in the middle of its screen: its content while it has no frame, its frame once
     // the window manager has framed it. A Wayland compositor places windows itself and ignores this.
     void center();

@@ -19,6 +19,8 @@ namespace {
 
 class PanelOnXServerTest : public ::testing::Test {
 public:
+    explicit PanelOnXServerTest(int screenWidth = 1280) : server(screenWidth, 800), client(server.display()) {}
+
     std::unique_ptr<Subprocess> start(const InitData& initData, std::vector<std::string> extraArguments = {},
                                       std::optional<std::string> standardOutputFile = std::nullopt)
     {
@@ -84,7 +86,7 @@ public:
     static void settle() { waitUntil([] { return false; }, 700ms); }
 
     XServer server;
-    XClient client{server.display()};
+    XClient client;
 };
 
 TEST_F(PanelOnXServerTest, ThePanelAppearsCentredWithItsTitleAndTheKeyboard)
@@ -370,6 +372,57 @@ TEST_F(PanelOnXServerTest, AHostThatReadsAsItGoesGetsAHundredKilobyteNameWhole)
     EXPECT_EQ(program->waitForStandardOutputLine(), line);
     key("Escape");
     expectEndedCleanly(*program, line);
+}
+
+TEST_F(PanelOnXServerTest, AnEmptyExtensionNameGivesAnEmptyTitleNotTheProgramsName)
+{
+    auto program = start(InitData({livingRoom()}, MediaType::tab, "", "Cast", "App", "Tab", "Screen", "Cast", "to"));
+    const Window panel = waitForPanel(*program);
+
+    // The title window managers show is there, and empty (xprop prints nothing after the "=", and
+    // "not found." for a title that is missing).
+    ProcessOptions options;
+    options.environment = {{"DISPLAY", server.display()}};
+    const Completed property =
+        runToCompletion({"/usr/bin/xprop", "-id", std::to_string(panel), "_NET_WM_NAME"}, options);
+    EXPECT_EQ(property.standardOutput, "_NET_WM_NAME(UTF8_STRING) = \n");
+
+    key("Escape");
+    expectEndedCleanly(*program, "");
+}
+
+class TwoMonitorsTest : public PanelOnXServerTest {
+protected:
+    TwoMonitorsTest() : PanelOnXServerTest(2560)
+    {
+        // One X screen shown on two monitors side by side, as RandR describes a desktop of two.
+        ProcessOptions options;
+        options.environment = {{"DISPLAY", server.display()}};
+        for (const std::vector<std::string>& monitor :
+             {std::vector<std::string>{"--setmonitor", "left", "1280/338x800/211+0+0", "screen"},
+              std::vector<std::string>{"--setmonitor", "right", "1280/338x800/211+1280+0", "none"}}) {
+            std::vector<std::string> command{"/usr/bin/xrandr"};
+            command.insert(command.end(), monitor.begin(), monitor.end());
+            const Completed result = runToCompletion(command, options);
+            if (!result.exit.exited || result.exit.status != 0)
+                throw std::runtime_error("xrandr failed: " + result.standardError);
+        }
+    }
+};
+
+TEST_F(TwoMonitorsTest, ThePanelOpensCentredOnTheMonitorUnderThePointer)
+{
+    for (const auto& [pointerX, centreX] : {std::pair{1900, 1920}, std::pair{300, 640}}) {
+        SCOPED_TRACE("pointer at x " + std::to_string(pointerX));
+        xdotool(server.display(), {"mousemove", std::to_string(pointerX), "400"});
+        auto program = start(initDataWith({livingRoom(), kitchen()}));
+        const Window panel = waitForPanel(*program);
+        const Rect frame = client.geometry(panel);
+        EXPECT_NEAR(frame.x + frame.width / 2.0, centreX, 1.0);
+        EXPECT_NEAR(frame.y + frame.height / 2.0, 400, 1.0);
+        key("Escape");
+        expectEndedCleanly(*program, "");
+    }
 }
 
 TEST_F(PanelOnXServerTest, IllFormedUtf8InTheArgumentIsShownAndWrittenAsReplacementCharacters)
