@@ -1,0 +1,131 @@
+// The real program on Wayland: a real compositor (weston, nested in a private X server), the Qt
+// Wayland platform and no X display to fall back to, driven with real key presses that travel
+// from the X server through weston to the panel. Each test has its own X server and compositor.
+// Where weston cannot run at all, the tests are skipped with weston's reason; once it runs,
+// everything is checked.
+#include "Documents.h"
+#include "Subprocess.h"
+#include "Weston.h"
+#include "XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace selector::testing {
+namespace {
+
+// What LeakSanitizer is to make of the program's exit in the sanitize build. Qt 6.4's Wayland
+// plugin never destroys the proxies of the compositor's globals, and the EGL probe it makes when
+// the first window is shown leaves a buffer inside Mesa's driver; tests/lsan.supp names them. The
+// driver is unloaded before the leak check runs, so only a full unwind of each allocation reaches
+// a frame that names who made it. (Without the sanitizer the variable means nothing.)
+std::string leakSanitizerOptions()
+{
+    // Of options given twice the last counts, so this adds to the suite's own.
+    const char* inherited = std::getenv("LSAN_OPTIONS");
+    return (inherited != nullptr && *inherited != '\0' ? std::string(inherited) + ':' : std::string()) +
+           "fast_unwind_on_malloc=0";
+}
+
+class PanelOnWaylandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        try {
+            weston = std::make_unique<Weston>(server.display());
+        } catch (const WestonUnavailable& reason) {
+            GTEST_SKIP() << "weston cannot run here: " << reason.what();
+        }
+    }
+
+    std::unique_ptr<Subprocess> start(const InitData& initData)
+    {
+        ProcessOptions options;
+        options.environment = weston->clientEnvironment();
+        // Wayland only: without DISPLAY the program could not reach X even if it tried.
+        options.environment["QT_QPA_PLATFORM"] = "wayland";
+        options.environment["LC_ALL"] = "C";
+        options.environment["LANG"] = "C";
+        options.environment["LSAN_OPTIONS"] = leakSanitizerOptions();
+        return std::make_unique<Subprocess>(std::vector<std::string>{RECEIVER_SELECTOR, documentFor(initData)},
+                                            options);
+    }
+
+    // Another Wayland application opening its window beside the panel: the shell activates a new
+    // window, and so takes the keyboard from the panel (this one takes no keyboard of its own).
+    std::unique_ptr<Subprocess> startAnotherApplication()
+    {
+        ProcessOptions options;
+        options.environment = weston->clientEnvironment();
+        return std::make_unique<Subprocess>(std::vector<std::string>{"/usr/bin/weston-simple-shm"}, options);
+    }
+
+    // Waits until weston has given the panel's window the keyboard: from then on a key typed on
+    // the X server reaches the panel, after everything weston has told it before.
+    void waitForPanel(Subprocess& program)
+    {
+        waitUntil([&] { return weston->aWindowHasTheKeyboard() || !program.isRunning(); });
+        if (weston->aWindowHasTheKeyboard())
+            return;
+        const bool ended = !program.isRunning();
+        if (ended)
+            program.waitForExit(); // collects what it wrote before it ended
+        // The end of weston's log: its protocol dump runs to many pages, the last ones tell.
+        const std::string& log = weston->log();
+        throw std::runtime_error("the panel did not get the keyboard; the program " +
+                                 std::string(ended ? "has ended" : "runs") +
+                                 ", its standard error: " + program.standardError() + "\nthe end of weston's log:\n" +
+                                 log.substr(log.size() > 8000 ? log.size() - 8000 : 0));
+    }
+
+    void key(const std::string& name) { xdotool(server.display(), {"key", name}); }
+
+    static void expectEndedCleanly(Subprocess& program, const std::string& standardOutput)
+    {
+        const std::optional<Exit> exit = program.waitForExit();
+        ASSERT_TRUE(exit.has_value()) << "the program did not end";
+        EXPECT_TRUE(exit->exited) << "killed by signal " << exit->status;
+        EXPECT_EQ(exit->status, 0);
+        EXPECT_EQ(program.standardOutput(), standardOutput);
+        EXPECT_EQ(program.standardError(), "");
+    }
+
+    XServer server;
+    std::unique_ptr<Weston> weston;
+};
+
+TEST_F(PanelOnWaylandTest, TabAndSpaceCastTheFirstReceiverAndEscapeThenEndsWith0)
+{
+    auto program = start(initDataWith({livingRoom(), kitchen()}, MediaType::tab));
+    waitForPanel(*program);
+
+    key("Tab");
+    key("space");
+
+    const std::string line = selectionLineFor(livingRoom(), MediaType::tab);
+    EXPECT_EQ(program->waitForStandardOutputLine(), line);
+    EXPECT_TRUE(program->isRunning()) << "the panel must stay open after a cast";
+
+    key("Escape");
+    expectEndedCleanly(*program, line);
+}
+
+TEST_F(PanelOnWaylandTest, AnotherWindowTakingTheKeyboardClosesThePanelWith0)
+{
+    auto program = start(initDataWith({livingRoom()}));
+    waitForPanel(*program);
+
+    auto other = startAnotherApplication();
+    expectEndedCleanly(*program, "");
+    // It ended because weston took the keyboard from it for the new window, not on its own: a
+    // program that ends by itself is never told that the keyboard left.
+    EXPECT_EQ(weston->clientsWithWindows(), 2u);
+    EXPECT_FALSE(weston->aWindowHasTheKeyboard());
+    EXPECT_TRUE(other->isRunning());
+}
+
+} // namespace
+} // namespace selector::testing
