@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's pictures from the real panel, opened in a private X server (Xvfb) and
-# photographed from the screen: docs/panel.png on the example document, and docs/panel-long.png on
-# the long example list, scrolled by typing the start of a name.
+# photographed from the screen: docs/panel.png on the example document (the pop-up shows its focus
+# ring from the first frame), docs/panel-long.png on the long example list, scrolled by typing the
+# start of a name, and the panel in Arabic (mirrored), German and French.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,3 +40,6 @@ shoot() {
 
 shoot examples/input.json docs/panel.png
 shoot examples/long-list.json docs/panel-long.png "West Lib"
+shoot examples/arabic.json docs/panel-arabic.png
+shoot examples/german.json docs/panel-german.png
+shoot examples/french.json docs/panel-french.png

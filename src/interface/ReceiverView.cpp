@@ -3,12 +3,14 @@
 #include "MakeLabel.h"
 #include "QtText.h"
 #include "platform/Appearance.h"
+#include "platform/TruncatingLabel.h"
+
+#include <algorithm>
 
 namespace selector {
 namespace {
 
 constexpr double nameFontSize = 14.0;
-constexpr int castButtonWidth = 100;
 
 // A button's caption marks its keyboard mnemonic with "&"; the document's caption is shown as
 // written, so its own ampersands are doubled.
@@ -36,6 +38,8 @@ ReceiverView::ReceiverView(Receiver receiver, const InitData& initData, QWidget*
     nameLabel->setObjectName("nameLabel");
     QLabel* addressLabel = makeLabel(address, platform::smallSystemFontSize, platform::secondaryLabelColor());
     addressLabel->setObjectName("addressLabel");
+    // A long host is shortened in its middle, so that the port stays in view.
+    static_cast<platform::TruncatingLabel*>(addressLabel)->setElideMode(Qt::ElideMiddle);
     auto* labelStack = new platform::StackView({nameLabel, addressLabel});
     labelStack->setObjectName("labelStack");
     labelStack->setAlignment(Alignment::leading);
@@ -43,9 +47,10 @@ ReceiverView::ReceiverView(Receiver receiver, const InitData& initData, QWidget*
     labelStack->setSpacing(4.0);
 
     const QString caption = toQString(initData.i18n_castButtonTitle());
+    caption_ = caption;
     castButton_->setObjectName("castButton");
     castButton_->setText(literalCaption(caption));
-    castButton_->setFixedWidth(castButtonWidth);
+    castButton_->setFixedWidth(standardCastButtonWidth);
     // Return presses the focused button as Space does; no button is pressed by Return elsewhere.
     castButton_->setAutoDefault(true);
     // A screen reader hears which receiver the button casts to, in the document's own words.
@@ -68,6 +73,33 @@ ReceiverView::ReceiverView(Receiver receiver, const InitData& initData, QWidget*
 
     // The row spans the width of the stack that holds it.
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+int ReceiverView::castButtonWidthFor(const std::string& caption)
+{
+    QPushButton measure;
+    measure.setText(literalCaption(toQString(caption)));
+    return std::max(standardCastButtonWidth, measure.sizeHint().width());
+}
+
+void ReceiverView::setCastButtonWidth(int width)
+{
+    castButton_->setFixedWidth(width);
+    // The room the button's frame and margins leave its caption.
+    const QFontMetrics metrics = castButton_->fontMetrics();
+    QPushButton measure;
+    measure.setText(literalCaption(caption_));
+    const int room = width - (measure.sizeHint().width() - metrics.size(0, caption_).width());
+    if (metrics.size(0, caption_).width() <= room) {
+        castButton_->setText(literalCaption(caption_));
+        castButton_->setToolTip(QString());
+        return;
+    }
+    QStringList lines = caption_.split(u'\n');
+    for (QString& line : lines)
+        line = metrics.elidedText(line, Qt::ElideRight, room);
+    castButton_->setText(literalCaption(lines.join(u'\n')));
+    castButton_->setToolTip(caption_);
 }
 
 void ReceiverView::onCast()

@@ -24,6 +24,14 @@ public:
     // The row keeps its own copy of the receiver; of the document it takes only the button's caption.
     ReceiverView(Receiver receiver, const InitData& initData, QWidget* parent = nullptr);
 
+    // A cast button's width whenever its caption fits.
+    static constexpr int standardCastButtonWidth = 100;
+    // The width of a cast button captioned `caption`: 100, or as much more as the caption needs.
+    static int castButtonWidthFor(const std::string& caption);
+    // Fixes the cast button's width. A caption wider than that is shortened with an ellipsis and
+    // shown whole in a tooltip; screen readers have it whole in the button's name.
+    void setCastButtonWidth(int width);
+
     // Not owned. The delegate must outlive the row's presses: the controller that builds the rows
     // lives as long as the panel that holds them.
     ReceiverViewDelegate* receiverViewDelegate() const { return receiverViewDelegate_; }
@@ -45,6 +53,7 @@ private:
     Receiver receiver_;
     QPushButton* castButton_;
     platform::Spinner* castingSpinner_;
+    QString caption_;
 };
 
 } // namespace selector

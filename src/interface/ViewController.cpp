@@ -12,7 +12,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QScreen>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace selector {
@@ -20,6 +23,28 @@ namespace {
 
 constexpr int panelWidth = 350;
 constexpr int edgeInset = 8;
+
+// The direction of the document's own words: that of the first strong character of the heading's
+// two texts and the button's caption, in that order, and the locale's where they have none (only
+// digits and punctuation, say).
+Qt::LayoutDirection layoutDirectionFor(const InitData& data)
+{
+    for (const std::string& text : {data.i18n_mediaSelectCastLabel(), data.i18n_mediaSelectToLabel(),
+                                    data.i18n_castButtonTitle()}) {
+        for (const char32_t character : toQString(text).toUcs4()) {
+            switch (QChar::direction(character)) {
+            case QChar::DirL:
+                return Qt::LeftToRight;
+            case QChar::DirR:
+            case QChar::DirAL:
+                return Qt::RightToLeft;
+            default:
+                break;
+            }
+        }
+    }
+    return QLocale().textDirection();
+}
 
 } // namespace
 
@@ -64,6 +89,7 @@ void ViewController::viewDidLoad()
                                      toQString(data.i18n_mediaTypeScreen())});
     mediaTypePopUpButton_->setCurrentIndex(static_cast<int>(rawValue(data.defaultMediaType())));
     mediaTypePopUpButton_->installEventFilter(this);
+    connect(mediaTypePopUpButton_, &QComboBox::currentIndexChanged, this, &ViewController::updatePopUpToolTip);
 
     QLabel* castLabel = makeLabel(data.i18n_mediaSelectCastLabel());
     castLabel->setObjectName("castLabel");
@@ -88,6 +114,24 @@ void ViewController::viewDidLoad()
     headingRow->setEdgeInsets(QMargins(platform::LazyColumn::sideMargin, 0, platform::LazyColumn::sideMargin, 0));
     mainStack->addArrangedSubview(headingRow);
 
+    // Mirrored for a right-to-left language: the heading reads from the right, the buttons stand
+    // on the left.
+    view()->setLayoutDirection(layoutDirectionFor(data));
+
+    // The panel keeps its 350 and its buttons their 100 whenever the document's texts fit. Longer
+    // texts widen the buttons to their caption and the panel to the heading and the buttons, up to
+    // the width the screen has; only past that is a text shortened, whole in its tooltip.
+    const int available = view()->screen()->availableGeometry().width();
+    const int captionWidth = ReceiverView::castButtonWidthFor(data.i18n_castButtonTitle());
+    const int restOfRow = panelWidth - ReceiverView::standardCastButtonWidth;
+    panelWidth_ = std::min(available, std::max({panelWidth, headingRow->sizeHint().width() + 2 * sides,
+                                                restOfRow + captionWidth}));
+    castButtonWidth_ = std::min(captionWidth, panelWidth_ - restOfRow);
+    // Squeezed, the pop-up shortens its text like the labels beside it.
+    mediaTypePopUpButton_->setMinimumWidth(mediaTypePopUpButton_->minimumSizeHint().width() -
+                                           mediaTypePopUpButton_->fontMetrics().horizontalAdvance(
+                                               mediaTypePopUpButton_->currentText()));
+
     // The rows scroll under the heading row, which stays in view. Only the rows that the first
     // screenful can show are made now; the others when they are scrolled to or reached.
     receiverViews_.assign(data.receivers().size(), nullptr);
@@ -108,7 +152,7 @@ void ViewController::viewDidLoad()
     auto* rootLayout = new QVBoxLayout(root);
     rootLayout->setContentsMargins(0, 0, 0, 0);
     rootLayout->addWidget(mainStack);
-    root->setFixedWidth(panelWidth);
+    root->setFixedWidth(panelWidth_);
 }
 
 void ViewController::viewDidAppear()
@@ -126,6 +170,8 @@ ReceiverView* ViewController::receiverView(std::size_t index)
 ReceiverView* ViewController::makeReceiverView(std::size_t index, QWidget* parent)
 {
     auto* row = new ReceiverView(initData_.receivers()[index], initData_, parent);
+    if (castButtonWidth_ != ReceiverView::standardCastButtonWidth)
+        row->setCastButtonWidth(castButtonWidth_);
     row->setReceiverViewDelegate(this);
     row->castButton()->installEventFilter(this);
     if (cast_)
@@ -174,6 +220,8 @@ bool ViewController::eventFilter(QObject* watched, QEvent* event)
         event->ignore();
         return true;
     }
+    if (event->type() == QEvent::Resize && watched == mediaTypePopUpButton_)
+        updatePopUpToolTip();
     // Keys are looked at before the pop-up or a cast button takes them as its own.
     if (event->type() == QEvent::KeyPress && watched != view() && moveFocusFor(static_cast<const QKeyEvent&>(*event))) {
         event->accept();
@@ -229,6 +277,12 @@ bool ViewController::moveFocusFor(const QKeyEvent& event)
         focusRow(*found);
     // A letter never reaches the pop-up, which would take it as the start of a media type.
     return true;
+}
+
+void ViewController::updatePopUpToolTip()
+{
+    const bool shortened = mediaTypePopUpButton_->width() < mediaTypePopUpButton_->sizeHint().width();
+    mediaTypePopUpButton_->setToolTip(shortened ? mediaTypePopUpButton_->currentText() : QString());
 }
 
 void ViewController::accessibilityActiveChanged(bool active)

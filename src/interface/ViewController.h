@@ -69,6 +69,7 @@ private:
     bool moveFocusFor(const QKeyEvent& event);
     void focusRow(std::size_t index, Qt::FocusReason reason = Qt::TabFocusReason);
     void makeSomeMissingRows();
+    void updatePopUpToolTip();
 
     InitData initData_;
     QComboBox* mediaTypePopUpButton_ = nullptr;
@@ -77,6 +78,9 @@ private:
     TypeAhead typeAhead_;
     // After a cast every row is disabled, also those made later.
     bool cast_ = false;
+    // Set once the content is built: 350 and 100, unless the document's texts need more.
+    int panelWidth_ = 0;
+    int castButtonWidth_ = 0;
     QTimer rowsInBackground_;
     // The rows below it all exist.
     std::size_t firstMissingRow_ = 0;

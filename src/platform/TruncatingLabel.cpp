@@ -12,6 +12,12 @@ TruncatingLabel::TruncatingLabel(QWidget* parent) : QLabel(parent)
     setTextFormat(Qt::PlainText);
 }
 
+void TruncatingLabel::setElideMode(Qt::TextElideMode mode)
+{
+    elideMode_ = mode;
+    update();
+}
+
 QSize TruncatingLabel::minimumSizeHint() const
 {
     const QSize whole = QLabel::minimumSizeHint();
@@ -36,13 +42,19 @@ void TruncatingLabel::paintEvent(QPaintEvent*)
     // Always drawn here, never by QLabel: a label that labels a control would take an "&" in its
     // text for a mnemonic and hide it.
     QPainter painter(this);
-    const QRect area = contentsRect();
+    // The text's own direction orders its letters; the label's layout decides where it stands.
+    painter.setLayoutDirection(text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                          isEnabled(), shownText(), foregroundRole());
+}
+
+QString TruncatingLabel::shownText() const
+{
     const QFontMetrics metrics = fontMetrics();
     QStringList lines = text().split(u'\n');
     for (QString& line : lines)
-        line = metrics.elidedText(line, Qt::ElideRight, area.width());
-    style()->drawItemText(&painter, area, QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
-                          isEnabled(), lines.join(u'\n'), foregroundRole());
+        line = metrics.elidedText(line, elideMode_, contentsRect().width());
+    return lines.join(u'\n');
 }
 
 } // namespace selector::platform

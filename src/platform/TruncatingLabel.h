@@ -1,6 +1,7 @@
-// A line of read-only text that, given less room than it needs, ends each line in an ellipsis
+// A line of read-only text that, given less room than it needs, is shortened with an ellipsis
 // instead of being cut through a letter. Its text stays whole: screen readers read it all, and a
-// tooltip shows it while it is shortened.
+// tooltip shows it while it is shortened. Each label's text reads in its own direction (a Latin
+// name in a right-to-left panel reads left to right), at the leading edge of the label's layout.
 #pragma once
 
 #include <QLabel>
@@ -13,15 +14,23 @@ class TruncatingLabel : public QLabel {
 public:
     explicit TruncatingLabel(QWidget* parent = nullptr);
 
+    // Where a line too long for its room is shortened: at its logical end (the default), or in
+    // its middle, which keeps both of its ends in view.
+    void setElideMode(Qt::TextElideMode mode);
+
     // May be squeezed down to an ellipsis; its preferred size is still the whole text.
     QSize minimumSizeHint() const override;
+
+    bool isTruncated() const;
+    // The text as it is drawn at the label's present width.
+    QString shownText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    bool isTruncated() const;
+    Qt::TextElideMode elideMode_ = Qt::ElideRight;
 };
 
 } // namespace selector::platform
