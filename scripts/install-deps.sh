@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libboost-json1.81-dev
-  qt6-base-dev qt6-qpa-plugins libfontconfig-dev fonts-dejavu-core
+  qt6-base-dev qt6-base-private-dev qt6-qpa-plugins libfontconfig-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool openbox libx11-dev libxtst-dev libxcb1-dev x11-utils x11-xserver-utils
   metacity

@@ -3,7 +3,7 @@
 #include "Accessible.h"
 #include "Appearance.h"
 #include "HudStyle.h"
-#include "X11Title.h"
+#include "EmptyTitle.h"
 #include "ViewControllerBase.h"
 
 #include <QCursor>
@@ -54,10 +54,16 @@ void Panel::moveToScreenUnderPointer()
 void Panel::setTitle(const QString& title)
 {
     setWindowTitle(title);
-    // Qt never lets a window title be empty: it puts the application's name in its place. On X11
-    // the title the window manager shows is set again here, empty.
-    if (title.isEmpty() && QGuiApplication::platformName() == u"xcb")
-        setEmptyX11Title(winId());
+    if (title.isEmpty())
+        setEmptyTitle(windowHandle());
+}
+
+void Panel::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    // On Wayland the desktop learns of the window, with Qt's title for it, only as it is shown.
+    if (visible && windowTitle().isEmpty())
+        setEmptyTitle(windowHandle());
 }
 
 void Panel::center()

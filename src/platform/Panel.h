@@ -36,6 +36,8 @@ public:
     // Closes the panel as its close button does.
     void performClose();
 
+    void setVisible(bool visible) override;
+
 protected:
     bool event(QEvent* event) override;
     // Tab, Shift+Tab and the arrows between buttons follow the content view controller's order.

@@ -127,5 +127,33 @@ TEST_F(PanelOnWaylandTest, AnotherWindowTakingTheKeyboardClosesThePanelWith0)
     EXPECT_TRUE(other->isRunning());
 }
 
+class WaylandTitleTest : public PanelOnWaylandTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    // The title the panel last gave its window, as weston's protocol dump shows it.
+    std::string lastTitle()
+    {
+        const std::string& log = weston->log();
+        const std::string request = ".set_title(";
+        const std::size_t at = log.rfind(request);
+        if (at == std::string::npos)
+            return "(none)";
+        const std::size_t start = at + request.size();
+        return log.substr(start, log.find(')', start) - start);
+    }
+};
+
+TEST_P(WaylandTitleTest, TheTitleIsExactlyTheExtensionNameTheEmptyOneIncluded)
+{
+    const std::string& name = GetParam();
+    auto program = start(InitData({livingRoom()}, MediaType::tab, name, "Cast", "App", "Tab", "Screen", "Cast", "to"));
+    waitForPanel(*program);
+    EXPECT_EQ(lastTitle(), '"' + name + '"');
+    key("Escape");
+    expectEndedCleanly(*program, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, WaylandTitleTest, ::testing::Values("Media Router", ""),
+                         [](const auto& instance) { return instance.param.empty() ? std::string("Empty") : std::string("Named"); });
+
 } // namespace
 } // namespace selector::testing

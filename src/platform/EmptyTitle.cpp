@@ -1,0 +1,70 @@
+#include "EmptyTitle.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
+
+#include <dlfcn.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace selector::platform {
+namespace {
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t found = reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(reply);
+    return found;
+}
+
+void setEmptyX11Title(QWindow* window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr)
+        return;
+    xcb_connection_t* connection = x11->connection();
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
+                        atom(connection, "_NET_WM_NAME"), atom(connection, "UTF8_STRING"), 8, 0, nullptr);
+    xcb_flush(connection);
+}
+
+void setEmptyWaylandTitle(QWindow* window)
+{
+    // Qt hands out the window's xdg_toplevel, but not a way to title it. The request is sent as
+    // the stable xdg-shell protocol numbers it, through the Wayland client library that Qt's
+    // Wayland platform has loaded: the program itself does not link it, so that it costs nothing
+    // to start on X11.
+    constexpr std::uint32_t setTitleRequest = 2;
+    void* toplevel = QGuiApplication::platformNativeInterface()->nativeResourceForWindow("xdg_toplevel", window);
+    void* library = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (toplevel == nullptr || library == nullptr)
+        return;
+    using Marshal = void* (*)(void* proxy, std::uint32_t opcode, const void* interface, std::uint32_t version,
+                              std::uint32_t flags, ...);
+    using Version = std::uint32_t (*)(void* proxy);
+    const auto marshal = reinterpret_cast<Marshal>(dlsym(library, "wl_proxy_marshal_flags"));
+    const auto version = reinterpret_cast<Version>(dlsym(library, "wl_proxy_get_version"));
+    if (marshal != nullptr && version != nullptr)
+        marshal(toplevel, setTitleRequest, nullptr, version(toplevel), 0, "");
+    dlclose(library);
+}
+
+} // namespace
+
+void setEmptyTitle(QWindow* window)
+{
+    if (window == nullptr)
+        return;
+    const QString platform = QGuiApplication::platformName();
+    if (platform == u"xcb")
+        setEmptyX11Title(window);
+    else if (platform.startsWith(u"wayland"))
+        setEmptyWaylandTitle(window);
+}
+
+} // namespace selector::platform
