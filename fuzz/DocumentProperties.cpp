@@ -1,10 +1,10 @@
 #include "DocumentProperties.h"
 
-#include "exchange/InputAcquisition.h"
-#include "exchange/Utf8Repair.h"
-#include "records/JsonDocument.h"
-#include "records/ReceiverSelection.h"
-#include "records/Utf8.h"
+#include "receiver-selector/exchange/InputAcquisition.h"
+#include "receiver-selector/exchange/Utf8Repair.h"
+#include "receiver-selector/records/JsonDocument.h"
+#include "receiver-selector/records/ReceiverSelection.h"
+#include "receiver-selector/records/Utf8.h"
 
 #include <vector>
 

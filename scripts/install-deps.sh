@@ -12,5 +12,6 @@ packages=(
   metacity
   qt6-wayland weston
   python3-pyatspi at-spi2-core dbus-daemon
+  python3-jsonschema groff-base man-db
 )
 exec bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"

@@ -15,4 +15,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "scripts/screenshot.sh shows the panel on a virtual X server instead." >&2
   exit 1
 fi
-exec build/default/src/receiver-selector "$(cat "$document")"
+exec build/default/bin/receiver-selector "$(cat "$document")"

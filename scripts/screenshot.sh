@@ -18,7 +18,7 @@ export DISPLAY=":$number"
 
 # shoot DOCUMENT PICTURE [KEYS TO TYPE]
 shoot() {
-  build/default/src/receiver-selector "$(cat "$1")" >/dev/null &
+  build/default/bin/receiver-selector "$(cat "$1")" >/dev/null &
   local selector=$!
   local window
   window=$(xdotool search --sync --onlyvisible --pid "$selector" | head -n 1)

@@ -1,7 +1,7 @@
 // The programs whose start-up is measured, and how each is handed the same rows.
 #pragma once
 
-#include "records/Receiver.h"
+#include "receiver-selector/records/Receiver.h"
 
 #include <expected>
 #include <functional>

@@ -2,8 +2,8 @@
 
 #include "Sequence.h"
 
-#include "records/InitData.h"
-#include "records/JsonDocument.h"
+#include "receiver-selector/records/InitData.h"
+#include "receiver-selector/records/JsonDocument.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The receivers the start-up benchmark lists, and the input documents that carry them.
 #pragma once
 
-#include "records/MediaType.h"
-#include "records/Receiver.h"
+#include "receiver-selector/records/MediaType.h"
+#include "receiver-selector/records/Receiver.h"
 
 #include <cstddef>
 #include <string>

@@ -11,9 +11,9 @@
 #include "Statistics.h"
 #include "XSession.h"
 
-#include "exchange/InputAcquisition.h"
-#include "records/JsonDocument.h"
-#include "records/ReceiverSelection.h"
+#include "receiver-selector/exchange/InputAcquisition.h"
+#include "receiver-selector/records/JsonDocument.h"
+#include "receiver-selector/records/ReceiverSelection.h"
 
 #include <algorithm>
 #include <charconv>

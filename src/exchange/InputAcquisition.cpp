@@ -1,9 +1,9 @@
-#include "InputAcquisition.h"
+#include "receiver-selector/exchange/InputAcquisition.h"
 
-#include "SurrogateEscapes.h"
-#include "Utf8Repair.h"
-#include "records/Utf8.h"
-#include "records/JsonDocument.h"
+#include "receiver-selector/exchange/SurrogateEscapes.h"
+#include "receiver-selector/exchange/Utf8Repair.h"
+#include "receiver-selector/records/Utf8.h"
+#include "receiver-selector/records/JsonDocument.h"
 
 namespace selector {
 

@@ -1,4 +1,4 @@
-#include "ProcessContract.h"
+#include "receiver-selector/exchange/ProcessContract.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
-#include "SelectionOutput.h"
+#include "receiver-selector/exchange/SelectionOutput.h"
 
-#include "ProcessContract.h"
-#include "records/JsonDocument.h"
+#include "receiver-selector/exchange/ProcessContract.h"
+#include "receiver-selector/records/JsonDocument.h"
 
 #include <unistd.h>
 

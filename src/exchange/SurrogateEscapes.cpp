@@ -1,4 +1,4 @@
-#include "SurrogateEscapes.h"
+#include "receiver-selector/exchange/SurrogateEscapes.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "Utf8Repair.h"
+#include "receiver-selector/exchange/Utf8Repair.h"
 
-#include "records/Utf8.h"
+#include "receiver-selector/records/Utf8.h"
 
 namespace selector {
 

@@ -1,7 +1,7 @@
 // The panel module's entry point: starts Qt and runs the application on a document already read.
 #include "AppDelegate.h"
 #include "PanelModule.h"
-#include "exchange/ProcessContract.h"
+#include "receiver-selector/exchange/ProcessContract.h"
 #include "platform/Application.h"
 #include "platform/QuietMessages.h"
 

@@ -1,6 +1,6 @@
 #include "PanelModule.h"
 
-#include "exchange/ProcessContract.h"
+#include "receiver-selector/exchange/ProcessContract.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -26,7 +26,7 @@ namespace {
 
 int runPanel(InitData initData)
 {
-    // Found beside the executable itself, whatever the search path says.
+    // Found where it is installed relative to the executable itself, whatever the search path says.
     std::string executable(4096, '\0');
     const ssize_t length = readlink("/proc/self/exe", executable.data(), executable.size());
     if (length < 0 || static_cast<std::size_t>(length) == executable.size())

@@ -3,7 +3,7 @@
 // loading Qt's libraries does.
 #pragma once
 
-#include "records/InitData.h"
+#include "receiver-selector/records/InitData.h"
 
 namespace selector {
 

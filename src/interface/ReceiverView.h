@@ -5,8 +5,8 @@
 #include "ReceiverViewDelegate.h"
 #include "platform/Spinner.h"
 #include "platform/StackView.h"
-#include "records/InitData.h"
-#include "records/Receiver.h"
+#include "receiver-selector/records/InitData.h"
+#include "receiver-selector/records/Receiver.h"
 
 #include <QPushButton>
 

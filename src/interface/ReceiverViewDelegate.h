@@ -1,7 +1,7 @@
 // How a receiver row reports a press of its cast button.
 #pragma once
 
-#include "records/Receiver.h"
+#include "receiver-selector/records/Receiver.h"
 
 namespace selector {
 

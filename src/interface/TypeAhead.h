@@ -2,7 +2,7 @@
 // succession gather into one search; after a pause a new search begins.
 #pragma once
 
-#include "records/Receiver.h"
+#include "receiver-selector/records/Receiver.h"
 
 #include <QString>
 

@@ -2,12 +2,12 @@
 
 #include "MakeLabel.h"
 #include "QtText.h"
-#include "exchange/SelectionOutput.h"
+#include "receiver-selector/exchange/SelectionOutput.h"
 #include "platform/Appearance.h"
 #include "platform/Panel.h"
 #include "platform/StackView.h"
 #include "platform/VisualEffectView.h"
-#include "records/ReceiverSelection.h"
+#include "receiver-selector/records/ReceiverSelection.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "TypeAhead.h"
 #include "platform/LazyColumn.h"
 #include "platform/ViewControllerBase.h"
-#include "records/InitData.h"
+#include "receiver-selector/records/InitData.h"
 
 #include <QAccessible>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "InitData.h"
+#include "receiver-selector/records/InitData.h"
 
 namespace selector {
 

@@ -1,4 +1,4 @@
-#include "JsonDocument.h"
+#include "receiver-selector/records/JsonDocument.h"
 
 namespace selector {
 

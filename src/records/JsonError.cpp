@@ -1,4 +1,4 @@
-#include "JsonError.h"
+#include "receiver-selector/records/JsonError.h"
 
 namespace selector {
 

@@ -1,6 +1,6 @@
-#include "JsonMapping.h"
+#include "receiver-selector/records/JsonMapping.h"
 
-#include "Utf8.h"
+#include "receiver-selector/records/Utf8.h"
 
 namespace selector {
 

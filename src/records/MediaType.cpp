@@ -1,4 +1,4 @@
-#include "MediaType.h"
+#include "receiver-selector/records/MediaType.h"
 
 namespace selector {
 

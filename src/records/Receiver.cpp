@@ -1,4 +1,4 @@
-#include "Receiver.h"
+#include "receiver-selector/records/Receiver.h"
 
 namespace selector {
 

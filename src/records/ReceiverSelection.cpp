@@ -1,4 +1,4 @@
-#include "ReceiverSelection.h"
+#include "receiver-selector/records/ReceiverSelection.h"
 
 namespace selector {
 

@@ -1,4 +1,4 @@
-#include "Utf8.h"
+#include "receiver-selector/records/Utf8.h"
 
 #include <cstdint>
 #include <cstring>

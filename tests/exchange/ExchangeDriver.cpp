@@ -4,8 +4,8 @@
 //   write-ill-formed  write a selection whose receiver name is not UTF-8
 //   write-then-hold   write a well-formed selection, then keep running until killed
 //   acquire ARGS...   acquire the input document from [driver path, ARGS...], then return 0
-#include "exchange/InputAcquisition.h"
-#include "exchange/SelectionOutput.h"
+#include "receiver-selector/exchange/InputAcquisition.h"
+#include "receiver-selector/exchange/SelectionOutput.h"
 
 #include <unistd.h>
 

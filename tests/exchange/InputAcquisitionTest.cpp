@@ -4,8 +4,8 @@
 #include "Subprocess.h"
 #include "Samples.h"
 
-#include "exchange/InputAcquisition.h"
-#include "records/JsonDocument.h"
+#include "receiver-selector/exchange/InputAcquisition.h"
+#include "receiver-selector/records/JsonDocument.h"
 
 #include <sys/wait.h>
 

@@ -1,5 +1,5 @@
 // The bytes a host reads on standard error, and the status that comes with them.
-#include "exchange/ProcessContract.h"
+#include "receiver-selector/exchange/ProcessContract.h"
 
 #include <gtest/gtest.h>
 

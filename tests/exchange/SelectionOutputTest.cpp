@@ -4,8 +4,8 @@
 #include "StdoutCapture.h"
 #include "Subprocess.h"
 
-#include "exchange/SelectionOutput.h"
-#include "records/JsonDocument.h"
+#include "receiver-selector/exchange/SelectionOutput.h"
+#include "receiver-selector/records/JsonDocument.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

@@ -1,6 +1,6 @@
 // Escapes of half a surrogate pair, as a UTF-16 host writes them for a string cut in the middle of
 // a character: inside strings they become U+FFFD, and nothing else in the text changes.
-#include "exchange/SurrogateEscapes.h"
+#include "receiver-selector/exchange/SurrogateEscapes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // paths, the order in which failures are found, and members that are dropped.
 #include "Samples.h"
 
-#include "records/InitData.h"
-#include "records/JsonDocument.h"
+#include "receiver-selector/records/InitData.h"
+#include "receiver-selector/records/JsonDocument.h"
 
 #include <boost/json/parse.hpp>
 

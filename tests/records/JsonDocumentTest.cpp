@@ -2,9 +2,9 @@
 // shape of the written text.
 #include "Samples.h"
 
-#include "records/InitData.h"
-#include "records/JsonDocument.h"
-#include "records/ReceiverSelection.h"
+#include "receiver-selector/records/InitData.h"
+#include "receiver-selector/records/JsonDocument.h"
+#include "receiver-selector/records/ReceiverSelection.h"
 
 #include <boost/json/parse.hpp>
 

@@ -2,8 +2,8 @@
 // whole 64-bit number, and which problem names the rest.
 #include "Samples.h"
 
-#include "records/JsonDocument.h"
-#include "records/Receiver.h"
+#include "receiver-selector/records/JsonDocument.h"
+#include "receiver-selector/records/Receiver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The key sets of the three records: each key's text, and lookup by text, exact to the letter.
-#include "records/InitData.h"
-#include "records/KeySet.h"
-#include "records/Receiver.h"
-#include "records/ReceiverSelection.h"
+#include "receiver-selector/records/InitData.h"
+#include "receiver-selector/records/KeySet.h"
+#include "receiver-selector/records/Receiver.h"
+#include "receiver-selector/records/ReceiverSelection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The three media types, their integer values, and the integers that name none.
 #include "Samples.h"
 
-#include "records/InitData.h"
-#include "records/JsonDocument.h"
-#include "records/MediaType.h"
-#include "records/ReceiverSelection.h"
+#include "receiver-selector/records/InitData.h"
+#include "receiver-selector/records/JsonDocument.h"
+#include "receiver-selector/records/MediaType.h"
+#include "receiver-selector/records/ReceiverSelection.h"
 
 #include <boost/json/parse.hpp>
 

@@ -1,8 +1,8 @@
 // Reading and writing the selection document, the selector's only output.
 #include "Samples.h"
 
-#include "records/JsonDocument.h"
-#include "records/ReceiverSelection.h"
+#include "receiver-selector/records/JsonDocument.h"
+#include "receiver-selector/records/ReceiverSelection.h"
 
 #include <boost/json/parse.hpp>
 

@@ -3,8 +3,8 @@
 #include "Samples.h"
 #include "Utf8Cases.h"
 
-#include "records/JsonDocument.h"
-#include "records/Receiver.h"
+#include "receiver-selector/records/JsonDocument.h"
+#include "receiver-selector/records/Receiver.h"
 
 #include <boost/json/parse.hpp>
 

@@ -2,10 +2,10 @@
 // field-by-field comparisons that stand in for the equality the records deliberately lack.
 #pragma once
 
-#include "records/InitData.h"
-#include "records/KeySet.h"
-#include "records/Receiver.h"
-#include "records/ReceiverSelection.h"
+#include "receiver-selector/records/InitData.h"
+#include "receiver-selector/records/KeySet.h"
+#include "receiver-selector/records/Receiver.h"
+#include "receiver-selector/records/ReceiverSelection.h"
 
 #include <boost/json/object.hpp>
 #include <boost/json/serialize.hpp>

@@ -1,7 +1,7 @@
 #include "Documents.h"
 
-#include "records/JsonDocument.h"
-#include "records/ReceiverSelection.h"
+#include "receiver-selector/records/JsonDocument.h"
+#include "receiver-selector/records/ReceiverSelection.h"
 
 #include <stdexcept>
 

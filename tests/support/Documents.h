@@ -1,7 +1,7 @@
 // Input documents for tests, made from records so that a test states only what it is about.
 #pragma once
 
-#include "records/InitData.h"
+#include "receiver-selector/records/InitData.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // while the panel stays open.
 #pragma once
 
-#include "records/ReceiverSelection.h"
+#include "receiver-selector/records/ReceiverSelection.h"
 
 namespace selector {
 

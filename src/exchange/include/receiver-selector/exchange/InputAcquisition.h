@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ProcessContract.h"
-#include "records/InitData.h"
+#include "receiver-selector/records/InitData.h"
 
 #include <expected>
 #include <span>

@@ -1,0 +1,69 @@
+# What an installation holds, in two components: the program (the executable, its panel module,
+# the manual page, the schemas of the two documents and the licence) and the development files of
+# the host contract (the Qt-free libraries, their headers and the CMake package that finds them).
+# CPack makes a Debian package of each.
+include(CMakePackageConfigHelpers)
+
+set(SELECTOR_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ReceiverSelector)
+
+if(SELECTOR_BUILD_PROGRAM)
+    install(TARGETS receiver-selector RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+    install(TARGETS receiver-selector-panel LIBRARY DESTINATION ${SELECTOR_MODULE_DIR} COMPONENT program)
+endif()
+install(FILES docs/receiver-selector.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+install(FILES docs/input-document.schema.json docs/selection-document.schema.json
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/receiver-selector COMPONENT program)
+# Each Debian package carries the licence as its copyright file.
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/receiver-selector RENAME copyright
+    COMPONENT program)
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/receiver-selector-dev RENAME copyright
+    COMPONENT development)
+
+install(TARGETS receiver-selector-records receiver-selector-exchange receiver-selector-host
+    EXPORT ReceiverSelectorTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+foreach(layer records exchange host)
+    install(DIRECTORY src/${layer}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+endforeach()
+install(EXPORT ReceiverSelectorTargets NAMESPACE ReceiverSelector:: DESTINATION ${SELECTOR_CMAKE_DIR}
+    COMPONENT development)
+configure_package_config_file(cmake/ReceiverSelectorConfig.cmake.in
+    ${PROJECT_BINARY_DIR}/ReceiverSelectorConfig.cmake INSTALL_DESTINATION ${SELECTOR_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/ReceiverSelectorConfigVersion.cmake
+    COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/ReceiverSelectorConfig.cmake
+    ${PROJECT_BINARY_DIR}/ReceiverSelectorConfigVersion.cmake
+    DESTINATION ${SELECTOR_CMAKE_DIR} COMPONENT development)
+
+# cpack -G DEB in the build tree: receiver-selector, with the dependencies dpkg-shlibdeps computes
+# from the executable and its module, and receiver-selector-dev.
+set(CPACK_PACKAGE_NAME receiver-selector)
+set(CPACK_PACKAGE_VENDOR "The receiver-selector developers")
+set(CPACK_PACKAGE_CONTACT "The receiver-selector developers <receiver-selector@localhost>")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL program development)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME receiver-selector)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_SHLIBDEPS ON)
+# Qt's Wayland platform plugin, for a native Wayland session; on X11 the selector needs nothing more.
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS qt6-wayland)
+# The first line is the synopsis; CPack indents the others.
+set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "pick a cast receiver and a media type for a host program
+A host program (a browser extension's native helper, say) starts receiver-selector with one JSON
+document that names the receivers it knows and every text the panel shows. The user presses the
+cast button of one receiver, and the selector writes the receiver and the media type chosen as one
+line of JSON on standard output.")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME receiver-selector-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libboost-json1.81-dev")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_RECOMMENDS "receiver-selector (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "host library and CMake package for receiver-selector
+The records of the two documents that receiver-selector reads and writes, the selector's own side of
+the pipe, and the host's side: a C++ class that starts the selector on an input document and gives
+back the user's selection, or that the panel was closed, or how the selector failed. A host finds
+them with find_package(ReceiverSelector CONFIG REQUIRED) and links ReceiverSelector::host.")
+include(CPack)

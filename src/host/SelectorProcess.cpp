@@ -1,0 +1,349 @@
+#include "receiver-selector/host/SelectorProcess.h"
+
+#include "receiver-selector/records/JsonDocument.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+// glibc 2.36 declares these without C linkage for C++ (mended in 2.37).
+extern "C" {
+#include <sys/pidfd.h>
+}
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace selector {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Time the selector has to end on SIGTERM before it is killed.
+constexpr std::chrono::seconds terminationGrace{5};
+
+std::error_code lastError()
+{
+    return {errno, std::system_category()};
+}
+
+void closeDescriptor(int& fd)
+{
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
+
+// A pipe end that the host received as 0, 1 or 2 (because the host itself runs with one of them
+// closed) would be overwritten by the child's own standard streams before it is copied there.
+int awayFromStandardStreams(int fd)
+{
+    if (fd > STDERR_FILENO)
+        return fd;
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    close(fd);
+    return moved;
+}
+
+bool makePipe(int& readEnd, int& writeEnd)
+{
+    std::array<int, 2> ends{};
+    if (pipe2(ends.data(), O_CLOEXEC) != 0)
+        return false;
+    readEnd = awayFromStandardStreams(ends[0]);
+    writeEnd = awayFromStandardStreams(ends[1]);
+    return readEnd >= 0 && writeEnd >= 0;
+}
+
+int pollTimeout(std::optional<Clock::time_point> deadline)
+{
+    if (!deadline)
+        return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// Appends what the pipe holds now; closes it at its end.
+void drain(int& fd, std::string& into)
+{
+    while (fd >= 0) {
+        std::array<char, 65536> buffer;
+        const ssize_t got = read(fd, buffer.data(), buffer.size());
+        if (got > 0)
+            into.append(buffer.data(), static_cast<std::size_t>(got));
+        else if (got == 0 || (errno != EINTR && errno != EAGAIN))
+            closeDescriptor(fd);
+        else if (errno == EAGAIN)
+            return;
+    }
+}
+
+SelectorFailure failureToStart(std::error_code error)
+{
+    SelectorFailure failure;
+    failure.error = error;
+    return failure;
+}
+
+} // namespace
+
+SelectorProcess SelectorProcess::start(const InitData& initData, const std::filesystem::path& selector)
+{
+    SelectorProcess process;
+    const WriteResult<std::string> document = encodeJson(initData);
+    if (!document) {
+        process.outcome_ = failureToStart(std::make_error_code(std::errc::invalid_argument));
+        return process;
+    }
+
+    int outWrite = -1;
+    int errWrite = -1;
+    if (!makePipe(process.outFd_, outWrite) || !makePipe(process.errFd_, errWrite)) {
+        process.outcome_ = failureToStart(lastError());
+        closeDescriptor(outWrite);
+        closeDescriptor(errWrite);
+        process.closeDescriptors();
+        return process;
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, outWrite, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errWrite, STDERR_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+
+    // The selector starts as if from a fresh shell: no signal blocked, none ignored (a host that
+    // ignores SIGPIPE or blocks SIGTERM would otherwise hand that on).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t all;
+    sigfillset(&all);
+    sigdelset(&all, SIGKILL);
+    sigdelset(&all, SIGSTOP);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    std::string program = selector.string();
+    std::string argument = *document;
+    std::array<char*, 3> arguments{program.data(), argument.data(), nullptr};
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, arguments.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    closeDescriptor(outWrite);
+    closeDescriptor(errWrite);
+    if (spawned != 0) {
+        // glibc reports the failure of exec itself here too: ENOENT, EACCES, E2BIG.
+        process.outcome_ = failureToStart({spawned, std::system_category()});
+        process.closeDescriptors();
+        return process;
+    }
+    process.pid_ = pid;
+
+    process.pidFd_ = pidfd_open(pid, 0);
+    if (process.pidFd_ < 0) {
+        // Without a handle on the process its end could not be told apart from its pipes' end.
+        const std::error_code error = lastError();
+        kill(pid, SIGKILL);
+        process.reap();
+        process.outcome_ = failureToStart(error);
+        return process;
+    }
+    fcntl(process.outFd_, F_SETFL, O_NONBLOCK);
+    fcntl(process.errFd_, F_SETFL, O_NONBLOCK);
+    return process;
+}
+
+SelectorProcess::SelectorProcess(SelectorProcess&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)),
+      pidFd_(std::exchange(other.pidFd_, -1)),
+      outFd_(std::exchange(other.outFd_, -1)),
+      errFd_(std::exchange(other.errFd_, -1)),
+      out_(std::move(other.out_)),
+      err_(std::move(other.err_)),
+      exit_(std::move(other.exit_)),
+      outcome_(std::move(other.outcome_))
+{
+}
+
+SelectorProcess& SelectorProcess::operator=(SelectorProcess&& other) noexcept
+{
+    if (this != &other) {
+        SelectorProcess gone(std::move(*this));
+        pid_ = std::exchange(other.pid_, -1);
+        pidFd_ = std::exchange(other.pidFd_, -1);
+        outFd_ = std::exchange(other.outFd_, -1);
+        errFd_ = std::exchange(other.errFd_, -1);
+        out_ = std::move(other.out_);
+        err_ = std::move(other.err_);
+        exit_ = std::move(other.exit_);
+        outcome_ = std::move(other.outcome_);
+    }
+    return *this;
+}
+
+SelectorProcess::~SelectorProcess()
+{
+    if (pid_ >= 0)
+        terminate();
+    closeDescriptors();
+}
+
+const SelectorOutcome& SelectorProcess::outcome()
+{
+    advance(std::nullopt);
+    return *outcome_;
+}
+
+std::optional<SelectorOutcome> SelectorProcess::outcomeWithin(std::chrono::milliseconds timeout)
+{
+    if (!advance(Clock::now() + timeout))
+        return std::nullopt;
+    return *outcome_;
+}
+
+SelectorExit SelectorProcess::wait()
+{
+    awaitExit(std::nullopt);
+    return exit_.value_or(SelectorExit{});
+}
+
+SelectorExit SelectorProcess::terminate()
+{
+    if (pid_ >= 0) {
+        pidfd_send_signal(pidFd_, SIGTERM, nullptr, 0);
+        if (!awaitExit(Clock::now() + terminationGrace)) {
+            pidfd_send_signal(pidFd_, SIGKILL, nullptr, 0);
+            awaitExit(std::nullopt);
+        }
+    }
+    return exit_.value_or(SelectorExit{});
+}
+
+bool SelectorProcess::advance(std::optional<Clock::time_point> deadline)
+{
+    while (!outcome_) {
+        std::vector<pollfd> watched;
+        for (const int fd : {outFd_, errFd_, pidFd_})
+            if (fd >= 0)
+                watched.push_back({fd, POLLIN, 0});
+        if (poll(watched.data(), watched.size(), pollTimeout(deadline)) < 0) {
+            if (errno == EINTR)
+                continue;
+            // Only a fault of this program's own (a descriptor closed under it) gets here.
+            SelectorFailure failure = failureToStart(lastError());
+            failure.message = err_;
+            outcome_ = std::move(failure);
+            break;
+        }
+        drain(outFd_, out_);
+        drain(errFd_, err_);
+        if (decideOnLine())
+            break;
+        pollfd ended{pidFd_, POLLIN, 0};
+        if (pidFd_ >= 0 && poll(&ended, 1, 0) == 1) {
+            reap();
+            break;
+        }
+        if (deadline && Clock::now() >= *deadline)
+            return false;
+    }
+    return true;
+}
+
+bool SelectorProcess::awaitExit(std::optional<Clock::time_point> deadline)
+{
+    while (pid_ >= 0) {
+        // The pipes are still read, so that a selector writing to them cannot stall on a full one.
+        std::vector<pollfd> watched{{pidFd_, POLLIN, 0}};
+        for (const int fd : {outFd_, errFd_})
+            if (fd >= 0)
+                watched.push_back({fd, POLLIN, 0});
+        const int ready = poll(watched.data(), watched.size(), pollTimeout(deadline));
+        if (ready < 0 && errno != EINTR)
+            return false;
+        drain(outFd_, out_);
+        drain(errFd_, err_);
+        if (ready > 0 && (watched[0].revents & POLLIN) != 0)
+            reap();
+        else if (ready == 0)
+            return false;
+    }
+    return exit_.has_value();
+}
+
+void SelectorProcess::reap()
+{
+    int status = 0;
+    pid_t reaped = -1;
+    do
+        reaped = waitpid(pid_, &status, 0);
+    while (reaped < 0 && errno == EINTR);
+    SelectorExit exit;
+    std::error_code lost;
+    if (reaped < 0)
+        lost = lastError(); // ECHILD: the host ignores SIGCHLD, and the kernel reaped the selector.
+    else if (WIFEXITED(status))
+        exit.exitStatus = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        exit.signal = WTERMSIG(status);
+    exit_ = exit;
+    pid_ = -1;
+    closeDescriptor(pidFd_);
+
+    if (outcome_)
+        return;
+    // Whatever it wrote before it ended is in the pipes by now.
+    drain(outFd_, out_);
+    drain(errFd_, err_);
+    if (decideOnLine())
+        return;
+    if (out_.empty() && !lost && exit.exitStatus == 0) {
+        outcome_ = SelectorClosed{};
+        return;
+    }
+    SelectorFailure failure;
+    failure.message = err_;
+    failure.exitStatus = exit.exitStatus;
+    failure.signal = exit.signal;
+    failure.error = lost ? lost : out_.empty() ? std::error_code() : std::make_error_code(std::errc::bad_message);
+    outcome_ = std::move(failure);
+}
+
+bool SelectorProcess::decideOnLine()
+{
+    const std::size_t lineEnd = out_.find('\n');
+    if (lineEnd == std::string::npos)
+        return false;
+    ReadResult<ReceiverSelection> selection = decodeJson<ReceiverSelection>(std::string_view(out_).substr(0, lineEnd));
+    if (selection) {
+        outcome_ = std::move(*selection);
+    } else {
+        SelectorFailure failure;
+        failure.message = err_;
+        failure.exitStatus = exit_ ? exit_->exitStatus : std::nullopt;
+        failure.signal = exit_ ? exit_->signal : std::nullopt;
+        failure.error = std::make_error_code(std::errc::bad_message);
+        outcome_ = std::move(failure);
+    }
+    return true;
+}
+
+void SelectorProcess::closeDescriptors()
+{
+    closeDescriptor(pidFd_);
+    closeDescriptor(outFd_);
+    closeDescriptor(errFd_);
+}
+
+} // namespace selector

@@ -1,0 +1,102 @@
+// The host's side of the pipe: starts the selector on an input document and reads back what the
+// user did, the selection as soon as its line arrives, while the panel is still open.
+#pragma once
+
+#include "receiver-selector/records/InitData.h"
+#include "receiver-selector/records/ReceiverSelection.h"
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <variant>
+
+namespace selector {
+
+// The selector ended with status 0 without writing a selection: the user closed the panel, or it
+// lost the focus, before any cast.
+struct SelectorClosed {
+    friend bool operator==(const SelectorClosed&, const SelectorClosed&) = default;
+};
+
+// The selector ended without a selection in any other way, or could not be started or understood.
+struct SelectorFailure {
+    // Everything the selector wrote on standard error, byte for byte ("Error: Failed to parse
+    // input data\n", say).
+    std::string message;
+    // How it ended: the exit status, or the signal that ended it. Neither is set when it never ran.
+    std::optional<int> exitStatus;
+    std::optional<int> signal;
+    // Set when the failure is on this side or between the two: the selector could not be started
+    // (no such file, not executable, a document longer than one argument may be), the document
+    // could not be encoded (text that is not UTF-8), or the selector wrote something that is not a
+    // selection document (std::errc::bad_message).
+    std::error_code error;
+};
+
+using SelectorOutcome = std::variant<ReceiverSelection, SelectorClosed, SelectorFailure>;
+
+// How the selector process ended, once it has.
+struct SelectorExit {
+    std::optional<int> exitStatus;
+    std::optional<int> signal;
+    friend bool operator==(const SelectorExit&, const SelectorExit&) = default;
+};
+
+// One run of the selector. It is started without a shell, the program's path taken as it is (no
+// search of PATH) and the document passed as its only argument, byte for byte; its standard input
+// is /dev/null, its standard output and error are pipes read here, and it inherits no other
+// descriptor of the host's, no blocked signal and no ignored one. The object owns the process:
+// destroying it while the selector still runs ends the selector (SIGTERM, then SIGKILL if it does
+// not go) and reaps it, so no zombie is left either way. Not for use from several threads at once.
+class SelectorProcess {
+public:
+    static SelectorProcess start(const InitData& initData, const std::filesystem::path& selector);
+
+    SelectorProcess(SelectorProcess&& other) noexcept;
+    SelectorProcess& operator=(SelectorProcess&& other) noexcept;
+    SelectorProcess(const SelectorProcess&) = delete;
+    SelectorProcess& operator=(const SelectorProcess&) = delete;
+    ~SelectorProcess();
+
+    // Waits for what the user does: the selection as soon as its line has arrived (the selector
+    // then still runs, showing its spinner, until its panel closes), or the selector's end. It
+    // watches the process itself, not only its pipes, so a selector that has gone is noticed even
+    // when something it started still holds its output open. Later calls give the same outcome.
+    const SelectorOutcome& outcome();
+    // As outcome(), but gives up after `timeout` with an empty result; a later call goes on waiting.
+    std::optional<SelectorOutcome> outcomeWithin(std::chrono::milliseconds timeout);
+
+    // The selector's process id while it has not been reaped; -1 before it ran or once reaped.
+    pid_t pid() const { return pid_; }
+
+    // Waits until the selector has ended (after a selection, when its panel closes) and reaps it.
+    SelectorExit wait();
+    // Ends the selector now, as a host that no longer needs the panel does, and reaps it.
+    SelectorExit terminate();
+
+private:
+    SelectorProcess() = default;
+    // Reads what has arrived and notes the process's end, waiting at most until `deadline` (never
+    // when absent); true once the outcome is known.
+    bool advance(std::optional<std::chrono::steady_clock::time_point> deadline);
+    // Decides on a complete first line of standard output, if one has arrived.
+    bool decideOnLine();
+    bool awaitExit(std::optional<std::chrono::steady_clock::time_point> deadline);
+    void reap();
+    void closeDescriptors();
+
+    pid_t pid_ = -1;
+    int pidFd_ = -1;
+    int outFd_ = -1;
+    int errFd_ = -1;
+    std::string out_;
+    std::string err_;
+    std::optional<SelectorExit> exit_;
+    std::optional<SelectorOutcome> outcome_;
+};
+
+} // namespace selector

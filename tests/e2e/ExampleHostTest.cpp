@@ -1,0 +1,107 @@
+// The example host, end to end on a private X server: it starts the real selector through the host
+// library, a person chooses with real key presses, and the host reports the choice while the panel
+// is still open. The same test runs on the build tree's programs and, with EXAMPLE_HOST and
+// RECEIVER_SELECTOR set, on the ones built against the installed package.
+#include "Subprocess.h"
+#include "XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace selector::testing {
+namespace {
+
+std::string fromEnvironment(const char* name, const char* fallback)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+class ExampleHostTest : public ::testing::Test {
+public:
+    ExampleHostTest() : client(server.display()) {}
+
+    std::unique_ptr<Subprocess> startHost()
+    {
+        ProcessOptions options;
+        options.environment = {{"DISPLAY", server.display()},
+                               {"QT_QPA_PLATFORM", "xcb"},
+                               {"WAYLAND_DISPLAY", std::nullopt},
+                               {"XDG_RUNTIME_DIR", std::nullopt},
+                               {"LC_ALL", "C"},
+                               {"LANG", "C"}};
+        return std::make_unique<Subprocess>(
+            std::vector<std::string>{fromEnvironment("EXAMPLE_HOST", EXAMPLE_HOST),
+                                     fromEnvironment("RECEIVER_SELECTOR", RECEIVER_SELECTOR)},
+            options);
+    }
+
+    // The selector the host started: its only child.
+    static pid_t selectorOf(Subprocess& host)
+    {
+        pid_t child = -1;
+        const std::string children = "/proc/" + std::to_string(host.pid()) + "/task/" +
+                                     std::to_string(host.pid()) + "/children";
+        if (!waitUntil([&] { return std::ifstream(children) >> child ? child > 0 : false; }))
+            throw std::runtime_error("the host started no selector; it said: " + host.standardError());
+        return child;
+    }
+
+    void waitForPanel(pid_t selector)
+    {
+        const std::optional<Window> panel = client.waitForWindowOf(selector);
+        if (!panel || !waitUntil([&] { return client.focusedWindow() == *panel; }))
+            throw std::runtime_error("the panel did not appear with the keyboard");
+    }
+
+    void key(const std::string& name) { xdotool(server.display(), {"key", name}); }
+
+    XServer server;
+    XClient client;
+};
+
+TEST_F(ExampleHostTest, ReportsTheChoiceWhileThePanelIsOpenAndItsEndAfterwards)
+{
+    auto host = startHost();
+    const pid_t selector = selectorOf(*host);
+    waitForPanel(selector);
+
+    // The screen in the pop-up, then the last row's cast button.
+    key("Down");
+    key("End");
+    key("Return");
+    const std::string line = "casting screen to Bedroom at 192.168.1.42:8009 (bedroom-tv)\n";
+    EXPECT_EQ(host->waitForStandardOutputLine(), line);
+    EXPECT_TRUE(host->isRunning());
+    EXPECT_EQ(kill(selector, 0), 0) << "the panel closed with the choice";
+
+    client.takeFocus();
+    const std::optional<Exit> exit = host->waitForExit();
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_TRUE(exit->exited);
+    EXPECT_EQ(exit->status, 0);
+    EXPECT_EQ(host->standardOutput(), line + "the panel closed with status 0\n");
+    EXPECT_EQ(host->standardError(), "");
+}
+
+TEST_F(ExampleHostTest, ReportsAPanelClosedWithoutAChoice)
+{
+    auto host = startHost();
+    waitForPanel(selectorOf(*host));
+
+    key("Escape");
+    const std::optional<Exit> exit = host->waitForExit();
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(exit->status, 0);
+    EXPECT_EQ(host->standardOutput(), "closed without choosing\n");
+    EXPECT_EQ(host->standardError(), "");
+}
+
+} // namespace
+} // namespace selector::testing

@@ -1,0 +1,331 @@
+// The host's side of the pipe against stand-in selectors (small shell scripts that behave as a
+// selector may) and against the real one: what each way of ending gives, that the document
+// arrives as it is, and that no process is left behind.
+#include "receiver-selector/host/SelectorProcess.h"
+
+#include "Documents.h"
+#include "Subprocess.h"
+
+#include "receiver-selector/records/JsonDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace selector {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::documentFor;
+using testing::initDataWith;
+using testing::kitchen;
+using testing::livingRoom;
+using testing::selectionLineFor;
+
+class SelectorProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "selector-host-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override
+    {
+        // A child left running by a stand-in selector, which noted its pid.
+        if (std::ifstream child(dir_ / "child"); child) {
+            pid_t pid = -1;
+            if (child >> pid && pid > 0)
+                kill(pid, SIGKILL);
+        }
+        std::filesystem::remove_all(dir_);
+    }
+
+    // A stand-in selector: a shell script with this body. $DIR is the test's own folder.
+    std::filesystem::path script(const std::string& body)
+    {
+        const std::filesystem::path path = dir_ / ("selector-" + std::to_string(++scripts_));
+        std::ofstream(path) << "#!/bin/sh\nDIR='" << dir_.string() << "'\n" << body << "\n";
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        return path;
+    }
+
+    std::string fileText(const std::string& name) const
+    {
+        std::ifstream in(dir_ / name);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    std::filesystem::path dir_;
+    int scripts_ = 0;
+};
+
+// Gone for good: neither running nor waiting to be reaped.
+void expectReaped(pid_t pid)
+{
+    EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+    EXPECT_EQ(kill(pid, 0), -1);
+}
+
+const SelectorFailure& failureOf(const SelectorOutcome& outcome)
+{
+    static const SelectorFailure none{"not a failure", std::nullopt, std::nullopt, {}};
+    const SelectorFailure* failure = std::get_if<SelectorFailure>(&outcome);
+    EXPECT_NE(failure, nullptr);
+    return failure != nullptr ? *failure : none;
+}
+
+TEST_F(SelectorProcessTest, TheSelectionArrivesWhileThePanelIsStillOpen)
+{
+    const std::string line = selectionLineFor(kitchen(), MediaType::screen);
+    SelectorProcess process =
+        SelectorProcess::start(initDataWith({livingRoom(), kitchen()}), script("printf '%s' '" + line + "'\nexec sleep 600"));
+    const pid_t pid = process.pid();
+    ASSERT_GT(pid, 0);
+
+    const SelectorOutcome& outcome = process.outcome();
+    const ReceiverSelection* selection = std::get_if<ReceiverSelection>(&outcome);
+    ASSERT_NE(selection, nullptr) << failureOf(outcome).message;
+    EXPECT_EQ(selection->receiver().id(), kitchen().id());
+    EXPECT_EQ(selection->receiver().friendlyName(), kitchen().friendlyName());
+    EXPECT_EQ(selection->receiver().port(), kitchen().port());
+    EXPECT_EQ(selection->mediaType(), MediaType::screen);
+    EXPECT_EQ(kill(pid, 0), 0) << "the selector was ended by the selection";
+    EXPECT_EQ(process.pid(), pid);
+
+    // The host no longer needs the panel.
+    EXPECT_EQ(process.terminate(), (SelectorExit{std::nullopt, SIGTERM}));
+    EXPECT_EQ(process.pid(), -1);
+    expectReaped(pid);
+    EXPECT_TRUE(std::holds_alternative<ReceiverSelection>(process.outcome()));
+}
+
+TEST_F(SelectorProcessTest, AfterTheSelectionWaitGivesTheEndOfThePanel)
+{
+    const std::string line = selectionLineFor(livingRoom(), MediaType::app);
+    SelectorProcess process =
+        SelectorProcess::start(initDataWith({livingRoom()}), script("printf '%s' '" + line + "'\nsleep 0.2\nexit 0"));
+    ASSERT_TRUE(std::holds_alternative<ReceiverSelection>(process.outcome()));
+    EXPECT_EQ(process.wait(), (SelectorExit{0, std::nullopt}));
+    EXPECT_EQ(process.wait(), (SelectorExit{0, std::nullopt}));
+}
+
+struct Ending {
+    const char* name;
+    const char* body;
+    // What the outcome must be: closed, or a failure with these parts.
+    bool closed;
+    const char* message;
+    std::optional<int> exitStatus;
+    std::optional<int> signal;
+    std::error_code error;
+    friend void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
+};
+
+class EndingTest : public SelectorProcessTest, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(EndingTest, GivesItsOutcome)
+{
+    const Ending& ending = GetParam();
+    SelectorProcess process = SelectorProcess::start(initDataWith({livingRoom()}), script(ending.body));
+    const pid_t pid = process.pid();
+    const std::optional<SelectorOutcome> outcome = process.outcomeWithin(20s);
+    ASSERT_TRUE(outcome.has_value()) << "still waiting after 20 s";
+    if (ending.closed) {
+        EXPECT_TRUE(std::holds_alternative<SelectorClosed>(*outcome));
+    } else {
+        const SelectorFailure& failure = failureOf(*outcome);
+        EXPECT_EQ(failure.message, ending.message);
+        EXPECT_EQ(failure.exitStatus, ending.exitStatus);
+        EXPECT_EQ(failure.signal, ending.signal);
+        EXPECT_EQ(failure.error, ending.error);
+    }
+    // Whatever it gave, the selector has been reaped.
+    EXPECT_EQ(process.pid(), -1);
+    expectReaped(pid);
+}
+
+const std::error_code badMessage = std::make_error_code(std::errc::bad_message);
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, EndingTest,
+    ::testing::Values(
+        Ending{"ClosedWithoutChoosing", "exit 0", true, "", {}, {}, {}},
+        Ending{"RefusedTheDocument", "printf 'Error: Failed to parse input data\\n' >&2\nexit 1", false,
+               "Error: Failed to parse input data\n", 1, {}, {}},
+        Ending{"FailedToWrite", "printf 'Error: Failed to write output data' >&2\nexit 1", false,
+               "Error: Failed to write output data", 1, {}, {}},
+        Ending{"KilledBySignal", "kill -KILL $$", false, "", {}, SIGKILL, {}},
+        Ending{"CutOffInTheMiddleOfTheLine", "printf '{\"receiver\":'\nexit 0", false, "", 0, {}, badMessage},
+        // Standard input is /dev/null, so a selector that reads it ends instead of waiting.
+        Ending{"ReadsItsStandardInput", "cat >/dev/null\nexit 0", true, "", {}, {}, {}},
+        // Something it started still holds its output open: its own end still counts.
+        Ending{"LeavesAChildHoldingItsOutput", "sleep 600 &\necho $! > \"$DIR/child\"\nexit 0", true, "", {}, {},
+               {}}),
+    [](const ::testing::TestParamInfo<Ending>& row) { return row.param.name; });
+
+TEST_F(SelectorProcessTest, ALineThatIsNoSelectionIsAFailureAsSoonAsItArrives)
+{
+    SelectorProcess process = SelectorProcess::start(initDataWith({livingRoom()}), script("echo hello\nexec sleep 600"));
+    const std::optional<SelectorOutcome> outcome = process.outcomeWithin(20s);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(failureOf(*outcome).error, badMessage);
+    EXPECT_EQ(failureOf(*outcome).exitStatus, std::nullopt);
+}
+
+TEST_F(SelectorProcessTest, TheDocumentIsTheOnlyArgumentByteForByteWithNoShellBetween)
+{
+    Receiver tricky("it's \"quoted\" $(touch \"$DIR/ran\") `touch \"$DIR/ran\"`; *",
+                    "line\nbreak \\ and \xC3\xA9", "id with spaces", 8009);
+    const InitData initData = initDataWith({tricky, kitchen()});
+    SelectorProcess process =
+        SelectorProcess::start(initData, script("printf '%s' \"$1\" > \"$DIR/argument\"\nprintf '%s' $# > \"$DIR/count\""));
+    EXPECT_TRUE(std::holds_alternative<SelectorClosed>(process.outcome()));
+    EXPECT_EQ(fileText("argument"), documentFor(initData));
+    EXPECT_EQ(fileText("count"), "1");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "ran"));
+}
+
+TEST_F(SelectorProcessTest, InheritsNoDescriptorNoBlockedSignalAndNoIgnoredOne)
+{
+    // A descriptor the host forgot to mark close-on-exec, a signal it blocks, one it ignores.
+    const int open = 100;
+    ASSERT_EQ(dup2(STDIN_FILENO, open), open);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &blocked, &before);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction pipeBefore {};
+    sigaction(SIGPIPE, &ignore, &pipeBefore);
+
+    SelectorProcess process = SelectorProcess::start(initDataWith({}), INHERITANCE_REPORT);
+    const SelectorOutcome outcome = process.outcome();
+
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    sigaction(SIGPIPE, &pipeBefore, nullptr);
+    ::close(open);
+
+    const SelectorFailure& report = failureOf(outcome);
+    EXPECT_EQ(report.exitStatus, 3);
+    EXPECT_EQ(report.message, "blocked:\nignored:\ndescriptors:\n");
+}
+
+struct StartFailure {
+    const char* name;
+    std::errc error;
+    friend void PrintTo(const StartFailure& failure, std::ostream* out) { *out << failure.name; }
+};
+
+class StartFailureTest : public SelectorProcessTest, public ::testing::WithParamInterface<StartFailure> {};
+
+TEST_P(StartFailureTest, IsAFailureOnTheHostsSide)
+{
+    const std::string name = GetParam().name;
+    std::filesystem::path selector = script("exit 0");
+    InitData initData = initDataWith({livingRoom()});
+    if (name == "NoSuchFile")
+        selector = dir_ / "missing";
+    if (name == "NotExecutable")
+        std::filesystem::permissions(selector, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    if (name == "DocumentLongerThanAnArgument")
+        initData = initDataWith({Receiver(std::string(200'000, 'x'), "10.0.0.1", "long", 8009)});
+    if (name == "TextThatIsNotUtf8")
+        initData = initDataWith({Receiver("Caf\xE9", "10.0.0.1", "latin-1", 8009)});
+
+    SelectorProcess process = SelectorProcess::start(initData, selector);
+    EXPECT_EQ(process.pid(), -1);
+    const SelectorFailure& failure = failureOf(process.outcome());
+    EXPECT_TRUE(failure.error == GetParam().error) << failure.error;
+    EXPECT_EQ(failure.exitStatus, std::nullopt);
+    EXPECT_EQ(failure.signal, std::nullopt);
+    EXPECT_EQ(process.wait(), SelectorExit{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, StartFailureTest,
+                         ::testing::Values(StartFailure{"NoSuchFile", std::errc::no_such_file_or_directory},
+                                           StartFailure{"NotExecutable", std::errc::permission_denied},
+                                           StartFailure{"DocumentLongerThanAnArgument", std::errc::argument_list_too_long},
+                                           StartFailure{"TextThatIsNotUtf8", std::errc::invalid_argument}),
+                         [](const ::testing::TestParamInfo<StartFailure>& row) { return row.param.name; });
+
+TEST_F(SelectorProcessTest, GivingUpWaitingLeavesItRunningAndDestroyingTheObjectEndsIt)
+{
+    pid_t pid = -1;
+    {
+        SelectorProcess process = SelectorProcess::start(initDataWith({livingRoom()}), script("exec sleep 600"));
+        pid = process.pid();
+        EXPECT_EQ(process.outcomeWithin(50ms), std::nullopt);
+        EXPECT_EQ(kill(pid, 0), 0);
+        // Moved, the process has one owner still.
+        SelectorProcess moved = std::move(process);
+        EXPECT_EQ(moved.pid(), pid);
+    }
+    expectReaped(pid);
+}
+
+TEST_F(SelectorProcessTest, ASelectorThatIgnoresSigtermIsKilled)
+{
+    SelectorProcess process = SelectorProcess::start(initDataWith({livingRoom()}), script("trap '' TERM\nexec sleep 600"));
+    const pid_t pid = process.pid();
+    EXPECT_EQ(process.outcomeWithin(50ms), std::nullopt);
+    EXPECT_EQ(process.terminate(), (SelectorExit{std::nullopt, SIGKILL}));
+    expectReaped(pid);
+    EXPECT_EQ(failureOf(process.outcome()).signal, SIGKILL);
+}
+
+TEST_F(SelectorProcessTest, AHostThatIgnoresSigchldLearnsThatTheEndWasLost)
+{
+    // The kernel then reaps children itself, and their status is gone.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction before {};
+    sigaction(SIGCHLD, &ignore, &before);
+    SelectorProcess process = SelectorProcess::start(initDataWith({livingRoom()}), script("exit 0"));
+    const SelectorOutcome outcome = process.outcome();
+    sigaction(SIGCHLD, &before, nullptr);
+    EXPECT_TRUE(failureOf(outcome).error == std::errc::no_child_process) << failureOf(outcome).error;
+}
+
+TEST_F(SelectorProcessTest, TheRealSelectorWithoutADisplayFailsWithItsMessage)
+{
+    // The selector inherits the host's environment.
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+        unsetenv(name);
+    }
+    SelectorProcess process = SelectorProcess::start(initDataWith({livingRoom()}), RECEIVER_SELECTOR);
+    const SelectorOutcome outcome = process.outcome();
+    for (const auto& [name, value] : saved)
+        if (value)
+            setenv(name, value->c_str(), 1);
+
+    const SelectorFailure& failure = failureOf(outcome);
+    EXPECT_EQ(failure.exitStatus, 1);
+    EXPECT_EQ(failure.error, std::error_code());
+    EXPECT_NE(failure.message.find("could not connect to display"), std::string::npos) << failure.message;
+}
+
+} // namespace
+} // namespace selector

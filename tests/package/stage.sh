@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the build tree into a staging prefix, checks what it holds, then configures and builds
+# the staged host project (tests/package) against the staged package alone.
+#   stage.sh BUILD_DIR STAGE_DIR HOST_BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1 stage=$2 hostBuild=$3 source=$4
+
+rm -rf "$stage" "$hostBuild"
+cmake --install "$build" --prefix "$stage" >/dev/null
+for file in bin/receiver-selector share/man/man1/receiver-selector.1 \
+    include/receiver-selector/records/InitData.h include/receiver-selector/host/SelectorProcess.h \
+    lib/cmake/ReceiverSelector/ReceiverSelectorConfig.cmake \
+    share/receiver-selector/input-document.schema.json share/doc/receiver-selector/copyright; do
+  [ -e "$stage/$file" ] || { echo "not installed: $file" >&2; exit 1; }
+done
+# Nothing of Qt or of the build tree's own layers is among the headers.
+if find "$stage/include" -path '*platform*' -o -path '*interface*' | grep -q .; then
+  echo "the Qt layers' headers were installed" >&2; exit 1
+fi
+
+# Only the staged prefix is searched, and a compiler is all the project gets from the build (with
+# the sanitizers' flags, when the staged libraries carry them).
+flags=()
+if grep -q '^SELECTOR_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+  flags=(-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined
+         -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined
+         -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined)
+fi
+cmake -S "$source/tests/package" -B "$hostBuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER="$(grep '^CMAKE_CXX_COMPILER:' "$build/CMakeCache.txt" | cut -d= -f2)" \
+  -DCMAKE_PREFIX_PATH="$stage" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
+  -DEXAMPLE_HOST_DIR="$source/examples/host" "${flags[@]}" >/dev/null
+cmake --build "$hostBuild"

@@ -1,0 +1,137 @@
+#!/usr/bin/python3
+"""The manual page renders without a single warning and tells what the program really does.
+
+    /usr/bin/python3 check_manual_page.py --source-dir TREE --selection-line PATH/TO/selection-line \
+        --panel-module FILE-NAME
+
+groff with every warning on, and man as a reader's man formats it, must print nothing. The rendered
+page must name every member the records declare and carry, byte for byte, every message that
+ProcessContract.h writes, each with whether a line feed follows, and the panel module's
+message and file name as the executable spells them; and the line its example shows must be the
+one the selector's own code writes for the example's document.
+"""
+
+import argparse
+import glob
+import json
+import os
+import re
+import subprocess
+import sys
+import unittest
+
+ARGS = None
+
+
+def source(name):
+    """The one file of that name under src/, wherever the layers keep their headers."""
+    found = glob.glob(os.path.join(ARGS.source_dir, "src", "**", name), recursive=True)
+    assert len(found) == 1, (name, found)
+    with open(found[0], encoding="utf-8") as f:
+        return f.read()
+
+
+def page_path():
+    return os.path.join(ARGS.source_dir, "docs", "receiver-selector.1")
+
+
+def render():
+    """The page as plain text, its whitespace runs made single spaces (filling breaks lines anywhere)."""
+    result = subprocess.run(
+        ["groff", "-man", "-Tascii", "-P-c", "-P-b", "-P-u", "-rLL=5000n", page_path()],
+        capture_output=True, text=True, check=True,
+    )
+    return " ".join(result.stdout.split())
+
+
+def string_literals(text):
+    """The C++ string literals of `text`, their escapes \\n and \\" undone."""
+    return [m.encode().decode("unicode_escape") for m in re.findall(r'"((?:[^"\\]|\\.)*)"', text)]
+
+
+class ManualPage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.text = render()
+
+    def test_groff_prints_no_warning(self):
+        result = subprocess.run(["groff", "-ww", "-z", "-man", page_path()], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(result.stdout + result.stderr, "")
+
+    def test_man_prints_no_warning(self):
+        env = dict(os.environ, MANPAGER="cat", PAGER="cat", MANWIDTH="80")
+        result = subprocess.run(["man", "--warnings", "-l", page_path()], capture_output=True, text=True, env=env)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, "")
+        self.assertIn("RECEIVER-SELECTOR(1)", result.stdout)
+
+    def test_it_has_the_sections_a_reader_looks_for(self):
+        for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "INPUT DOCUMENT", "SELECTION DOCUMENT", "KEYBOARD",
+                        "EXIT STATUS", "DIAGNOSTICS", "ENVIRONMENT", "FILES", "EXAMPLES", "SEE ALSO"):
+            with self.subTest(section):
+                self.assertIn(f" {section} ", self.text)
+
+    def test_every_member_the_records_declare_is_described(self):
+        for header in ("InitData.h", "Receiver.h", "ReceiverSelection.h"):
+            keys = re.search(r"KeySet<\w+, \d+> \w+\{\{(.*?)\}\}", source(header), re.S)
+            self.assertIsNotNone(keys, header)
+            names = string_literals(keys.group(1))
+            self.assertTrue(names, header)
+            for name in names:
+                with self.subTest(f"{header}: {name}"):
+                    self.assertIn(f" {name} ", self.text)
+
+    def test_every_message_of_the_contract_is_there_byte_for_byte(self):
+        contract = source("ProcessContract.h")
+        messages = re.findall(r'case Failure::\w+: return "((?:[^"\\]|\\.)*)";', contract)
+        self.assertEqual(len(messages), 4, contract)
+        for message in [m.encode().decode("unicode_escape") for m in messages]:
+            words = message.rstrip("\n")
+            with self.subTest(words):
+                self.assertEqual(words.strip(), words)
+                ending = "followed by a line feed" if message.endswith("\n") else "with no line feed"
+                self.assertIn(f" {words} {ending}; status 1.", self.text)
+
+    def test_the_panel_modules_message_and_file_are_as_the_executable_spells_them(self):
+        module = source("PanelModule.cpp")
+        prefix = re.search(r'"(receiver-selector: cannot load its panel: )%s\\n"', module)
+        self.assertIsNotNone(prefix, "the message in PanelModule.cpp")
+        self.assertIn(f" {prefix.group(1)}reason followed by a line feed; status 1.", self.text)
+        self.assertEqual(ARGS.panel_module, "receiver-selector-panel.so")
+        # Where the Debian package puts it, and where the executable looks for it.
+        self.assertIn(f" FILES /usr/lib/receiver-selector/{ARGS.panel_module} The panel module", self.text)
+        self.assertIn(" in ../lib/receiver-selector/ beside its bin directory.", self.text)
+
+    def test_the_examples_line_is_the_one_the_selector_writes_for_its_document(self):
+        # The shell example passes a document in single quotes and shows the line printed for a
+        # press on one row; the selector's own code must write exactly that line for it.
+        start = self.text.index("$ receiver-selector '") + len("$ receiver-selector '")
+        document = self.text[start:self.text.index("'", start)]
+        shown, _ = json.JSONDecoder().raw_decode(self.text, self.text.index(' {"receiver":', start) + 1)
+        line = json.dumps(shown, separators=(",", ":"), ensure_ascii=False) + "\n"
+        rows = [r["id"] for r in json.loads(document)["receivers"]]
+        written = subprocess.run([ARGS.selection_line, document, str(rows.index(shown["receiver"]["id"]))],
+                                 capture_output=True, check=True).stdout.decode("utf-8")
+        self.assertEqual(written, line)
+        self.assertIn(" " + line.rstrip("\n") + " $ echo $? 0 ", self.text)
+
+    def test_the_selection_documents_line_is_of_the_readmes_form(self):
+        section = self.text[self.text.index(" SELECTION DOCUMENT "):self.text.index(" KEYBOARD ")]
+        shown, end = json.JSONDecoder().raw_decode(section, section.index('{"receiver":'))
+        self.assertEqual(list(shown), ["receiver", "mediaType"])
+        self.assertEqual(list(shown["receiver"]), ["friendlyName", "host", "id", "port"])
+        self.assertEqual(section[section.index('{"receiver":'):end], json.dumps(shown, separators=(",", ":")))
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--source-dir", required=True)
+    parser.add_argument("--selection-line", required=True)
+    parser.add_argument("--panel-module", required=True, help="the file name the build gives the panel module")
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0], "-v"] + rest)
+
+
+if __name__ == "__main__":
+    main()
