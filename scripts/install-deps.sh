@@ -1,17 +1,31 @@
 #!/usr/bin/env bash
-# Installs, from Debian's own packages, whatever the build, the program and the test suite need
-# and this machine lacks. Returns at once when everything is already present.
+# Installs, from Debian's own packages, what the named purposes need and this machine lacks;
+# returns at once when everything is already present.
+#   install-deps.sh PURPOSE...   where PURPOSE is one of:
+#     runtime  what the installed program needs beyond the libraries the build pulls in: a font,
+#              and Qt's Wayland platform plugin for a native Wayland session
+#     build    compiling the program and the host libraries
+#     test     the test suite: GoogleTest, private X servers and window managers, a Wayland
+#              compositor, the screen-reader bus, JSON Schema, the manual page's checkers, and
+#              dpkg-shlibdeps for the Debian packages
+#     bench    the benchmarks (startup-bench drives its own X server)
 set -euo pipefail
 
-packages=(
-  g++ cmake ninja-build pkg-config
-  libboost-json1.81-dev
-  qt6-base-dev qt6-base-private-dev qt6-qpa-plugins libfontconfig-dev fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool openbox libx11-dev libxtst-dev libxcb1-dev x11-utils x11-xserver-utils
-  metacity
-  qt6-wayland weston
-  python3-pyatspi at-spi2-core dbus-daemon
-  python3-jsonschema groff-base man-db
+declare -A packages=(
+  [runtime]="fonts-dejavu-core qt6-wayland"
+  [build]="g++ cmake ninja-build pkg-config libboost-json1.81-dev qt6-base-dev qt6-base-private-dev
+           libfontconfig-dev libxcb1-dev"
+  [test]="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xdotool x11-utils x11-xserver-utils
+          openbox metacity weston python3-pyatspi at-spi2-core dbus-daemon
+          python3-jsonschema groff-base man-db dpkg-dev file"
+  [bench]="libbenchmark-dev libx11-dev libxtst-dev xvfb"
 )
-exec bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"
+
+[ $# -gt 0 ] || { echo "usage: $0 runtime|build|test|bench..." >&2; exit 2; }
+wanted=()
+for purpose in "$@"; do
+  [ -n "${packages[$purpose]:-}" ] || { echo "$0: no such purpose: $purpose" >&2; exit 2; }
+  read -r -a list <<<"$(echo ${packages[$purpose]})"
+  wanted+=("${list[@]}")
+done
+exec bash "$(dirname "$0")/install-packages.sh" "${wanted[@]}"

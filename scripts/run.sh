@@ -6,13 +6,13 @@ set -euo pipefail
 document=$(realpath "${1:-$(dirname "$0")/../examples/input.json}")
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default --target receiver-selector
+bash scripts/install-deps.sh build runtime
+cmake --preset program >/dev/null
+cmake --build --preset program
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: run this from a desktop session (DISPLAY or WAYLAND_DISPLAY must be set)." >&2
   echo "scripts/screenshot.sh shows the panel on a virtual X server instead." >&2
   exit 1
 fi
-exec build/default/bin/receiver-selector "$(cat "$document")"
+exec build/program/bin/receiver-selector "$(cat "$document")"

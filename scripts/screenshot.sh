@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh build runtime test
 cmake --preset default >/dev/null
 cmake --build --preset default --target receiver-selector grab-screen
 
