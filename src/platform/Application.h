@@ -3,13 +3,14 @@
 
 #include "ApplicationDelegate.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QObject>
 
 class QApplication;
 
 namespace selector::platform {
 
-class Application : public QObject {
+class Application : public QObject, private QAbstractNativeEventFilter {
     Q_OBJECT
 
 public:
@@ -19,12 +20,18 @@ public:
     int run();
 
 private:
+    // Sees the X server's focus events before Qt does (on X11 only).
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     void applicationStateChanged(Qt::ApplicationState state);
     void lastWindowClosed();
+    void resignActive();
 
     QApplication& application_;
     ApplicationDelegate& delegate_;
     bool active_ = false;
+    // The X server's last word on our focus was that someone, the window manager as a rule, has
+    // grabbed the keyboard while the focus stays with us.
+    bool keyboardGrabbed_ = false;
 };
 
 } // namespace selector::platform

@@ -25,12 +25,27 @@ XServer::XServer(int width, int height)
 
 XServer::~XServer() = default;
 
-WindowManager::WindowManager(const std::string& display)
+WindowManager::WindowManager(const std::string& display, Kind kind) : kind_(kind)
 {
+    // The server's first key press through XTEST gives its keyboard XTEST's key map; a window
+    // manager told of the change reloads its key bindings and may miss the very key that caused
+    // it (openbox misses Alt+Tab so, now and then). The change is made before it starts.
+    xdotool(display, {"key", "shift"});
     ProcessOptions options;
     options.environment = {{"DISPLAY", display}};
-    process_ = std::make_unique<Subprocess>(std::vector<std::string>{"/usr/bin/openbox"}, options);
-    // The window manager has taken over once it announces itself on the root window.
+    std::vector<std::string> command;
+    if (kind == Kind::openbox) {
+        command = {"/usr/bin/openbox"};
+    } else {
+        // Metacity reads its settings through GSettings: in memory they are its defaults, whatever
+        // the machine's user has set, and nothing is written. Without a session manager to talk
+        // to it starts at once and says nothing.
+        options.environment["GSETTINGS_BACKEND"] = "memory";
+        options.environment["SESSION_MANAGER"] = std::nullopt;
+        command = {"/usr/bin/metacity", "--sm-disable"};
+    }
+    process_ = std::make_unique<Subprocess>(command, options);
+    // The window manager announces itself on the root window when it takes the screen over.
     Display* x = XOpenDisplay(display.c_str());
     const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
     const bool announced = waitUntil([&] {
@@ -46,9 +61,37 @@ WindowManager::WindowManager(const std::string& display)
             XFree(data);
         return found;
     });
+    // It announces itself early in its start, though, and openbox loses a window mapped at that
+    // moment: it is ready once it frames a window it is asked to map. The request goes out again
+    // until then, since a lost one is never answered.
+    const Window root = DefaultRootWindow(x);
+    const Window probe = XCreateSimpleWindow(x, root, 0, 0, 1, 1, 0, 0, 0);
+    const bool framing = announced && waitUntil([&] {
+        XMapWindow(x, probe);
+        Window rootReturn = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        const bool queried = XQueryTree(x, probe, &rootReturn, &parent, &children, &count) != 0;
+        if (children != nullptr)
+            XFree(children);
+        return queried && parent != root;
+    });
+    XDestroyWindow(x, probe);
     XCloseDisplay(x);
-    if (!announced)
-        throw std::runtime_error("openbox did not start: " + process_->standardError());
+    if (!framing)
+        throw std::runtime_error(std::string(name(kind)) + " did not start: " + process_->standardError());
+}
+
+const char* WindowManager::name(Kind kind)
+{
+    return kind == Kind::openbox ? "openbox" : "metacity";
+}
+
+std::string WindowManager::moveModifier() const
+{
+    // Metacity's default, like GNOME's, leaves Alt+click to the applications.
+    return kind_ == Kind::openbox ? "alt" : "super";
 }
 
 WindowManager::~WindowManager() = default;
@@ -57,6 +100,9 @@ XClient::XClient(const std::string& display) : display_(XOpenDisplay(display.c_s
 {
     if (display_ == nullptr)
         throw std::runtime_error("cannot open display " + display);
+    // The program's windows go away whenever it ends, wanted or not: asking about one then must
+    // fail the test's expectations, not end the test's process as Xlib's own handler does.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 }
 
 XClient::~XClient()
@@ -99,7 +145,7 @@ std::vector<Window> XClient::mappedWindowsOf(pid_t pid)
     if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) == 0)
         return windows;
     for (unsigned int i = 0; i < count; ++i) {
-        XWindowAttributes attributes;
+        XWindowAttributes attributes{};
         if (XGetWindowAttributes(display_, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
             continue;
         if (cardinalProperty(children[i], "_NET_WM_PID") == static_cast<unsigned long>(pid))
@@ -112,7 +158,7 @@ std::vector<Window> XClient::mappedWindowsOf(pid_t pid)
 
 bool XClient::isPopup(Window window)
 {
-    XWindowAttributes attributes;
+    XWindowAttributes attributes{};
     return XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.override_redirect;
 }
 
@@ -165,7 +211,7 @@ std::optional<Window> XClient::waitForManagedWindowOf(pid_t pid, std::chrono::mi
     std::optional<Window> found;
     const auto search = [&](const auto& self, Window window) -> void {
         for (Window child : childrenOf(window)) {
-            XWindowAttributes attributes;
+            XWindowAttributes attributes{};
             if (XGetWindowAttributes(display_, child, &attributes) == 0 || attributes.map_state != IsViewable)
                 continue;
             if (!attributes.override_redirect && cardinalProperty(child, "_NET_WM_PID") == static_cast<unsigned long>(pid)) {
@@ -227,7 +273,7 @@ std::string XClient::title(Window window)
 
 Rect XClient::geometry(Window window)
 {
-    XWindowAttributes attributes;
+    XWindowAttributes attributes{};
     XGetWindowAttributes(display_, window, &attributes);
     int x = 0;
     int y = 0;
@@ -251,7 +297,7 @@ void XClient::takeFocus()
         XMapWindow(display_, ownWindow_);
         XSync(display_, False);
         waitUntil([&] {
-            XWindowAttributes attributes;
+            XWindowAttributes attributes{};
             XGetWindowAttributes(display_, ownWindow_, &attributes);
             return attributes.map_state == IsViewable;
         });
@@ -271,6 +317,47 @@ void XClient::requestClose(Window window)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, window, False, NoEventMask, &event);
     XSync(display_, False);
+}
+
+Window XClient::openWindow(const Rect& place)
+{
+    const Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), place.x, place.y,
+                                              static_cast<unsigned int>(place.width),
+                                              static_cast<unsigned int>(place.height), 0, 0, 0xffffff);
+    // Asked for where it is, as a user's placement, so that a window manager leaves it there; and
+    // willing to take the keyboard when clicked.
+    XSizeHints sizeHints{};
+    sizeHints.flags = USPosition | USSize;
+    sizeHints.x = place.x;
+    sizeHints.y = place.y;
+    sizeHints.width = place.width;
+    sizeHints.height = place.height;
+    XSetWMNormalHints(display_, window, &sizeHints);
+    XWMHints wmHints{};
+    wmHints.flags = InputHint;
+    wmHints.input = True;
+    XSetWMHints(display_, window, &wmHints);
+    XStoreName(display_, window, "another application");
+    XMapWindow(display_, window);
+    XSync(display_, False);
+    waitUntil([&] {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display_, window, &attributes);
+        return attributes.map_state == IsViewable;
+    });
+    return window;
+}
+
+std::vector<Window> XClient::mappedTopLevels()
+{
+    XSync(display_, False);
+    std::vector<Window> windows;
+    for (Window window : childrenOf(DefaultRootWindow(display_))) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable)
+            windows.push_back(window);
+    }
+    return windows;
 }
 
 void xdotool(const std::string& display, const std::vector<std::string>& arguments)

@@ -38,14 +38,20 @@ private:
     std::string display_;
 };
 
-// A real window manager (openbox) on the display, framing, placing and focusing windows as on a
-// desktop.
+// A real window manager on the display, framing, placing and focusing windows as on a desktop.
 class WindowManager {
 public:
-    explicit WindowManager(const std::string& display);
+    enum class Kind { openbox, metacity };
+
+    explicit WindowManager(const std::string& display, Kind kind = Kind::openbox);
     ~WindowManager();
 
+    static const char* name(Kind kind);
+    // The key (as xdotool names it) that, held down, makes a drag anywhere in a window move it.
+    std::string moveModifier() const;
+
 private:
+    Kind kind_;
     std::unique_ptr<Subprocess> process_;
 };
 
@@ -80,6 +86,13 @@ public:
     void takeFocus();
     // The window manager's request to close: WM_DELETE_WINDOW.
     void requestClose(Window window);
+
+    // Makes a window of this client's own at `place` and waits until it is on screen, for the user
+    // to click into it as into another application's. A window manager may frame it.
+    Window openWindow(const Rect& place);
+    // The mapped children of the root window, whoever made them: window managers' frames and the
+    // menus they show, and pop-up lists.
+    std::vector<Window> mappedTopLevels();
 
 private:
     std::vector<Window> childrenOf(Window window);

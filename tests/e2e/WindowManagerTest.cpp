@@ -1,0 +1,237 @@
+// The real program under real window managers, moved and handled as a person does with real
+// pointer and key input. A window manager grabs the pointer or the keyboard while it moves a window
+// or shows its window menu, and X11 tells the focused window about the grab in focus events; none
+// of that is the user turning to another program, so none of it may close the panel. A click into
+// another window still does. Each test has its own X server and window manager.
+#include "Documents.h"
+#include "Subprocess.h"
+#include "XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+
+namespace selector::testing {
+namespace {
+
+using Kind = WindowManager::Kind;
+
+class WindowManagerTest : public ::testing::TestWithParam<Kind> {
+public:
+    // The other application's window goes up first, in the top left corner, away from the
+    // panel, which then comes up centred and takes the keyboard.
+    void SetUp() override
+    {
+        otherWindow = client.openWindow({20, 20, 200, 120});
+        const std::optional<Window> found = startPanel();
+        ASSERT_TRUE(found.has_value()) << program->standardError();
+        panel = *found;
+        windowsAtStart = client.mappedTopLevels();
+    }
+
+    // Starts the program on two receivers and waits for its panel, framed and with the keyboard.
+    std::optional<Window> startPanel()
+    {
+        ProcessOptions options;
+        options.environment = {{"DISPLAY", server.display()},
+                               {"QT_QPA_PLATFORM", "xcb"},
+                               {"XDG_RUNTIME_DIR", std::nullopt},
+                               {"LC_ALL", "C"},
+                               {"LANG", "C"}};
+        program = std::make_unique<Subprocess>(
+            std::vector<std::string>{RECEIVER_SELECTOR, documentFor(initDataWith({livingRoom(), kitchen()}))},
+            options);
+        const std::optional<Window> window = client.waitForManagedWindowOf(program->pid());
+        if (!window)
+            return window;
+        if (!waitUntil([&] {
+                return client.frameGeometry(*window).height > client.geometry(*window).height &&
+                       client.focusedWindow() == *window;
+            }))
+            throw std::runtime_error("the panel was not framed and focused");
+        return window;
+    }
+
+    void xdo(const std::vector<std::string>& arguments) { xdotool(server.display(), arguments); }
+    void key(const std::string& name) { xdo({"key", name}); }
+    void moveTo(int x, int y) { xdo({"mousemove", std::to_string(x), std::to_string(y)}); }
+
+    // A point in the middle of the title bar: just above the panel, inside its frame.
+    std::pair<int, int> titleBar()
+    {
+        const Rect inside = client.geometry(panel);
+        return {inside.x + inside.width / 2, inside.y - 8};
+    }
+
+    // Presses the first button at (x, y), moves in steps 100 right and 50 down, and lets go. A
+    // person's drag takes its time, and the window manager holds its grab all along: halfway the
+    // pointer rests a while, the button still down.
+    void drag(int x, int y)
+    {
+        moveTo(x, y);
+        xdo({"mousedown", "1"});
+        for (int step = 1; step <= 10; ++step) {
+            moveTo(x + step * 10, y + step * 5);
+            if (step == 5)
+                settle();
+        }
+        xdo({"mouseup", "1"});
+    }
+
+    // Waits until the panel's frame stands elsewhere than `before`.
+    bool waitForMoveFrom(const Rect& before)
+    {
+        return waitUntil([&] {
+            const Rect now = client.frameGeometry(panel);
+            return now.x != before.x || now.y != before.y;
+        });
+    }
+
+    // Waits for a window manager's menu to be on screen (or off it again): a window on top of the
+    // root that was not there when the panel came up.
+    bool waitForMenu(bool shown)
+    {
+        return waitUntil([&] {
+            bool menu = false;
+            for (Window window : client.mappedTopLevels())
+                menu = menu || std::find(windowsAtStart.begin(), windowsAtStart.end(), window) == windowsAtStart.end();
+            return menu == shown;
+        });
+    }
+
+    void clickIntoTheOtherWindow()
+    {
+        const Rect other = client.geometry(otherWindow);
+        const Rect frame = client.frameGeometry(panel);
+        const int x = other.x + other.width / 2;
+        const int y = other.y + other.height / 2;
+        ASSERT_FALSE(x >= frame.x && x < frame.x + frame.width && y >= frame.y && y < frame.y + frame.height)
+            << "the other window lies under the panel";
+        moveTo(x, y);
+        xdo({"click", "1"});
+    }
+
+    void expectEndedCleanly(const std::string& standardOutput)
+    {
+        const std::optional<Exit> exit = program->waitForExit();
+        ASSERT_TRUE(exit.has_value()) << "the program did not end";
+        EXPECT_TRUE(exit->exited);
+        EXPECT_EQ(exit->status, 0);
+        EXPECT_EQ(program->standardOutput(), standardOutput);
+        EXPECT_EQ(program->standardError(), "");
+    }
+
+    // Gives the program time to do what it should not; a negative result cannot be waited for.
+    static void settle() { waitUntil([] { return false; }, 700ms); }
+
+    XServer server;
+    XClient client{server.display()};
+    WindowManager windowManager{server.display(), GetParam()};
+    Window otherWindow = 0;
+    std::unique_ptr<Subprocess> program;
+    Window panel = 0;
+    std::vector<Window> windowsAtStart;
+};
+
+TEST_P(WindowManagerTest, DraggingTheTitleBarMovesThePanelWhichStaysAndStillCasts)
+{
+    const Rect before = client.frameGeometry(panel);
+    const auto [x, y] = titleBar();
+    drag(x, y);
+    EXPECT_TRUE(waitForMoveFrom(before)) << "the drag did not move the panel";
+    settle();
+    ASSERT_TRUE(program->isRunning()) << "moving the panel closed it";
+
+    key("Tab");
+    key("Tab");
+    key("space");
+    const std::string line = selectionLineFor(kitchen(), MediaType::tab);
+    EXPECT_EQ(program->waitForStandardOutputLine(), line);
+    EXPECT_TRUE(program->isRunning());
+
+    clickIntoTheOtherWindow();
+    expectEndedCleanly(line);
+}
+
+TEST_P(WindowManagerTest, HoldingTheTitleBarAndAModifierDragInsideThePanelLeaveItRunning)
+{
+    const auto [x, y] = titleBar();
+    moveTo(x, y);
+    xdo({"mousedown", "1"});
+    settle();
+    xdo({"mouseup", "1"});
+    settle();
+    ASSERT_TRUE(program->isRunning()) << "holding the title bar closed the panel";
+
+    // Inside the panel, near its top left corner and away from the cast buttons: with the modifier
+    // down the press goes to the window manager, which moves the window.
+    const Rect before = client.frameGeometry(panel);
+    const Rect inside = client.geometry(panel);
+    const std::string modifier = windowManager.moveModifier();
+    xdo({"keydown", modifier});
+    drag(inside.x + 12, inside.y + 12);
+    xdo({"keyup", modifier});
+    EXPECT_TRUE(waitForMoveFrom(before)) << modifier << "+drag did not move the panel";
+    settle();
+    ASSERT_TRUE(program->isRunning()) << modifier << "+drag closed the panel";
+
+    clickIntoTheOtherWindow();
+    expectEndedCleanly("");
+}
+
+TEST_P(WindowManagerTest, TheWindowMenuOpenedAndDismissedLeavesItRunning)
+{
+    {
+        SCOPED_TRACE("a right click on the title bar");
+        const auto [x, y] = titleBar();
+        moveTo(x, y);
+        xdo({"click", "3"});
+        ASSERT_TRUE(waitForMenu(true)) << "no window menu appeared";
+        settle();
+        ASSERT_TRUE(program->isRunning()) << "the window menu closed the panel";
+        key("Escape");
+        ASSERT_TRUE(waitForMenu(false));
+        settle();
+        ASSERT_TRUE(program->isRunning()) << "dismissing the window menu closed the panel";
+    }
+    {
+        SCOPED_TRACE("Alt+Space");
+        key("alt+space");
+        ASSERT_TRUE(waitForMenu(true)) << "no window menu appeared";
+        settle();
+        ASSERT_TRUE(program->isRunning()) << "the window menu closed the panel";
+        key("Escape");
+        ASSERT_TRUE(waitForMenu(false));
+        settle();
+        ASSERT_TRUE(program->isRunning()) << "dismissing the window menu closed the panel";
+    }
+
+    // Active again: the keyboard casts, and a click elsewhere closes.
+    key("Tab");
+    key("space");
+    const std::string line = selectionLineFor(livingRoom(), MediaType::tab);
+    EXPECT_EQ(program->waitForStandardOutputLine(), line);
+    clickIntoTheOtherWindow();
+    expectEndedCleanly(line);
+}
+
+TEST_P(WindowManagerTest, SwitchingToTheOtherWindowWithAltTabEndsIt)
+{
+    // The window manager holds the keyboard while Alt is down, which a person keeps down a while
+    // to see where Tab has got to; metacity then moves the focus before it lets go of the
+    // keyboard, so the panel learns of the move during the grab.
+    xdo({"keydown", "alt"});
+    key("Tab");
+    settle();
+    xdo({"keyup", "alt"});
+    expectEndedCleanly("");
+    EXPECT_TRUE(waitUntil([&] { return client.focusedWindow() == otherWindow; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(, WindowManagerTest, ::testing::Values(Kind::openbox, Kind::metacity),
+                         [](const ::testing::TestParamInfo<Kind>& parameter) { return WindowManager::name(parameter.param); });
+
+} // namespace
+} // namespace selector::testing
