@@ -150,17 +150,24 @@ SelectorProcess SelectorProcess::start(const InitData& initData, const std::file
     }
     process.pid_ = pid;
 
+    fcntl(process.outFd_, F_SETFL, O_NONBLOCK);
+    fcntl(process.errFd_, F_SETFL, O_NONBLOCK);
     process.pidFd_ = pidfd_open(pid, 0);
     if (process.pidFd_ < 0) {
-        // Without a handle on the process its end could not be told apart from its pipes' end.
         const std::error_code error = lastError();
+        if (error == std::errc::no_such_process) {
+            // A child that has ended stays a zombie until it is waited for, unless the host ignores
+            // SIGCHLD: then the kernel has reaped it already, and its number may name another
+            // process by now, which must not be signalled. What it wrote is in the pipes.
+            process.reap();
+            return process;
+        }
+        // Without a handle on the process its end could not be told apart from its pipes' end.
         kill(pid, SIGKILL);
         process.reap();
         process.outcome_ = failureToStart(error);
         return process;
     }
-    fcntl(process.outFd_, F_SETFL, O_NONBLOCK);
-    fcntl(process.errFd_, F_SETFL, O_NONBLOCK);
     return process;
 }
 

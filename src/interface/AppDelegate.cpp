@@ -1,4 +1,4 @@
-#include "AppDelegate.h"
+#include "receiver-selector/interface/AppDelegate.h"
 
 namespace selector {
 

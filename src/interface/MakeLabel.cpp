@@ -1,7 +1,7 @@
-#include "MakeLabel.h"
+#include "receiver-selector/interface/MakeLabel.h"
 
 #include "QtText.h"
-#include "platform/TruncatingLabel.h"
+#include "receiver-selector/platform/TruncatingLabel.h"
 
 namespace selector {
 

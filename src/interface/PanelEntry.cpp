@@ -1,9 +1,9 @@
 // The panel module's entry point: starts Qt and runs the application on a document already read.
-#include "AppDelegate.h"
+#include "receiver-selector/interface/AppDelegate.h"
 #include "PanelModule.h"
 #include "receiver-selector/exchange/ProcessContract.h"
-#include "platform/Application.h"
-#include "platform/QuietMessages.h"
+#include "receiver-selector/platform/Application.h"
+#include "receiver-selector/platform/QuietMessages.h"
 
 #include <QApplication>
 

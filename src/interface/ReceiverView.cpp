@@ -1,9 +1,9 @@
-#include "ReceiverView.h"
+#include "receiver-selector/interface/ReceiverView.h"
 
-#include "MakeLabel.h"
+#include "receiver-selector/interface/MakeLabel.h"
 #include "QtText.h"
-#include "platform/Appearance.h"
-#include "platform/TruncatingLabel.h"
+#include "receiver-selector/platform/Appearance.h"
+#include "receiver-selector/platform/TruncatingLabel.h"
 
 #include <algorithm>
 

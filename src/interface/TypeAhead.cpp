@@ -1,4 +1,4 @@
-#include "TypeAhead.h"
+#include "receiver-selector/interface/TypeAhead.h"
 
 #include "QtText.h"
 

@@ -1,12 +1,12 @@
-#include "ViewController.h"
+#include "receiver-selector/interface/ViewController.h"
 
-#include "MakeLabel.h"
+#include "receiver-selector/interface/MakeLabel.h"
 #include "QtText.h"
 #include "receiver-selector/exchange/SelectionOutput.h"
-#include "platform/Appearance.h"
-#include "platform/Panel.h"
-#include "platform/StackView.h"
-#include "platform/VisualEffectView.h"
+#include "receiver-selector/platform/Appearance.h"
+#include "receiver-selector/platform/Panel.h"
+#include "receiver-selector/platform/StackView.h"
+#include "receiver-selector/platform/VisualEffectView.h"
 #include "receiver-selector/records/ReceiverSelection.h"
 
 #include <QAbstractItemView>

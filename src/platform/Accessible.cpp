@@ -1,7 +1,7 @@
-#include "Accessible.h"
+#include "receiver-selector/platform/Accessible.h"
 
-#include "Panel.h"
-#include "Spinner.h"
+#include "receiver-selector/platform/Panel.h"
+#include "receiver-selector/platform/Spinner.h"
 
 #include <QAccessibleWidget>
 

@@ -1,4 +1,4 @@
-#include "Appearance.h"
+#include "receiver-selector/platform/Appearance.h"
 
 namespace selector::platform {
 namespace {

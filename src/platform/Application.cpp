@@ -1,4 +1,4 @@
-#include "Application.h"
+#include "receiver-selector/platform/Application.h"
 
 #include <QApplication>
 

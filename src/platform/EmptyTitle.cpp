@@ -1,4 +1,4 @@
-#include "EmptyTitle.h"
+#include "receiver-selector/platform/EmptyTitle.h"
 
 #include <QGuiApplication>
 #include <QWindow>

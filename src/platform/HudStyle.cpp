@@ -1,6 +1,6 @@
-#include "HudStyle.h"
+#include "receiver-selector/platform/HudStyle.h"
 
-#include "Appearance.h"
+#include "receiver-selector/platform/Appearance.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "LazyColumn.h"
+#include "receiver-selector/platform/LazyColumn.h"
 
-#include "StackView.h"
+#include "receiver-selector/platform/StackView.h"
 
 #include <QEvent>
 #include <QFrame>

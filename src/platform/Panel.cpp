@@ -1,10 +1,10 @@
-#include "Panel.h"
+#include "receiver-selector/platform/Panel.h"
 
-#include "Accessible.h"
-#include "Appearance.h"
-#include "HudStyle.h"
-#include "EmptyTitle.h"
-#include "ViewControllerBase.h"
+#include "receiver-selector/platform/Accessible.h"
+#include "receiver-selector/platform/Appearance.h"
+#include "receiver-selector/platform/HudStyle.h"
+#include "receiver-selector/platform/EmptyTitle.h"
+#include "receiver-selector/platform/ViewControllerBase.h"
 
 #include <QCursor>
 #include <QGuiApplication>

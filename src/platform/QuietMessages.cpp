@@ -1,4 +1,4 @@
-#include "QuietMessages.h"
+#include "receiver-selector/platform/QuietMessages.h"
 
 #include <QByteArray>
 #include <QList>

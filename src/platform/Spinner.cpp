@@ -1,4 +1,4 @@
-#include "Spinner.h"
+#include "receiver-selector/platform/Spinner.h"
 
 #include <QAccessible>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "StackView.h"
+#include "receiver-selector/platform/StackView.h"
 
 #include <QBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "TruncatingLabel.h"
+#include "receiver-selector/platform/TruncatingLabel.h"
 
 #include <QPainter>
 #include <QResizeEvent>

@@ -1,4 +1,4 @@
-#include "ViewControllerBase.h"
+#include "receiver-selector/platform/ViewControllerBase.h"
 
 #include <QEvent>
 

@@ -1,6 +1,6 @@
-#include "VisualEffectView.h"
+#include "receiver-selector/platform/VisualEffectView.h"
 
-#include "Appearance.h"
+#include "receiver-selector/platform/Appearance.h"
 
 namespace selector::platform {
 

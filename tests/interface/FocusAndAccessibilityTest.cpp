@@ -3,7 +3,7 @@
 // names, roles and states the accessibility tree carries.
 #include "LoadedPanel.h"
 #include "StdoutCapture.h"
-#include "platform/Appearance.h"
+#include "receiver-selector/platform/Appearance.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -1,8 +1,8 @@
 // The whole program in-process, from launch to the end of the event loop: the panel comes up
 // centred and active, and closing it, by losing focus or by its close button, ends the loop with 0.
 #include "Documents.h"
-#include "interface/AppDelegate.h"
-#include "platform/Application.h"
+#include "receiver-selector/interface/AppDelegate.h"
+#include "receiver-selector/platform/Application.h"
 
 #include <QApplication>
 #include <QScreen>

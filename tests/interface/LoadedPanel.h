@@ -2,9 +2,9 @@
 #pragma once
 
 #include "Documents.h"
-#include "interface/ViewController.h"
-#include "platform/Panel.h"
-#include "platform/StackView.h"
+#include "receiver-selector/interface/ViewController.h"
+#include "receiver-selector/platform/Panel.h"
+#include "receiver-selector/platform/StackView.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 // reached with the keyboard and the wheel, and rows are made only as they are needed.
 #include "LoadedPanel.h"
 #include "StdoutCapture.h"
-#include "interface/TypeAhead.h"
+#include "receiver-selector/interface/TypeAhead.h"
 
 #include <QAccessible>
 #include <QScreen>

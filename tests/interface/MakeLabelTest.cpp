@@ -1,5 +1,5 @@
 // The one factory for the panel's read-only text.
-#include "interface/MakeLabel.h"
+#include "receiver-selector/interface/MakeLabel.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 // A receiver row on its own: its address text, its button, and what a press does with and without
 // a delegate.
 #include "Documents.h"
-#include "interface/ReceiverView.h"
+#include "receiver-selector/interface/ReceiverView.h"
 
 #include <QLabel>
 #include <QTest>

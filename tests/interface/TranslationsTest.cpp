@@ -1,7 +1,7 @@
 // The panel in other languages: laid out in the direction of the document's own words, and as
 // wide as its texts need (up to the screen) before any of them is shortened.
 #include "LoadedPanel.h"
-#include "platform/TruncatingLabel.h"
+#include "receiver-selector/platform/TruncatingLabel.h"
 
 #include <QLabel>
 #include <QLocale>

@@ -2,9 +2,9 @@
 // cast button at the trailing end.
 #pragma once
 
-#include "ReceiverViewDelegate.h"
-#include "platform/Spinner.h"
-#include "platform/StackView.h"
+#include "receiver-selector/interface/ReceiverViewDelegate.h"
+#include "receiver-selector/platform/Spinner.h"
+#include "receiver-selector/platform/StackView.h"
 #include "receiver-selector/records/InitData.h"
 #include "receiver-selector/records/Receiver.h"
 

@@ -1,7 +1,7 @@
 // Runs Qt's event loop and turns what Qt reports into the delegate's callbacks.
 #pragma once
 
-#include "ApplicationDelegate.h"
+#include "receiver-selector/platform/ApplicationDelegate.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>

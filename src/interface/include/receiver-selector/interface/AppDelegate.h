@@ -2,9 +2,9 @@
 // focus, and lets the closed panel end the process.
 #pragma once
 
-#include "ViewController.h"
-#include "platform/ApplicationDelegate.h"
-#include "platform/Panel.h"
+#include "receiver-selector/interface/ViewController.h"
+#include "receiver-selector/platform/ApplicationDelegate.h"
+#include "receiver-selector/platform/Panel.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 // Every line of read-only text on the panel comes from here, so that all labels share one look.
 #pragma once
 
-#include "platform/Appearance.h"
+#include "receiver-selector/platform/Appearance.h"
 
 #include <QColor>
 #include <QLabel>

@@ -3,11 +3,11 @@
 // when a row reports a cast.
 #pragma once
 
-#include "ReceiverView.h"
-#include "ReceiverViewDelegate.h"
-#include "TypeAhead.h"
-#include "platform/LazyColumn.h"
-#include "platform/ViewControllerBase.h"
+#include "receiver-selector/interface/ReceiverView.h"
+#include "receiver-selector/interface/ReceiverViewDelegate.h"
+#include "receiver-selector/interface/TypeAhead.h"
+#include "receiver-selector/platform/LazyColumn.h"
+#include "receiver-selector/platform/ViewControllerBase.h"
 #include "receiver-selector/records/InitData.h"
 
 #include <QAccessible>
