@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two costs a user can feel: decoding the largest input document a host can pass as one
 // argument, before the panel can show anything, and encoding the selection after a press.
 #include "Sequence.h"

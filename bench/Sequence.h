@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed pseudo-random sequence the benchmarks draw their receivers from, so that runs and
 // machines compare.
 #pragma once

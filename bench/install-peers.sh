@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs, from Debian's own packages, the dialog programs that startup-bench measures the
 # selector against: zenity, yad, kdialog and rofi. Only what is missing is installed; the
 # benchmark skips any that stay missing, and the test suite never needs them.

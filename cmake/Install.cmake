@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What an installation holds, in two components: the program (the executable, its panel module,
 # the manual page, the schemas of the two documents and the licence) and the development files of
 # the host contract (the Qt-free libraries, their headers and the CMake package that finds them).

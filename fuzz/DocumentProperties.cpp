@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DocumentProperties.h"
 
 #include "receiver-selector/exchange/InputAcquisition.h"

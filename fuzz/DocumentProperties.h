@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What must hold for every byte string a host can pass as the first argument: the properties the
 // fuzzer checks on every input it makes, and the regression test on the seed corpus.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target over the first argument: the repair, then reading the input document, with the
 // properties every input must keep. scripts/fuzz.sh builds it with clang and runs it.
 #include "DocumentProperties.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer target over the first argument with Debian's clang 19 (installed when
 # missing; Debian 12's clang 14 cannot compile this tree) and runs it for the given number of
 # seconds, 60 by default: the repair and the reading of the input document, with AddressSanitizer

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs, from Debian's own packages, what the named purposes need and this machine lacks;
 # returns at once when everything is already present.
 #   install-deps.sh PURPOSE...   where PURPOSE is one of:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs those of the Debian packages named as arguments that this machine lacks, with apt-get
 # (through sudo when not run as root). Returns at once when all are present.
 set -euo pipefail

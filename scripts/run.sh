@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds the selector and opens its panel on the example document, or on
 # the document named as the argument (examples/long-list.json, say). The selection, when you press
 # a cast button, is printed on standard output.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the README's pictures from the real panel, opened in a private X server (Xvfb) and
 # photographed from the screen: docs/panel.png on the example document (the pop-up shows its focus
 # ring from the first frame), docs/panel-long.png on the long example list, scrolled by typing the

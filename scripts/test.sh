@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds everything and runs the whole test suite twice: in the optimised
 # build, and under AddressSanitizer and UndefinedBehaviorSanitizer. Under CI, warnings are errors.
 set -euo pipefail

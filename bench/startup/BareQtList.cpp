@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bare-qt-list: the same rows as the selector's panel, built the plainest way Qt 6 Widgets offers,
 // with Qt's defaults throughout. It is the start-up benchmark's measure of what any Qt 6 Widgets
 // program pays to show such a list, so it has no tuning of any kind: every row is built before

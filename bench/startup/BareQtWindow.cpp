@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bare-qt-window: one empty window, with Qt's defaults throughout. It is the start-up benchmark's
 // floor: whatever a Qt 6 Widgets program shows, it pays at least this much to get a window mapped,
 // so the difference between it and bare-qt-list is what the rows cost, and the difference between

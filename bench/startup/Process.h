@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmark's children: started with posix_spawn, watched through a pidfd so that every wait
 // sits in poll() with a deadline, and ended by their own PID only.
 #pragma once

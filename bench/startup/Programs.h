@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs whose start-up is measured, and how each is handed the same rows.
 #pragma once
 

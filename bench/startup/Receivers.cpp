@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Receivers.h"
 
 #include "Sequence.h"

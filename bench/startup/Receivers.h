@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The receivers the start-up benchmark lists, and the input documents that carry them.
 #pragma once
 

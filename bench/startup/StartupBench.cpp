@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // startup-bench: what a user waits for between the host starting the selector and its panel being
 // on screen, and the memory the selector takes, beside a bare Qt 6 Widgets program that shows the
 // same rows, beside the same program showing one empty window (the floor of any Qt 6 Widgets

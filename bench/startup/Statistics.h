@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What is printed of a figure's samples.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private X server without a window manager, and the benchmark's own connection to it: it hears
 // every top-level window being mapped, asks where the keyboard focus is, and types through XTEST.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An example host. It knows three receivers, lets the user pick one and a media type through the
 // selector, and reports the choice on standard output, as a real host would start casting then.
 //

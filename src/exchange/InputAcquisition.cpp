@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "receiver-selector/exchange/InputAcquisition.h"
 
 #include "receiver-selector/exchange/SurrogateEscapes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "receiver-selector/exchange/ProcessContract.h"
 
 #include <fcntl.h>

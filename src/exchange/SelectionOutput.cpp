@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "receiver-selector/exchange/SelectionOutput.h"
 
 #include "receiver-selector/exchange/ProcessContract.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "receiver-selector/exchange/Utf8Repair.h"
 
 #include "receiver-selector/records/Utf8.h"

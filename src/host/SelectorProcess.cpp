@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "receiver-selector/host/SelectorProcess.h"
 
 #include "receiver-selector/records/JsonDocument.h"

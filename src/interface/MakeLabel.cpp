@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "receiver-selector/interface/MakeLabel.h"
 
 #include "QtText.h"

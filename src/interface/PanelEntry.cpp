@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel module's entry point: starts Qt and runs the application on a document already read.
 #include "receiver-selector/interface/AppDelegate.h"
 #include "PanelModule.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PanelModule.h"
 
 #include "receiver-selector/exchange/ProcessContract.h"

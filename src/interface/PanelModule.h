@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel and everything of Qt live in a module of their own, which the executable loads only
 // once the document has been read: a refusal then costs what the program itself costs, not what
 // loading Qt's libraries does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records hold UTF-8; Qt shows UTF-16.
 #pragma once
 

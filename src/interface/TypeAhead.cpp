@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "receiver-selector/interface/TypeAhead.h"
 
 #include "QtText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // receiver-selector: shows the receivers and media types of the input document in a panel and
 // writes the user's choice to standard output. See README.md for the host contract.
 

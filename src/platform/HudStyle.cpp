@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "receiver-selector/platform/HudStyle.h"
 
 #include "receiver-selector/platform/Appearance.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "receiver-selector/platform/LazyColumn.h"
 
 #include "receiver-selector/platform/StackView.h"

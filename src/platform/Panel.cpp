@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "receiver-selector/platform/Panel.h"
 
 #include "receiver-selector/platform/Accessible.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "receiver-selector/platform/QuietMessages.h"
 
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "receiver-selector/platform/Spinner.h"
 
 #include <QAccessible>

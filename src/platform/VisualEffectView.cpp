@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "receiver-selector/platform/VisualEffectView.h"
 
 #include "receiver-selector/platform/Appearance.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "receiver-selector/records/JsonError.h"
 
 namespace selector {

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The real selector on a private X server, read and pressed through AT-SPI as a screen reader does.
 
 Run with Debian's /usr/bin/python3 (pyatspi is a Debian package; a pyenv or venv Python lacks it):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The example host, end to end on a private X server: it starts the real selector through the host
 // library, a person chooses with real key presses, and the host reports the choice while the panel
 // is still open. The same test runs on the build tree's programs and, with EXAMPLE_HOST and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program in a real window on a private X server, used as a person uses it: real key
 // presses and clicks through XTEST, focus taken by another X client, and a window manager's close
 // request. Each test has its own server.

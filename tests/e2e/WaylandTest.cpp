@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program on Wayland: a real compositor (weston, nested in a private X server), the Qt
 // Wayland platform and no X display to fall back to, driven with real key presses that travel
 // from the X server through weston to the panel. Each test has its own X server and compositor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program under real window managers, moved and handled as a person does with real
 // pointer and key input. A window manager grabs the pointer or the keyboard while it moves a window
 // or shows its window menu, and X11 tells the focused window about the grab in focus events; none

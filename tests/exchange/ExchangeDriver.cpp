@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in for the selector's process, so that the exchange layer's exit paths run in a real
 // process of their own. The first argument picks what to do:
 //   write             write a well-formed selection, then return 0

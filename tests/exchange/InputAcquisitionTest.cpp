@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turning the argument vector into the input record: which entry is read, which failure each
 // bad argument gives, and the repair of ill-formed UTF-8 before decoding. The exits themselves
 // run in a child process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes a host reads on standard error, and the status that comes with them.
 #include "receiver-selector/exchange/ProcessContract.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The selection line on standard output: its exact bytes and its flush, checked in this process;
 // the failure exits, checked in a child process as the host would see them.
 #include "Samples.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Repair of ill-formed UTF-8, one U+FFFD per maximal subpart, driven by the table that the records
 // tests check well-formedness against.
 #include "Utf8Cases.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fuzzer's seed corpus run once through the properties the fuzzer checks, with the ordinary
 // compiler: a regression test for every input the corpus holds. A file's name says whether the
 // selector accepts it ("valid-") or refuses it ("refused-").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's side of the pipe against stand-in selectors (small shell scripts that behave as a
 // selector may) and against the real one: what each way of ending gives, that the document
 // arrives as it is, and that no process is left behind.

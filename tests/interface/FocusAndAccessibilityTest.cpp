@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The focus a person can see and follow, and what a screen reader is told: a ring from the first
 // frame, the focus kept on the row being cast to, the wheel kept off the media type, and the
 // names, roles and states the accessibility tree carries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel driven from the keyboard alone, as a person expects of a panel on the desktop.
 #include "LoadedPanel.h"
 #include "StdoutCapture.h"

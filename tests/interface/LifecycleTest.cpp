@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole program in-process, from launch to the end of the event loop: the panel comes up
 // centred and active, and closing it, by losing focus or by its close button, ends the loop with 0.
 #include "Documents.h"

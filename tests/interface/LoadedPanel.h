@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A panel whose content has been built from a document, as the program builds it at launch.
 #pragma once
 

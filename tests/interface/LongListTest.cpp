@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A list of receivers taller than the screen: it scrolls under the heading row, every row can be
 // reached with the keyboard and the wheel, and rows are made only as they are needed.
 #include "LoadedPanel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one factory for the panel's read-only text.
 #include "receiver-selector/interface/MakeLabel.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A receiver row on its own: its address text, its button, and what a press does with and without
 // a delegate.
 #include "Documents.h"

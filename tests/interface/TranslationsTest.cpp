@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel in other languages: laid out in the direction of the document's own words, and as
 // wide as its texts need (up to the screen) before any of them is shortened.
 #include "LoadedPanel.h"

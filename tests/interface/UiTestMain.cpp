@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel's tests run on Qt's offscreen platform: real widgets, real events, no display needed.
 #include <QApplication>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel's content as a person sees it and uses it: its structure, preselection, a cast, the
 // title, the width, and the document's texts shown exactly as written.
 #include "LoadedPanel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A native module's entry point, as a scripting language's extension would have: the document for
 // a list of receivers, made by the host library linked into this shared object.
 #include <receiver-selector/records/InitData.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the two Debian packages from the build tree with CPack and checks what they say and hold:
 # the program's dependencies computed from its binaries, qt6-wayland recommended, and each file in
 # the package it belongs to.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build tree into a staging prefix, checks what it holds, then configures and builds
 # the staged host project (tests/package) against the staged package alone.
 #   stage.sh BUILD_DIR STAGE_DIR HOST_BUILD_DIR SOURCE_DIR

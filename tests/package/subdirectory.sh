@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Configures and builds the host in tests/package/subdirectory, which adds the selector's tree with
 # add_subdirectory, with everything but Boost.JSON out of find_package's reach.
 #   subdirectory.sh BUILD_DIR HOST_BUILD_DIR SOURCE_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a host sees of a run that is refused: the exact bytes on standard error, nothing on
 // standard output, and status 1. The document is read before anything of the desktop starts, so
 // a refusal needs no display at all: these runs have none, and a locale that is not UTF-8.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing the input document: nine required members, the receivers list and its
 // paths, the order in which failures are found, and members that are dropped.
 #include "Samples.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole documents: which texts are JSON at all, how deep an ignored member may nest, and the
 // shape of the written text.
 #include "Samples.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The integer kind shared by every record (read here through a receiver's port): what counts as a
 // whole 64-bit number, and which problem names the rest.
 #include "Samples.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three media types, their integer values, and the integers that name none.
 #include "Samples.h"
 

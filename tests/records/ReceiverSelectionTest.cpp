@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing the selection document, the selector's only output.
 #include "Samples.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing one receiver object: required keys, JSON kinds, dropped members and the
 // texts and ports that must survive a round trip unchanged.
 #include "Samples.h"

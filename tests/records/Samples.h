@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sample records and documents shared by the tests of the records and exchange layers, and the
 // field-by-field comparisons that stand in for the equality the records deliberately lack.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte strings and what a decoder that replaces each maximal subpart of an ill-formed sequence by
 // one U+FFFD makes of them. The records tests check well-formedness against this table, the
 // exchange tests the repair, so both always agree on what "well-formed" means.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Well-formedness of UTF-8, decided by the same table that drives the repair in the exchange layer.
 #include "Utf8Cases.h"
 

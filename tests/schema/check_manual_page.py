@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The manual page renders without a single warning and tells what the program really does.
 
     /usr/bin/python3 check_manual_page.py --source-dir TREE --selection-line PATH/TO/selection-line \

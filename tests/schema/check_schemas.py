@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The JSON Schemas in docs/ against the documents the selector really reads and writes.
 
 Run with Debian's /usr/bin/python3 (python3-jsonschema is a Debian package; a pyenv or venv Python

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the selection line that the selector writes when the cast button of one row is pressed
 // while the pop-up still shows the document's default media type, through the very code the panel
 // calls: the document read from the first argument as the selector reads it, and the line written

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Documents.h"
 
 #include "receiver-selector/records/JsonDocument.h"

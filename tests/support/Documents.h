@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input documents for tests, made from records so that a test states only what it is about.
 #pragma once
 

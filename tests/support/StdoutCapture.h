@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sends the test process's own standard output into a pipe for as long as it lives, so that a test
 // can read exactly what the code under test wrote and flushed. When it ends, everything captured is
 // passed on to the real standard output, the test framework's failure reports among it.

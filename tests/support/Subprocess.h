@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a real executable as a child process, the way a host does: its standard output and error
 // are pipes the test reads byte for byte, and its exit status is the one the kernel reports.
 #pragma once

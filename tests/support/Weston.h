@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Wayland compositor for end-to-end tests: weston, nested as one window in a private X server,
 // with its desktop shell. Key presses typed on that X server (xdotool) reach weston's window, and
 // weston passes them to the Wayland client it has given the keyboard, so the program under test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "XSession.h"
 
 #include <X11/Xlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private X server (Xvfb) for end-to-end tests, and a second X client beside the program under
 // test: it finds the program's windows, reads their titles and places, takes the focus away as
 // another application would, and asks a window to close as a window manager does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saves what an X screen shows, or one rectangle of it, as a PNG: grab-screen FILE [X Y W H].
 // Used for the README's picture of the panel and for tests that look at pixels.
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input document arrives as the first command-line argument, and nowhere else.
 #pragma once
 

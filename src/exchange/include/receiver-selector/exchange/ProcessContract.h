@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the host reads of this process besides the selection: the failure messages on standard
 // error and the exit status. A host parses these bytes, so they live here and nowhere else.
 #pragma once

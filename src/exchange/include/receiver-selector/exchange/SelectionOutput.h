@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The selection goes to the host as one line of compact JSON on standard output, flushed at once,
 // while the panel stays open.
 #pragma once

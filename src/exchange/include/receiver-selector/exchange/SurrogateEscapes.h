@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host whose strings are UTF-16 (any JavaScript host) can send an escape of half a surrogate
 // pair: a name cut by code units in the middle of an emoji comes out of JSON.stringify as
 // "\ud83d". Such an escape names no character; like an ill-formed byte sequence it stands for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns any byte string into well-formed UTF-8, the way a browser decodes text: each maximal
 // subpart of an ill-formed sequence becomes one U+FFFD; well-formed text is left unchanged.
 #pragma once

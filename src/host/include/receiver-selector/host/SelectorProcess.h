@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's side of the pipe: starts the selector on an input document and reads back what the
 // user did, the selection as soon as its line arrives, while the panel is still open.
 #pragma once

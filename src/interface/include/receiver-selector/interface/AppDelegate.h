@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds the panel when the application has launched, closes it when the application loses
 // focus, and lets the closed panel end the process.
 #pragma once

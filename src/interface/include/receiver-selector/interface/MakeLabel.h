@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every line of read-only text on the panel comes from here, so that all labels share one look.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One row of the panel: a receiver's name above its address, a spinner hidden until a cast, and a
 // cast button at the trailing end.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a receiver row reports a press of its cast button.
 #pragma once
 

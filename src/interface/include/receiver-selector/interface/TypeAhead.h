@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding a receiver by typing the start of its name, as in a list view: letters typed in quick
 // succession gather into one search; after a pause a new search begins.
 #pragma once

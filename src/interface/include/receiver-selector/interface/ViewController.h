@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel's content: the media-type pop-up between its two labels, then a separator and a row
 // per receiver, in a list that scrolls when it is taller than the screen. It writes the selection
 // when a row reports a cast.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the panel's own kinds of widget present themselves to screen readers, where Qt would take
 // them for plain widgets: the panel is a dialog, and a spinner is an animation that reports
 // itself busy while it turns.

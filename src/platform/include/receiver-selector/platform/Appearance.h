@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dark heads-up look of the selector panel: its palette, its text colours and font sizes.
 // Sizes are in logical pixels, which is what the panel's layout measurements mean.
 #pragma once

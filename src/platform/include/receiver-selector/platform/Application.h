@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs Qt's event loop and turns what Qt reports into the delegate's callbacks.
 #pragma once
 

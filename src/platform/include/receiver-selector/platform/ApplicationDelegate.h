@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the application tells the one object that runs the program: launch, loss of focus, and
 // whether closing the last window ends the process.
 #pragma once

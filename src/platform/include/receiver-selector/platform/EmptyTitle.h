@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What Qt will not do: give a window an empty title. Qt puts the application's name in its place,
 // on X11 and on Wayland alike, whenever it hands a title to the desktop.
 #pragma once

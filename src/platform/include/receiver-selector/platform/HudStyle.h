@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application's style: Fusion, whose look the panel's palette already shapes, with a focus
 // ring a person can see on the dark panel.
 #pragma once

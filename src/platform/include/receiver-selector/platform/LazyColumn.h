@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A column of items, each under a separator line, that scrolls once it is taller than the room it
 // is given. Items are made only when they are first needed (scrolled into view, or asked for), and
 // kept from then on, so that what a long list costs follows what has been shown, not its length.

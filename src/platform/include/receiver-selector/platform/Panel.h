@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The selector's floating window: a dark utility panel with a title bar and a close button,
 // sized by its content. Escape closes it like its close button.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeps Qt's own diagnostics off standard error, which carries only the host contract's messages.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small spinning activity indicator, still until started; once started it turns for good.
 // Qt Widgets has none of its own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A row or column of views, shown in the order they were added.
 //
 // Across the stacking direction each view keeps its preferred size and is placed by the stack's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A line of read-only text that, given less room than it needs, is shortened with an ellipsis
 // instead of being cut through a letter. Its text stays whole: screen readers read it all, and a
 // tooltip shows it while it is shortened. Each label's text reads in its own direction (a Latin

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Owns one view and the steps of its life: the view is made when it is first asked for
 // (loadView, then viewDidLoad), and viewDidAppear runs each time it is shown in a window.
 #pragma once

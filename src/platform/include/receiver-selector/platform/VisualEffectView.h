@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel's backdrop: a plain widget that paints the dark heads-up background behind its children.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input document: the receivers to offer, the media type to preselect and every text the
 // panel shows, already in the user's language.
 #pragma once

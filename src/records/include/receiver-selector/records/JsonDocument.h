@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole documents: text in, record or failure out; record in, compact JSON text or failure out.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Why a record could not be read from, or written to, JSON, and where.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The strict mapping between records and JSON values that every record of the host contract shares:
 // declared keys are required and never null, kinds are checked and never converted, members with
 // other names are ignored, and the first failure in field order ends the reading.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The closed set of JSON member names of one record, each spelled once, in field order.
 #pragma once
 

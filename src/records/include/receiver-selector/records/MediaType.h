@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kind of media the host is to cast: written in JSON as its integer value alone.
 #pragma once
 

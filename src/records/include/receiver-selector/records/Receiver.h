@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One cast receiver as the host knows it. Nothing beyond the JSON kinds is checked: texts may be
 // empty, the port may be any 64-bit value, and ids need not be unique.
 #pragma once

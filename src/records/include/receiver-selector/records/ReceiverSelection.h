@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The selector's answer to the host: the receiver whose cast button was pressed and the media
 // type selected at that moment.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8 well-formedness, by the table of well-formed byte sequences of the Unicode Standard (3.9, table 3-7).
 #pragma once
 
