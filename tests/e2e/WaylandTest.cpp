@@ -74,20 +74,27 @@ protected:
         const bool ended = !program.isRunning();
         if (ended)
             program.waitForExit(); // collects what it wrote before it ended
-        // The end of weston's log: its protocol dump runs to many pages, the last ones tell.
-        const std::string& log = weston->log();
         throw std::runtime_error("the panel did not get the keyboard; the program " +
                                  std::string(ended ? "has ended" : "runs") +
                                  ", its standard error: " + program.standardError() + "\nthe end of weston's log:\n" +
-                                 log.substr(log.size() > 8000 ? log.size() - 8000 : 0));
+                                 westonLogTail());
     }
 
     void key(const std::string& name) { xdotool(server.display(), {"key", name}); }
 
-    static void expectEndedCleanly(Subprocess& program, const std::string& standardOutput)
+    // The end of weston's log: its protocol dump runs to many pages, the last ones tell.
+    std::string westonLogTail() const
+    {
+        const std::string& log = weston->log();
+        return log.substr(log.size() > 8000 ? log.size() - 8000 : 0);
+    }
+
+    void expectEndedCleanly(Subprocess& program, const std::string& standardOutput) const
     {
         const std::optional<Exit> exit = program.waitForExit();
-        ASSERT_TRUE(exit.has_value()) << "the program did not end";
+        // Whether weston passed the last key on tells a key lost on its way from one the panel
+        // did not act on.
+        ASSERT_TRUE(exit.has_value()) << "the program did not end; the end of weston's log:\n" << westonLogTail();
         EXPECT_TRUE(exit->exited) << "killed by signal " << exit->status;
         EXPECT_EQ(exit->status, 0);
         EXPECT_EQ(program.standardOutput(), standardOutput);
