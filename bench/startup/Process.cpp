@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -31,6 +32,7 @@ void check(int result, const char* what)
 std::vector<char*> pointers(std::vector<std::string>& strings)
 {
     std::vector<char*> result;
+    result.reserve(strings.size() + 1);
     for (std::string& text : strings)
         result.push_back(text.data());
     result.push_back(nullptr);
@@ -172,8 +174,9 @@ Child::~Child()
     if (!exit_) {
         try {
             end();
-        } catch (const std::exception&) {
-            // Nothing more can be done for a child that does not die; the benchmark is ending anyway.
+        } catch (const std::exception& error) {
+            // A destructor must not throw; nothing more can be done for a child that does not die.
+            std::fprintf(stderr, "startup-bench: %s\n", error.what());
         }
     }
 }

@@ -16,7 +16,7 @@ std::optional<std::string> findOnPath(const std::string& name, const std::string
     while (start <= searchPath.size()) {
         const std::size_t colon = std::min(searchPath.find(':', start), searchPath.size());
         const std::string directory = searchPath.substr(start, colon - start);
-        const std::string candidate = (directory.empty() ? "." : directory) + '/' + name;
+        std::string candidate = (directory.empty() ? "." : directory) + '/' + name;
         if (access(candidate.c_str(), X_OK) == 0)
             return candidate;
         start = colon + 1;
@@ -53,7 +53,7 @@ std::vector<Program> programsToMeasure(const std::string& selectorPath, const st
         for (const Receiver& receiver : rows.receivers) {
             arguments.push_back(receiver.id());
             arguments.push_back(lineFor(receiver));
-            arguments.push_back("off");
+            arguments.emplace_back("off");
         }
         return arguments;
     };

@@ -158,7 +158,8 @@ std::expected<StartUp, std::string> measureStartUp(const Program& program, const
                                                    const std::filesystem::path& scratch)
 {
     SpawnOptions options;
-    options.arguments = {*program.path};
+    // Only programs found on this machine are measured.
+    options.arguments = {*program.path}; // NOLINT(bugprone-unchecked-optional-access)
     for (std::string& argument : program.arguments(rows))
         options.arguments.push_back(std::move(argument));
     options.environment = environment;

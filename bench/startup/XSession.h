@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-struct _XDisplay; // Xlib's Display; its header's macros (None, Bool, Status ...) stay in the .cpp
+struct _XDisplay; // NOLINT(bugprone-reserved-identifier): Xlib's Display; its header's macros (None, Bool, Status ...) stay in the .cpp
 
 namespace selector::bench {
 

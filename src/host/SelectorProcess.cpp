@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 // glibc 2.36 declares these without C linkage for C++ (mended in 2.37).
 extern "C" {
@@ -16,6 +15,7 @@ extern "C" {
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <utility>
 #include <vector>
 
@@ -179,7 +179,7 @@ SelectorProcess::SelectorProcess(SelectorProcess&& other) noexcept
       errFd_(std::exchange(other.errFd_, -1)),
       out_(std::move(other.out_)),
       err_(std::move(other.err_)),
-      exit_(std::move(other.exit_)),
+      exit_(other.exit_),
       outcome_(std::move(other.outcome_))
 {
 }
@@ -194,7 +194,7 @@ SelectorProcess& SelectorProcess::operator=(SelectorProcess&& other) noexcept
         errFd_ = std::exchange(other.errFd_, -1);
         out_ = std::move(other.out_);
         err_ = std::move(other.err_);
-        exit_ = std::move(other.exit_);
+        exit_ = other.exit_;
         outcome_ = std::move(other.outcome_);
     }
     return *this;
@@ -209,15 +209,14 @@ SelectorProcess::~SelectorProcess()
 
 const SelectorOutcome& SelectorProcess::outcome()
 {
-    advance(std::nullopt);
-    return *outcome_;
+    return *advance(std::nullopt);
 }
 
 std::optional<SelectorOutcome> SelectorProcess::outcomeWithin(std::chrono::milliseconds timeout)
 {
-    if (!advance(Clock::now() + timeout))
-        return std::nullopt;
-    return *outcome_;
+    if (const SelectorOutcome* known = advance(Clock::now() + timeout))
+        return *known;
+    return std::nullopt;
 }
 
 SelectorExit SelectorProcess::wait()
@@ -238,7 +237,7 @@ SelectorExit SelectorProcess::terminate()
     return exit_.value_or(SelectorExit{});
 }
 
-bool SelectorProcess::advance(std::optional<Clock::time_point> deadline)
+const SelectorOutcome* SelectorProcess::advance(std::optional<Clock::time_point> deadline)
 {
     while (!outcome_) {
         std::vector<pollfd> watched;
@@ -264,9 +263,10 @@ bool SelectorProcess::advance(std::optional<Clock::time_point> deadline)
             break;
         }
         if (deadline && Clock::now() >= *deadline)
-            return false;
+            return nullptr;
     }
-    return true;
+    // The loop ends only once the outcome is known.
+    return &*outcome_; // NOLINT(bugprone-unchecked-optional-access)
 }
 
 bool SelectorProcess::awaitExit(std::optional<Clock::time_point> deadline)

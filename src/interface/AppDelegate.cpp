@@ -13,8 +13,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // size and place.
     auto panel = std::make_unique<platform::Panel>();
     panel->moveToScreenUnderPointer();
-    auto viewController = std::make_unique<ViewController>(std::move(initData_).value());
-    initData_.reset();
+    auto viewController = std::make_unique<ViewController>(std::move(initData_));
     panel->setContentViewController(viewController.get());
     panel->center();
     // On X11 and Wayland an application is active exactly when one of its windows has the

@@ -320,6 +320,7 @@ void ViewController::didCast(Receiver receiver)
     }
     // The pop-up always holds its three items with one of them current, so the index names a
     // media type; value() would stop the process were it ever otherwise.
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
     const MediaType mediaType = mediaTypeFromInteger(mediaTypePopUpButton_->currentIndex()).value();
     writeSelection(ReceiverSelection(std::move(receiver), mediaType));
 }

@@ -149,7 +149,8 @@ void LazyColumn::scrollContentsBy(int dx, int dy)
 
 bool LazyColumn::focusNextPrevChild(bool next)
 {
-    return QWidget::focusNextPrevChild(next);
+    // QScrollArea's own scrolls with its margin, which is what this skips.
+    return QWidget::focusNextPrevChild(next); // NOLINT(bugprone-parent-virtual-call)
 }
 
 int LazyColumn::slotTop(std::size_t index) const

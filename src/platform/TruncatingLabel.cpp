@@ -45,7 +45,7 @@ void TruncatingLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     // The text's own direction orders its letters; the label's layout decides where it stands.
     painter.setLayoutDirection(text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+    style()->drawItemText(&painter, contentsRect(), static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())), palette(),
                           isEnabled(), shownText(), foregroundRole());
 }
 

@@ -27,7 +27,7 @@ public:
     {
         std::vector<std::string> arguments{RECEIVER_SELECTOR, documentFor(initData)};
         arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
-        return startWith(arguments, standardOutputFile);
+        return startWith(arguments, std::move(standardOutputFile));
     }
 
     std::unique_ptr<Subprocess> startWith(const std::vector<std::string>& arguments,
@@ -41,7 +41,7 @@ public:
                                {"XDG_RUNTIME_DIR", std::nullopt},
                                {"LC_ALL", "C"},
                                {"LANG", "C"}};
-        options.standardOutputFile = standardOutputFile;
+        options.standardOutputFile = std::move(standardOutputFile);
         options.closedDescriptors = std::move(closedDescriptors);
         return std::make_unique<Subprocess>(arguments, options);
     }

@@ -2,8 +2,8 @@
 // A stand-in selector that reports on standard error what it inherited from its host: the signals
 // blocked and ignored, and the descriptors open beyond the standard three. It then ends with 3.
 #include <dirent.h>
-#include <signal.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>

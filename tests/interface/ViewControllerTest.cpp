@@ -36,9 +36,9 @@ TEST(ViewControllerTest, StacksTheHeadingRowThenASeparatorAndARowPerReceiverInIn
     const QList<QWidget*> listed = loaded.listedViews();
     ASSERT_EQ(listed.size(), 6);
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        const QWidget* separator = listed[static_cast<qsizetype>(2 * i)];
+        const QWidget* separator = listed[2 * static_cast<qsizetype>(i)];
         EXPECT_EQ(separator->objectName(), "separator");
-        EXPECT_EQ(listed[static_cast<qsizetype>(2 * i + 1)], loaded.row(i));
+        EXPECT_EQ(listed[2 * static_cast<qsizetype>(i) + 1], loaded.row(i));
         EXPECT_LT(separator->geometry().bottom(), loaded.row(i)->geometry().top());
         if (i > 0) {
             EXPECT_LT(loaded.row(i - 1)->geometry().bottom(), separator->geometry().top());

@@ -13,12 +13,12 @@ head -n 1 LICENSE | grep -qx 'MIT License' || { echo "LICENSE is not the MIT lic
 
 missing=0
 while IFS= read -r -d '' file; do
-    if ! head -n 2 "$file" | grep -q 'SPDX-License-Identifier: MIT$'; then
-        echo "no SPDX-License-Identifier line: ${file#./}"
-        missing=1
-    fi
+  if ! head -n 2 "$file" | grep -q 'SPDX-License-Identifier: MIT$'; then
+    echo "no SPDX-License-Identifier line: ${file#./}"
+    missing=1
+  fi
 done < <(find . \( -path ./.git -o -path './build*' -o -path ./fuzz/corpus \) -prune -o -type f \
-    \( -name '*.cpp' -o -name '*.h' -o -name CMakeLists.txt -o -name '*.cmake' -o -name '*.cmake.in' \
-    -o -name '*.sh' -o -name '*.py' -o -name '*.1' -o -name '*.supp' -o -name '*.dict' -o -path ./.ci/run \) \
-    -print0)
+  \( -name '*.cpp' -o -name '*.h' -o -name CMakeLists.txt -o -name '*.cmake' -o -name '*.cmake.in' \
+  -o -name '*.sh' -o -name '*.py' -o -name '*.1' -o -name '*.supp' -o -name '*.dict' -o -path ./.ci/run \) \
+  -print0)
 exit "$missing"

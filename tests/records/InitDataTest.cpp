@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -214,8 +215,8 @@ TEST(InitDataReading, MemberOrderMakesNoDifference)
     const boost::json::object forward = test::initDataObject();
     boost::json::object backward;
     const std::vector<std::string> keys = test::keyTexts(initDataKeys);
-    for (auto key = keys.rbegin(); key != keys.rend(); ++key)
-        backward[*key] = forward.at(*key);
+    for (const std::string& key : std::views::reverse(keys))
+        backward[key] = forward.at(key);
     ASSERT_NE(test::text(forward), test::text(backward));
 
     const ReadResult<InitData> a = decode(forward);

@@ -33,7 +33,7 @@ TEST(JsonDocumentReading, TextThatIsNotStrictJsonFailsBeforeAnyField)
         valid.substr(0, valid.size() - 1),
         "NaN",
         // The strict parser refuses ill-formed UTF-8; repairing it is the caller's business.
-        R"({"i18n_extensionName":")" "\xC0\xAF" R"("})",
+        std::string(R"({"i18n_extensionName":")") + "\xC0\xAF" + R"("})",
         std::string("{\0}", 3),
     };
     for (const std::string& document : cases) {

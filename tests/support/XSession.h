@@ -12,7 +12,7 @@
 #include <vector>
 
 
-struct _XDisplay; // Xlib's Display; its header's macros (None, Bool ...) would clash with the tests'
+struct _XDisplay; // NOLINT(bugprone-reserved-identifier): Xlib's Display; its header's macros (None, Bool ...) would clash with the tests'
 
 namespace selector::testing {
 

@@ -82,8 +82,8 @@ public:
 private:
     SelectorProcess() = default;
     // Reads what has arrived and notes the process's end, waiting at most until `deadline` (never
-    // when absent); true once the outcome is known.
-    bool advance(std::optional<std::chrono::steady_clock::time_point> deadline);
+    // when absent); the outcome once it is known, null when the deadline came first.
+    const SelectorOutcome* advance(std::optional<std::chrono::steady_clock::time_point> deadline);
     // Decides on a complete first line of standard output, if one has arrived.
     bool decideOnLine();
     bool awaitExit(std::optional<std::chrono::steady_clock::time_point> deadline);

@@ -8,7 +8,6 @@
 #include "receiver-selector/platform/Panel.h"
 
 #include <memory>
-#include <optional>
 
 namespace selector {
 
@@ -26,8 +25,8 @@ public:
     ViewController* mainWindowViewController() const { return mainWindowViewController_.get(); }
 
 private:
-    // Handed on to the view controller at launch.
-    std::optional<InitData> initData_;
+    // Moved into the view controller at launch, which happens once.
+    InitData initData_;
     // Declared before the panel so that it is destroyed after it: the panel's rows refer to it.
     std::unique_ptr<ViewController> mainWindowViewController_;
     std::unique_ptr<platform::Panel> mainWindow_;
