@@ -11,6 +11,8 @@
 #include <fontconfig/fontconfig.h>
 #include <malloc.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 extern "C" __attribute__((visibility("default"))) int receiverSelectorRunPanel(selector::InitData& initData)
@@ -44,5 +46,14 @@ extern "C" __attribute__((visibility("default"))) int receiverSelectorRunPanel(s
 
     selector::AppDelegate delegate(std::move(initData));
     selector::platform::Application application(qtApplication, delegate);
-    return application.run();
+    const int status = application.run();
+    // Qt 6.4's Wayland plugin, taken down, can wait forever for its event thread, which waits in
+    // turn for a read that no thread makes any more: the panel is gone but the process never ends,
+    // and its host waits on it. Nothing is left to do by then (the selection was flushed when it
+    // was written), so on Wayland the process ends without taking Qt down.
+    if (QGuiApplication::platformName() == u"wayland") {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

@@ -18,19 +18,6 @@
 namespace selector::testing {
 namespace {
 
-// What LeakSanitizer is to make of the program's exit in the sanitize build. Qt 6.4's Wayland
-// plugin never destroys the proxies of the compositor's globals, and the EGL probe it makes when
-// the first window is shown leaves a buffer inside Mesa's driver; tests/lsan.supp names them. The
-// driver is unloaded before the leak check runs, so only a full unwind of each allocation reaches
-// a frame that names who made it. (Without the sanitizer the variable means nothing.)
-std::string leakSanitizerOptions()
-{
-    // Of options given twice the last counts, so this adds to the suite's own.
-    const char* inherited = std::getenv("LSAN_OPTIONS");
-    return (inherited != nullptr && *inherited != '\0' ? std::string(inherited) + ':' : std::string()) +
-           "fast_unwind_on_malloc=0";
-}
-
 class PanelOnWaylandTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -50,7 +37,6 @@ protected:
         options.environment["QT_QPA_PLATFORM"] = "wayland";
         options.environment["LC_ALL"] = "C";
         options.environment["LANG"] = "C";
-        options.environment["LSAN_OPTIONS"] = leakSanitizerOptions();
         return std::make_unique<Subprocess>(std::vector<std::string>{RECEIVER_SELECTOR, documentFor(initData)},
                                             options);
     }
@@ -125,6 +111,13 @@ TEST_F(PanelOnWaylandTest, AnotherWindowTakingTheKeyboardClosesThePanelWith0)
 {
     auto program = start(initDataWith({livingRoom()}));
     waitForPanel(*program);
+    // Weston has given the panel the keyboard, but the panel may not have heard of it yet; had
+    // it never been active, losing the keyboard would not be a change for it. A key that moves
+    // the focus makes it draw a frame once it has heard of everything before.
+    const std::size_t framesBefore = weston->framesSinceTheKeyboardCame();
+    key("Tab");
+    ASSERT_TRUE(waitUntil([&] { return weston->framesSinceTheKeyboardCame() > framesBefore; }))
+        << "the panel drew nothing after Tab";
 
     auto other = startAnotherApplication();
     expectEndedCleanly(*program, "");

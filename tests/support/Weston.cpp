@@ -213,6 +213,12 @@ std::size_t Weston::clientsWithWindows()
     return clientsWithWindows_.size();
 }
 
+std::size_t Weston::framesSinceTheKeyboardCame()
+{
+    readLog();
+    return framesSinceTheKeyboardCame_;
+}
+
 const std::string& Weston::log()
 {
     readLog();
@@ -260,8 +266,11 @@ void Weston::follow(const std::string& line)
         clientsWithWindows_.insert(client);
     else if (direction == "rq" && interface == "weston_desktop_shell" && name == "desktop_ready")
         shellReady_ = true;
-    else if (direction == "ev" && interface == "wl_keyboard" && name == "enter")
+    else if (direction == "ev" && interface == "wl_keyboard" && name == "enter") {
         keyboardClient_ = client;
+        framesSinceTheKeyboardCame_ = 0;
+    } else if (direction == "rq" && interface == "wl_surface" && name == "commit" && keyboardClient_ == client)
+        ++framesSinceTheKeyboardCame_;
     else if (direction == "ev" && interface == "wl_keyboard" && name == "leave" && keyboardClient_ == client)
         keyboardClient_.reset();
 }

@@ -48,6 +48,10 @@ public:
     bool aWindowHasTheKeyboard();
     // How many clients have made a window so far.
     std::size_t clientsWithWindows();
+    // How many frames (surface commits) the client that has the keyboard has sent since it got
+    // it. A new frame after a key that changes what a window shows tells that the client has
+    // taken in everything weston told it before the key, the keyboard's arrival included.
+    std::size_t framesSinceTheKeyboardCame();
 
     bool isRunning() { return process_->isRunning(); }
 
@@ -71,6 +75,7 @@ private:
     // an address is never reused while it matters.
     std::set<std::string> clientsWithWindows_;
     std::optional<std::string> keyboardClient_;
+    std::size_t framesSinceTheKeyboardCame_ = 0;
     bool shellReady_ = false;
 };
 
