@@ -30,14 +30,17 @@ constexpr std::size_t maxArgumentBytes = 131072;
 // other scripts, addresses on a few subnets and mDNS names, 32-digit ids, the usual ports.
 Receiver makeReceiver(std::size_t i)
 {
+    // clang-format off: a name split in two literals, so that "\xBC" does not run into "che"
     static constexpr std::array<std::string_view, 12> rooms{
         "Living room", "Kitchen", "Bedroom", "Conference room", "Lobby", "K\xC3\xBC" "che",
         "Salle de r\xC3\xA9union", "\xE4\xBC\x9A\xE8\xAD\xB0\xE5\xAE\xA4", "Office", "Studio", "Gym", "Cafeteria"};
+    // clang-format on
     static constexpr std::array<std::string_view, 5> devices{"TV", "speaker", "display", "soundbar", "projector"};
 
     const std::uint64_t h = mix(i);
-    std::string name = std::string(rooms[i % rooms.size()]) + ' ' + std::string(devices[(i / rooms.size()) % devices.size()]) +
-                       ' ' + std::to_string(i / (rooms.size() * devices.size()) + 1);
+    std::string name = std::string(rooms[i % rooms.size()]) + ' ' +
+                       std::string(devices[(i / rooms.size()) % devices.size()]) + ' ' +
+                       std::to_string(i / (rooms.size() * devices.size()) + 1);
     std::string host = i % 4 == 3 ? "cast-" + hex(h >> 40, 6) + ".local"
                                   : "10.20." + std::to_string(i / 250) + '.' + std::to_string(i % 250 + 2);
     const std::int64_t port = i % 10 == 9 ? 32000 + static_cast<std::int64_t>(h % 1000) : 8009;
@@ -49,8 +52,8 @@ std::string makeLargestDocument(std::size_t& receiverCount)
 {
     std::vector<Receiver> receivers;
     const auto encodedSize = [](std::vector<Receiver> list) {
-        return encodeJson(InitData(std::move(list), MediaType::tab, "Caster", "Cast", "App", "Tab", "Screen", "Cast",
-                                   "to"))
+        return encodeJson(
+                   InitData(std::move(list), MediaType::tab, "Caster", "Cast", "App", "Tab", "Screen", "Cast", "to"))
             ->size();
     };
     std::size_t size = encodedSize({});
@@ -92,9 +95,9 @@ BENCHMARK(readLargestInputDocument)->Unit(benchmark::kMicrosecond);
 
 void encodeSelection(benchmark::State& state)
 {
-    const ReceiverSelection selection(Receiver("Conference room display 3", "10.20.1.17",
-                                               "3f2a9c0d5e7b41a8b6c4d2e0f1a3b5c7", 8009),
-                                      MediaType::screen);
+    const ReceiverSelection selection(
+        Receiver("Conference room display 3", "10.20.1.17", "3f2a9c0d5e7b41a8b6c4d2e0f1a3b5c7", 8009),
+        MediaType::screen);
     std::size_t bytes = 0;
     for (auto _ : state) {
         WriteResult<std::string> document = encodeJson(selection);

@@ -66,8 +66,8 @@ int main(int argc, char* argv[])
     auto* heading = new QHBoxLayout;
     heading->addWidget(new QLabel(text(input, "i18n_mediaSelectCastLabel")));
     auto* mediaTypes = new QComboBox;
-    mediaTypes->addItems({text(input, "i18n_mediaTypeApp"), text(input, "i18n_mediaTypeTab"),
-                          text(input, "i18n_mediaTypeScreen")});
+    mediaTypes->addItems(
+        {text(input, "i18n_mediaTypeApp"), text(input, "i18n_mediaTypeTab"), text(input, "i18n_mediaTypeScreen")});
     mediaTypes->setCurrentIndex(static_cast<int>(input.at("defaultMediaType").as_int64()));
     heading->addWidget(mediaTypes);
     heading->addWidget(new QLabel(text(input, "i18n_mediaSelectToLabel")));
@@ -92,8 +92,8 @@ int main(int argc, char* argv[])
     // As tall as the rows need, so that a short list shows no scroll bar, but never taller than
     // the screen; a QScrollArea's own size hint would stop at a few dozen lines.
     const QMargins margins = layout->contentsMargins();
-    const int wanted = margins.top() + heading->sizeHint().height() + layout->spacing() +
-                       rows->sizeHint().height() + 2 * scrollArea->frameWidth() + margins.bottom();
+    const int wanted = margins.top() + heading->sizeHint().height() + layout->spacing() + rows->sizeHint().height() +
+                       2 * scrollArea->frameWidth() + margins.bottom();
     window.resize(350, std::min(wanted, window.screen()->availableGeometry().height()));
     window.show();
     return application.exec();

@@ -139,8 +139,7 @@ Child::Child(const SpawnOptions& options)
     const int streams[] = {options.standardInput, options.standardOutput, options.standardError};
     for (int target = 0; target < 3; ++target) {
         if (streams[target] == -1)
-            check(posix_spawn_file_actions_addopen(&actions, target, "/dev/null", target == 0 ? O_RDONLY : O_WRONLY,
-                                                   0),
+            check(posix_spawn_file_actions_addopen(&actions, target, "/dev/null", target == 0 ? O_RDONLY : O_WRONLY, 0),
                   "posix_spawn_file_actions_addopen");
         else
             check(posix_spawn_file_actions_adddup2(&actions, streams[target], target),

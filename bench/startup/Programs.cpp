@@ -104,7 +104,8 @@ std::vector<Program> programsToMeasure(const std::string& selectorPath, const st
         installed("zenity", nameAndAddressColumns),
         installed("yad", nameAndAddressColumns),
         installed("kdialog", radioList),
-        installed("rofi", [](const Rows&) { return std::vector<std::string>{"-dmenu"}; }, linesOnStandardInput),
+        installed(
+            "rofi", [](const Rows&) { return std::vector<std::string>{"-dmenu"}; }, linesOnStandardInput),
     };
 }
 

@@ -20,10 +20,12 @@ constexpr std::size_t maxArgumentBytes = 131072;
 
 Receiver makeReceiver(std::size_t i)
 {
+    // clang-format off: a name split in two literals, so that "\xBC" does not run into "che"
     static constexpr std::array<std::string_view, 14> rooms{
         "Living room", "Kitchen", "Bedroom", "Conference room", "Lobby", "K\xC3\xBC" "che", "Office",
         "Salle de r\xC3\xA9union", "\xE4\xBC\x9A\xE8\xAD\xB0\xE5\xAE\xA4", "Studio", "Gym",
         "\xD0\xA1\xD0\xBF\xD0\xB0\xD0\xBB\xD1\x8C\xD0\xBD\xD1\x8F", "Cafeteria", "Suite"};
+    // clang-format on
     static constexpr std::array<std::string_view, 5> devices{"TV", "speaker", "display", "soundbar", "projector"};
 
     const std::uint64_t h = mix(i);
@@ -52,8 +54,8 @@ std::vector<Receiver> makeReceivers(std::size_t count)
 
 std::string inputDocumentFor(const std::vector<Receiver>& receivers)
 {
-    const WriteResult<std::string> document = encodeJson(
-        InitData(receivers, startMediaType, "Media Router", "Cast", "App", "Tab", "Screen", "Cast", "to"));
+    const WriteResult<std::string> document =
+        encodeJson(InitData(receivers, startMediaType, "Media Router", "Cast", "App", "Tab", "Screen", "Cast", "to"));
     if (!document) {
         std::fprintf(stderr, "startup-bench: the input document for %zu receivers cannot be encoded\n",
                      receivers.size());

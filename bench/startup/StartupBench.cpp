@@ -169,8 +169,7 @@ std::expected<StartUp, std::string> measureStartUp(const Program& program, const
         const std::size_t equals = entry.find('=');
         if (equals != std::string::npos) {
             const std::string_view name = std::string_view(entry).substr(0, equals + 1);
-            std::erase_if(options.environment,
-                          [name](const std::string& common) { return common.starts_with(name); });
+            std::erase_if(options.environment, [name](const std::string& common) { return common.starts_with(name); });
         }
         options.environment.push_back(entry);
     }
@@ -199,7 +198,8 @@ std::expected<StartUp, std::string> measureStartUp(const Program& program, const
 
 // The selector refusing its arguments, where no display is to be had: all of it happens before Qt
 // starts, so it costs what a host pays for a bad document.
-std::expected<double, std::string> measureRefusal(const std::string& selector, const std::vector<std::string>& arguments,
+std::expected<double, std::string> measureRefusal(const std::string& selector,
+                                                  const std::vector<std::string>& arguments,
                                                   const std::string& expectedError,
                                                   const std::vector<std::string>& environment)
 {
@@ -247,8 +247,8 @@ std::expected<double, std::string> measureKeyToLine(const std::string& selector,
     const auto focusDeadline = Clock::now() + focusTimeout;
     while (!x.focusIsWithin(mapped->window)) {
         if (Clock::now() > focusDeadline)
-            return std::unexpected("the panel did not get the keyboard within " +
-                                   std::to_string(focusTimeout.count()) + " s");
+            return std::unexpected("the panel did not get the keyboard within " + std::to_string(focusTimeout.count()) +
+                                   " s");
         std::this_thread::sleep_for(5ms);
     }
     // Tab moves the focus from the pop-up to the first cast button.
@@ -426,8 +426,7 @@ bool printReport(const Options& options, const std::string& display, const std::
             continue;
         for (std::size_t s = 0; s < sizesFor(programs[p], rowsBySize.size()); ++s)
             std::printf("%-*s %9s %12s %12s\n", nameWidth, programs[p].name.c_str(),
-                        receiversOf(programs[p], s).c_str(),
-                        ratio(ours[s].mapMs, results.startUps[p][s].mapMs).c_str(),
+                        receiversOf(programs[p], s).c_str(), ratio(ours[s].mapMs, results.startUps[p][s].mapMs).c_str(),
                         ratio(ours[s].peakMiB, results.startUps[p][s].peakMiB).c_str());
     }
     std::printf("receiver-selector with %zu receivers to itself with %zu: time to map %s, VmHWM %s\n", sizes[1],

@@ -32,8 +32,8 @@ XServer::XServer(const std::vector<std::string>& environment, const std::string&
     Pipe numberPipe;
     const UniqueFd log = openForWriting(logPath);
     SpawnOptions options;
-    options.arguments = {"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-                         "-noreset"};
+    options.arguments = {"/usr/bin/Xvfb", "-displayfd", "1",   "-screen", "0",
+                         "1920x1080x24",  "-nolisten",  "tcp", "-noreset"};
     options.environment = environment;
     options.standardOutput = numberPipe.writeEnd.get();
     options.standardError = log.get();

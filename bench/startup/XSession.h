@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-struct _XDisplay; // NOLINT(bugprone-reserved-identifier): Xlib's Display; its header's macros (None, Bool, Status ...) stay in the .cpp
+struct _XDisplay; // NOLINT(bugprone-reserved-identifier): Xlib's Display; its header's macros (None, Bool, Status ...)
+                  // stay in the .cpp
 
 namespace selector::bench {
 

@@ -62,8 +62,8 @@ int main(int argc, char** argv)
     if (const auto* selection = std::get_if<ReceiverSelection>(&outcome)) {
         const Receiver& receiver = selection->receiver();
         std::printf("casting %s to %s at %s:%lld (%s)\n", mediaName(selection->mediaType()),
-                    receiver.friendlyName().c_str(), receiver.host().c_str(),
-                    static_cast<long long>(receiver.port()), receiver.id().c_str());
+                    receiver.friendlyName().c_str(), receiver.host().c_str(), static_cast<long long>(receiver.port()),
+                    receiver.id().c_str());
         std::fflush(stdout);
         // A real host starts the cast here. The panel shows its spinner until the user turns away
         // from it; the host could also end it at once with selector.terminate().

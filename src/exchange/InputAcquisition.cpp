@@ -3,8 +3,8 @@
 
 #include "receiver-selector/exchange/SurrogateEscapes.h"
 #include "receiver-selector/exchange/Utf8Repair.h"
-#include "receiver-selector/records/Utf8.h"
 #include "receiver-selector/records/JsonDocument.h"
+#include "receiver-selector/records/Utf8.h"
 
 namespace selector {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The panel module's entry point: starts Qt and runs the application on a document already read.
-#include "receiver-selector/interface/AppDelegate.h"
 #include "PanelModule.h"
 #include "receiver-selector/exchange/ProcessContract.h"
+#include "receiver-selector/interface/AppDelegate.h"
 #include "receiver-selector/platform/Application.h"
 #include "receiver-selector/platform/QuietMessages.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "receiver-selector/interface/ReceiverView.h"
 
-#include "receiver-selector/interface/MakeLabel.h"
 #include "QtText.h"
+#include "receiver-selector/interface/MakeLabel.h"
 #include "receiver-selector/platform/Appearance.h"
 #include "receiver-selector/platform/TruncatingLabel.h"
 
@@ -30,7 +30,10 @@ std::string addressText(const Receiver& receiver)
 }
 
 ReceiverView::ReceiverView(Receiver receiver, const InitData& initData, QWidget* parent)
-    : platform::StackView({}, parent), receiver_(std::move(receiver)), castButton_(new QPushButton), castingSpinner_(new platform::Spinner)
+    : platform::StackView({}, parent),
+      receiver_(std::move(receiver)),
+      castButton_(new QPushButton),
+      castingSpinner_(new platform::Spinner)
 {
     setObjectName("receiverView");
     const std::string address = addressText(receiver_);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "receiver-selector/interface/ViewController.h"
 
-#include "receiver-selector/interface/MakeLabel.h"
 #include "QtText.h"
 #include "receiver-selector/exchange/SelectionOutput.h"
+#include "receiver-selector/interface/MakeLabel.h"
 #include "receiver-selector/platform/Appearance.h"
 #include "receiver-selector/platform/Panel.h"
 #include "receiver-selector/platform/StackView.h"
@@ -16,8 +16,8 @@
 #include <QLocale>
 #include <QScreen>
 
-#include <algorithm>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace selector {
 namespace {
@@ -30,17 +30,14 @@ constexpr int edgeInset = 8;
 // digits and punctuation, say).
 Qt::LayoutDirection layoutDirectionFor(const InitData& data)
 {
-    for (const std::string& text : {data.i18n_mediaSelectCastLabel(), data.i18n_mediaSelectToLabel(),
-                                    data.i18n_castButtonTitle()}) {
+    for (const std::string& text :
+         {data.i18n_mediaSelectCastLabel(), data.i18n_mediaSelectToLabel(), data.i18n_castButtonTitle()}) {
         for (const char32_t character : toQString(text).toUcs4()) {
             switch (QChar::direction(character)) {
-            case QChar::DirL:
-                return Qt::LeftToRight;
+            case QChar::DirL: return Qt::LeftToRight;
             case QChar::DirR:
-            case QChar::DirAL:
-                return Qt::RightToLeft;
-            default:
-                break;
+            case QChar::DirAL: return Qt::RightToLeft;
+            default: break;
             }
         }
     }
@@ -49,8 +46,7 @@ Qt::LayoutDirection layoutDirectionFor(const InitData& data)
 
 } // namespace
 
-ViewController::ViewController(InitData initData)
-    : initData_(std::move(initData)), typeAhead_(initData_.receivers())
+ViewController::ViewController(InitData initData) : initData_(std::move(initData)), typeAhead_(initData_.receivers())
 {
     rowsInBackground_.setInterval(0);
     connect(&rowsInBackground_, &QTimer::timeout, this, &ViewController::makeSomeMissingRows);
@@ -125,13 +121,13 @@ void ViewController::viewDidLoad()
     const int available = view()->screen()->availableGeometry().width();
     const int captionWidth = ReceiverView::castButtonWidthFor(data.i18n_castButtonTitle());
     const int restOfRow = panelWidth - ReceiverView::standardCastButtonWidth;
-    panelWidth_ = std::min(available, std::max({panelWidth, headingRow->sizeHint().width() + 2 * sides,
-                                                restOfRow + captionWidth}));
+    panelWidth_ = std::min(
+        available, std::max({panelWidth, headingRow->sizeHint().width() + 2 * sides, restOfRow + captionWidth}));
     castButtonWidth_ = std::min(captionWidth, panelWidth_ - restOfRow);
     // Squeezed, the pop-up shortens its text like the labels beside it.
-    mediaTypePopUpButton_->setMinimumWidth(mediaTypePopUpButton_->minimumSizeHint().width() -
-                                           mediaTypePopUpButton_->fontMetrics().horizontalAdvance(
-                                               mediaTypePopUpButton_->currentText()));
+    mediaTypePopUpButton_->setMinimumWidth(
+        mediaTypePopUpButton_->minimumSizeHint().width() -
+        mediaTypePopUpButton_->fontMetrics().horizontalAdvance(mediaTypePopUpButton_->currentText()));
 
     // The rows scroll under the heading row, which stays in view. Only the rows that the first
     // screenful can show are made now; the others when they are scrolled to or reached.
@@ -244,21 +240,14 @@ bool ViewController::moveFocusFor(const QKeyEvent& event)
     const std::size_t page = receiverList_->itemsPerPage();
     if (modifiers == Qt::NoModifier) {
         switch (event.key()) {
-        case Qt::Key_Home:
-            focusRow(0);
-            return true;
-        case Qt::Key_End:
-            focusRow(last);
-            return true;
-        case Qt::Key_PageUp:
-            focusRow(current.has_value() && *current > page ? *current - page : 0);
-            return true;
+        case Qt::Key_Home: focusRow(0); return true;
+        case Qt::Key_End: focusRow(last); return true;
+        case Qt::Key_PageUp: focusRow(current.has_value() && *current > page ? *current - page : 0); return true;
         case Qt::Key_PageDown:
             // From the pop-up, the first page counts as the page just above the list.
             focusRow(std::min(last, current.has_value() ? *current + page : page - 1));
             return true;
-        default:
-            break;
+        default: break;
         }
     }
 

@@ -6,8 +6,8 @@
 #include <QEvent>
 #include <QFrame>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 
@@ -49,8 +49,8 @@ protected:
         QPainter painter(this);
         QStyleOptionFocusRect option;
         option.initFrom(focused);
-        option.rect = focused->geometry().adjusted(-LazyColumn::sideMargin, -spacing / 2, LazyColumn::sideMargin,
-                                                   spacing / 2);
+        option.rect =
+            focused->geometry().adjusted(-LazyColumn::sideMargin, -spacing / 2, LazyColumn::sideMargin, spacing / 2);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, focused);
     }
 };
@@ -86,7 +86,8 @@ std::optional<std::size_t> LazyColumn::indexOf(const QWidget* widget) const
         widget = widget->parentWidget();
     if (widget == nullptr)
         return std::nullopt;
-    const auto found = std::find_if(items_.begin(), items_.end(), [&](const Slot& slot) { return slot.widget == widget; });
+    const auto found =
+        std::find_if(items_.begin(), items_.end(), [&](const Slot& slot) { return slot.widget == widget; });
     if (found == items_.end())
         return std::nullopt;
     return static_cast<std::size_t>(found - items_.begin());

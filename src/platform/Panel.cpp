@@ -3,8 +3,8 @@
 
 #include "receiver-selector/platform/Accessible.h"
 #include "receiver-selector/platform/Appearance.h"
-#include "receiver-selector/platform/HudStyle.h"
 #include "receiver-selector/platform/EmptyTitle.h"
+#include "receiver-selector/platform/HudStyle.h"
 #include "receiver-selector/platform/ViewControllerBase.h"
 
 #include <QCursor>
@@ -15,8 +15,7 @@
 
 namespace selector::platform {
 
-Panel::Panel()
-    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+Panel::Panel() : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     useHudStyle();
     installAccessibleInterfaces();
@@ -111,8 +110,7 @@ bool Panel::event(QEvent* event)
                 center();
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return handled;
 }

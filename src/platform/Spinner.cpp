@@ -9,7 +9,7 @@ namespace selector::platform {
 namespace {
 
 constexpr int spokes = 12;
-constexpr int side = 16; // the small control size
+constexpr int side = 16;                     // the small control size
 constexpr int frameInterval = 1000 / spokes; // one turn a second
 
 } // namespace

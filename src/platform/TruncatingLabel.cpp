@@ -22,8 +22,7 @@ void TruncatingLabel::setElideMode(Qt::TextElideMode mode)
 QSize TruncatingLabel::minimumSizeHint() const
 {
     const QSize whole = QLabel::minimumSizeHint();
-    return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + contentsMargins().left() +
-                contentsMargins().right(),
+    return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + contentsMargins().left() + contentsMargins().right(),
             whole.height()};
 }
 
@@ -45,7 +44,8 @@ void TruncatingLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     // The text's own direction orders its letters; the label's layout decides where it stands.
     painter.setLayoutDirection(text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    style()->drawItemText(&painter, contentsRect(), static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())), palette(),
+    style()->drawItemText(&painter, contentsRect(),
+                          static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())), palette(),
                           isEnabled(), shownText(), foregroundRole());
 }
 

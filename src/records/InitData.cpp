@@ -19,8 +19,7 @@ InitData::InitData(std::vector<Receiver> receivers, MediaType defaultMediaType, 
 {
 }
 
-ReadResult<InitData> readJson(const boost::json::value& value, const JsonPath& path,
-                              std::type_identity<InitData>)
+ReadResult<InitData> readJson(const boost::json::value& value, const JsonPath& path, std::type_identity<InitData>)
 {
     using enum InitDataKey;
     ObjectReader object(value, path);
@@ -36,8 +35,7 @@ ReadResult<InitData> readJson(const boost::json::value& value, const JsonPath& p
     return object.finish([&] {
         return InitData(std::move(*receiversValue), *defaultMediaTypeValue, std::move(*extensionName),
                         std::move(*castButtonTitle), std::move(*mediaTypeApp), std::move(*mediaTypeTab),
-                        std::move(*mediaTypeScreen), std::move(*mediaSelectCastLabel),
-                        std::move(*mediaSelectToLabel));
+                        std::move(*mediaTypeScreen), std::move(*mediaSelectCastLabel), std::move(*mediaSelectToLabel));
     });
 }
 

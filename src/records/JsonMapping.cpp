@@ -5,8 +5,7 @@
 
 namespace selector {
 
-ReadResult<std::string> readJson(const boost::json::value& value, const JsonPath& path,
-                                 std::type_identity<std::string>)
+ReadResult<std::string> readJson(const boost::json::value& value, const JsonPath& path, std::type_identity<std::string>)
 {
     const boost::json::string* text = value.if_string();
     if (text == nullptr)
@@ -18,8 +17,7 @@ ReadResult<std::int64_t> readJson(const boost::json::value& value, const JsonPat
                                   std::type_identity<std::int64_t>)
 {
     switch (value.kind()) {
-    case boost::json::kind::int64:
-        return value.get_int64();
+    case boost::json::kind::int64: return value.get_int64();
     case boost::json::kind::uint64:
         // The parser only makes an unsigned number of what does not fit the signed range.
         return std::unexpected(ReadError{path.text(), ReadProblem::outOfRange});
@@ -32,8 +30,7 @@ ReadResult<std::int64_t> readJson(const boost::json::value& value, const JsonPat
         const bool inRange = number > -0x1p63 && number < 0x1p63;
         return std::unexpected(ReadError{path.text(), inRange ? ReadProblem::notInteger : ReadProblem::outOfRange});
     }
-    default:
-        return std::unexpected(ReadError{path.text(), ReadProblem::expectedNumber});
+    default: return std::unexpected(ReadError{path.text(), ReadProblem::expectedNumber});
     }
 }
 

@@ -3,8 +3,7 @@
 
 namespace selector {
 
-ReadResult<MediaType> readJson(const boost::json::value& value, const JsonPath& path,
-                               std::type_identity<MediaType>)
+ReadResult<MediaType> readJson(const boost::json::value& value, const JsonPath& path, std::type_identity<MediaType>)
 {
     const ReadResult<std::int64_t> number = readJson(value, path, std::type_identity<std::int64_t>{});
     if (!number)

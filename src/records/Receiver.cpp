@@ -8,8 +8,7 @@ Receiver::Receiver(std::string friendlyName, std::string host, std::string id, s
 {
 }
 
-ReadResult<Receiver> readJson(const boost::json::value& value, const JsonPath& path,
-                              std::type_identity<Receiver>)
+ReadResult<Receiver> readJson(const boost::json::value& value, const JsonPath& path, std::type_identity<Receiver>)
 {
     using enum ReceiverKey;
     ObjectReader object(value, path);

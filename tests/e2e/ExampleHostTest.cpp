@@ -47,8 +47,8 @@ public:
     static pid_t selectorOf(Subprocess& host)
     {
         pid_t child = -1;
-        const std::string children = "/proc/" + std::to_string(host.pid()) + "/task/" +
-                                     std::to_string(host.pid()) + "/children";
+        const std::string children =
+            "/proc/" + std::to_string(host.pid()) + "/task/" + std::to_string(host.pid()) + "/children";
         if (!waitUntil([&] { return std::ifstream(children) >> child ? child > 0 : false; }))
             throw std::runtime_error("the host started no selector; it said: " + host.standardError());
         return child;

@@ -11,9 +11,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <unistd.h>
-#include <memory>
 
 namespace selector::testing {
 namespace {
@@ -84,7 +84,10 @@ public:
     }
 
     // Gives the program time to do what it should not; a negative result cannot be waited for.
-    static void settle() { waitUntil([] { return false; }, 700ms); }
+    static void settle()
+    {
+        waitUntil([] { return false; }, 700ms);
+    }
 
     XServer server;
     XClient client;
@@ -171,7 +174,8 @@ TEST_F(PanelOnXServerTest, EveryWayOfClosingWithoutACastEndsWith0AndWritesNothin
         void (*close)(PanelOnXServerTest&, Window);
     } ways[] = {
         {"Escape", [](PanelOnXServerTest& test, Window) { test.key("Escape"); }},
-        {"the window manager's close request", [](PanelOnXServerTest& test, Window panel) { test.client.requestClose(panel); }},
+        {"the window manager's close request",
+         [](PanelOnXServerTest& test, Window panel) { test.client.requestClose(panel); }},
         {"focus moving to another X client", [](PanelOnXServerTest& test, Window) { test.client.takeFocus(); }},
     };
     for (const auto& way : ways) {
@@ -235,8 +239,7 @@ TEST_F(PanelOnXServerTest, UnderAWindowManagerALongListFitsOnTheScreenTitleBarAn
     const Rect screen = client.screen();
     EXPECT_TRUE(waitUntil([&] {
         const Rect frame = client.frameGeometry(*panel);
-        return frame.height > client.geometry(*panel).height && frame.y >= 0 &&
-               frame.y + frame.height <= screen.height;
+        return frame.height > client.geometry(*panel).height && frame.y >= 0 && frame.y + frame.height <= screen.height;
     }));
     const Rect frame = client.frameGeometry(*panel);
     EXPECT_GE(frame.y, 0) << "frame " << frame.height << " high, panel " << client.geometry(*panel).height;
@@ -430,7 +433,9 @@ TEST_F(PanelOnXServerTest, IllFormedUtf8InTheArgumentIsShownAndWrittenAsReplacem
 {
     const std::string document = documentFor(initDataWith({Receiver("Lx", "10.0.0.9", "id", 1)}));
     std::string illFormed = document;
-    illFormed.replace(illFormed.find("Lx"), 2, "L\xC0\xAF" "x");
+    illFormed.replace(illFormed.find("Lx"), 2,
+                      "L\xC0\xAF"
+                      "x");
     auto program = startWith({RECEIVER_SELECTOR, illFormed});
     waitForPanel(*program);
 
@@ -447,8 +452,8 @@ TEST_F(PanelOnXServerTest, ASelectionThatCannotBeWrittenEndsWithTheWriteMessageA
 {
     for (const bool diskFull : {true, false}) {
         SCOPED_TRACE(diskFull ? "standard output on a full disk" : "a host that closed its end of the pipe");
-        auto program = diskFull ? start(initDataWith({livingRoom()}), {}, "/dev/full")
-                                : start(initDataWith({livingRoom()}));
+        auto program =
+            diskFull ? start(initDataWith({livingRoom()}), {}, "/dev/full") : start(initDataWith({livingRoom()}));
         waitForPanel(*program);
         if (!diskFull)
             program->closeStandardOutput();

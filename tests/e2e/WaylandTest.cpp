@@ -60,10 +60,9 @@ protected:
         const bool ended = !program.isRunning();
         if (ended)
             program.waitForExit(); // collects what it wrote before it ended
-        throw std::runtime_error("the panel did not get the keyboard; the program " +
-                                 std::string(ended ? "has ended" : "runs") +
-                                 ", its standard error: " + program.standardError() + "\nthe end of weston's log:\n" +
-                                 westonLogTail());
+        throw std::runtime_error(
+            "the panel did not get the keyboard; the program " + std::string(ended ? "has ended" : "runs") +
+            ", its standard error: " + program.standardError() + "\nthe end of weston's log:\n" + westonLogTail());
     }
 
     void key(const std::string& name) { xdotool(server.display(), {"key", name}); }
@@ -153,8 +152,9 @@ TEST_P(WaylandTitleTest, TheTitleIsExactlyTheExtensionNameTheEmptyOneIncluded)
     expectEndedCleanly(*program, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, WaylandTitleTest, ::testing::Values("Media Router", ""),
-                         [](const auto& instance) { return instance.param.empty() ? std::string("Empty") : std::string("Named"); });
+INSTANTIATE_TEST_SUITE_P(Names, WaylandTitleTest, ::testing::Values("Media Router", ""), [](const auto& instance) {
+    return instance.param.empty() ? std::string("Empty") : std::string("Named");
+});
 
 } // namespace
 } // namespace selector::testing

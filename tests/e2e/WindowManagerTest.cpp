@@ -42,8 +42,7 @@ public:
                                {"LC_ALL", "C"},
                                {"LANG", "C"}};
         program = std::make_unique<Subprocess>(
-            std::vector<std::string>{RECEIVER_SELECTOR, documentFor(initDataWith({livingRoom(), kitchen()}))},
-            options);
+            std::vector<std::string>{RECEIVER_SELECTOR, documentFor(initDataWith({livingRoom(), kitchen()}))}, options);
         const std::optional<Window> window = client.waitForManagedWindowOf(program->pid());
         if (!window)
             return window;
@@ -125,7 +124,10 @@ public:
     }
 
     // Gives the program time to do what it should not; a negative result cannot be waited for.
-    static void settle() { waitUntil([] { return false; }, 700ms); }
+    static void settle()
+    {
+        waitUntil([] { return false; }, 700ms);
+    }
 
     XServer server;
     XClient client{server.display()};
@@ -232,7 +234,9 @@ TEST_P(WindowManagerTest, SwitchingToTheOtherWindowWithAltTabEndsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(, WindowManagerTest, ::testing::Values(Kind::openbox, Kind::metacity),
-                         [](const ::testing::TestParamInfo<Kind>& parameter) { return WindowManager::name(parameter.param); });
+                         [](const ::testing::TestParamInfo<Kind>& parameter) {
+                             return WindowManager::name(parameter.param);
+                         });
 
 } // namespace
 } // namespace selector::testing

@@ -2,8 +2,8 @@
 // Turning the argument vector into the input record: which entry is read, which failure each
 // bad argument gives, and the repair of ill-formed UTF-8 before decoding. The exits themselves
 // run in a child process.
-#include "Subprocess.h"
 #include "Samples.h"
+#include "Subprocess.h"
 
 #include "receiver-selector/exchange/InputAcquisition.h"
 #include "receiver-selector/records/JsonDocument.h"
@@ -20,7 +20,10 @@ namespace {
 
 const std::string program = "/usr/libexec/receiver-selector";
 
-std::string validDocument() { return test::text(test::initDataObject()); }
+std::string validDocument()
+{
+    return test::text(test::initDataObject());
+}
 
 std::string documentWith(std::string_view key, const boost::json::value& value)
 {
@@ -91,11 +94,14 @@ TEST(InputAcquisition, IllFormedUtf8InsideStringsBecomesReplacementCharacters)
     const auto replaceFirst = [](std::string text, std::string_view from, std::string_view to) {
         return text.replace(text.find(from), from.size(), to);
     };
-    const std::string document =
-        replaceFirst(replaceFirst(validDocument(), "Living room", "A\xC0\xAF" "B"), "\"Tab\"", "\"T\xE2\x82\"");
+    const std::string document = replaceFirst(replaceFirst(validDocument(), "Living room",
+                                                           "A\xC0\xAF"
+                                                           "B"),
+                                              "\"Tab\"", "\"T\xE2\x82\"");
     const std::expected<InitData, Failure> initData = readInitData(std::vector<std::string>{program, document});
     ASSERT_TRUE(initData.has_value());
-    EXPECT_EQ(initData->receivers().at(0).friendlyName(), "A\xEF\xBF\xBD\xEF\xBF\xBD" "B");
+    EXPECT_EQ(initData->receivers().at(0).friendlyName(), "A\xEF\xBF\xBD\xEF\xBF\xBD"
+                                                          "B");
     EXPECT_EQ(initData->i18n_mediaTypeTab(), "T\xEF\xBF\xBD");
     EXPECT_EQ(initData->receivers().at(1).friendlyName(), "Kitchen");
 

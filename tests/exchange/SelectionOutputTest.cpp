@@ -35,10 +35,17 @@ TEST(SelectionOutput, WritesTheCompactDocumentAndOneLineFeedFlushed)
         {ReceiverSelection(Receiver("", "", "", -1), MediaType::app),
          R"({"receiver":{"friendlyName":"","host":"","id":"","port":-1},"mediaType":0})"
          "\n"},
-        {ReceiverSelection(Receiver("K\xC3\xBC" "che \xF0\x9F\x93\xBA", "fe80::1", "\xE5\x8E\xA8\xE6\x88\xBF", 70000),
+        {ReceiverSelection(Receiver("K\xC3\xBC"
+                                    "che \xF0\x9F\x93\xBA",
+                                    "fe80::1", "\xE5\x8E\xA8\xE6\x88\xBF", 70000),
                            MediaType::screen),
-         R"({"receiver":{"friendlyName":"K)" "\xC3\xBC" R"(che )" "\xF0\x9F\x93\xBA"
-         R"(","host":"fe80::1","id":")" "\xE5\x8E\xA8\xE6\x88\xBF" R"(","port":70000},"mediaType":2})"
+         R"({"receiver":{"friendlyName":"K)"
+         "\xC3\xBC"
+         R"(che )"
+         "\xF0\x9F\x93\xBA"
+         R"(","host":"fe80::1","id":")"
+         "\xE5\x8E\xA8\xE6\x88\xBF"
+         R"(","port":70000},"mediaType":2})"
          "\n"},
     };
     for (const OutputCase& c : cases) {

@@ -26,7 +26,8 @@ TEST(FuzzCorpus, EveryInputKeepsTheDocumentPropertiesAndIsAcceptedOrRefusedAsIts
 
         EXPECT_EQ(violatedProperty(argument), std::nullopt);
         const bool shouldBeAccepted = name.starts_with("valid-");
-        ASSERT_TRUE(shouldBeAccepted || name.starts_with("refused-")) << "a corpus file is named valid-... or refused-...";
+        ASSERT_TRUE(shouldBeAccepted || name.starts_with("refused-"))
+            << "a corpus file is named valid-... or refused-...";
         EXPECT_EQ(isAccepted(argument), shouldBeAccepted);
         (shouldBeAccepted ? accepted : refused) += 1;
     }

@@ -17,7 +17,7 @@ int main()
     for (int signal = 1; signal < 32; ++signal) {
         if (sigismember(&mask, signal) == 1)
             blocked += " " + std::to_string(signal);
-        struct sigaction action {};
+        struct sigaction action{};
         if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
             ignored += " " + std::to_string(signal);
     }

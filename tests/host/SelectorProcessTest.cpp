@@ -23,8 +23,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,8 +96,8 @@ const SelectorFailure& failureOf(const SelectorOutcome& outcome)
 TEST_F(SelectorProcessTest, TheSelectionArrivesWhileThePanelIsStillOpen)
 {
     const std::string line = selectionLineFor(kitchen(), MediaType::screen);
-    SelectorProcess process =
-        SelectorProcess::start(initDataWith({livingRoom(), kitchen()}), script("printf '%s' '" + line + "'\nexec sleep 600"));
+    SelectorProcess process = SelectorProcess::start(initDataWith({livingRoom(), kitchen()}),
+                                                     script("printf '%s' '" + line + "'\nexec sleep 600"));
     const pid_t pid = process.pid();
     ASSERT_GT(pid, 0);
 
@@ -169,22 +169,32 @@ INSTANTIATE_TEST_SUITE_P(
     Endings, EndingTest,
     ::testing::Values(
         Ending{"ClosedWithoutChoosing", "exit 0", true, "", {}, {}, {}},
-        Ending{"RefusedTheDocument", "printf 'Error: Failed to parse input data\\n' >&2\nexit 1", false,
-               "Error: Failed to parse input data\n", 1, {}, {}},
-        Ending{"FailedToWrite", "printf 'Error: Failed to write output data' >&2\nexit 1", false,
-               "Error: Failed to write output data", 1, {}, {}},
+        Ending{"RefusedTheDocument",
+               "printf 'Error: Failed to parse input data\\n' >&2\nexit 1",
+               false,
+               "Error: Failed to parse input data\n",
+               1,
+               {},
+               {}},
+        Ending{"FailedToWrite",
+               "printf 'Error: Failed to write output data' >&2\nexit 1",
+               false,
+               "Error: Failed to write output data",
+               1,
+               {},
+               {}},
         Ending{"KilledBySignal", "kill -KILL $$", false, "", {}, SIGKILL, {}},
         Ending{"CutOffInTheMiddleOfTheLine", "printf '{\"receiver\":'\nexit 0", false, "", 0, {}, badMessage},
         // Standard input is /dev/null, so a selector that reads it ends instead of waiting.
         Ending{"ReadsItsStandardInput", "cat >/dev/null\nexit 0", true, "", {}, {}, {}},
         // Something it started still holds its output open: its own end still counts.
-        Ending{"LeavesAChildHoldingItsOutput", "sleep 600 &\necho $! > \"$DIR/child\"\nexit 0", true, "", {}, {},
-               {}}),
+        Ending{"LeavesAChildHoldingItsOutput", "sleep 600 &\necho $! > \"$DIR/child\"\nexit 0", true, "", {}, {}, {}}),
     [](const ::testing::TestParamInfo<Ending>& row) { return row.param.name; });
 
 TEST_F(SelectorProcessTest, ALineThatIsNoSelectionIsAFailureAsSoonAsItArrives)
 {
-    SelectorProcess process = SelectorProcess::start(initDataWith({livingRoom()}), script("echo hello\nexec sleep 600"));
+    SelectorProcess process =
+        SelectorProcess::start(initDataWith({livingRoom()}), script("echo hello\nexec sleep 600"));
     const std::optional<SelectorOutcome> outcome = process.outcomeWithin(20s);
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(failureOf(*outcome).error, badMessage);
@@ -193,11 +203,11 @@ TEST_F(SelectorProcessTest, ALineThatIsNoSelectionIsAFailureAsSoonAsItArrives)
 
 TEST_F(SelectorProcessTest, TheDocumentIsTheOnlyArgumentByteForByteWithNoShellBetween)
 {
-    Receiver tricky("it's \"quoted\" $(touch \"$DIR/ran\") `touch \"$DIR/ran\"`; *",
-                    "line\nbreak \\ and \xC3\xA9", "id with spaces", 8009);
+    Receiver tricky("it's \"quoted\" $(touch \"$DIR/ran\") `touch \"$DIR/ran\"`; *", "line\nbreak \\ and \xC3\xA9",
+                    "id with spaces", 8009);
     const InitData initData = initDataWith({tricky, kitchen()});
-    SelectorProcess process =
-        SelectorProcess::start(initData, script("printf '%s' \"$1\" > \"$DIR/argument\"\nprintf '%s' $# > \"$DIR/count\""));
+    SelectorProcess process = SelectorProcess::start(
+        initData, script("printf '%s' \"$1\" > \"$DIR/argument\"\nprintf '%s' $# > \"$DIR/count\""));
     EXPECT_TRUE(std::holds_alternative<SelectorClosed>(process.outcome()));
     EXPECT_EQ(fileText("argument"), documentFor(initData));
     EXPECT_EQ(fileText("count"), "1");
@@ -214,9 +224,9 @@ TEST_F(SelectorProcessTest, InheritsNoDescriptorNoBlockedSignalAndNoIgnoredOne)
     sigaddset(&blocked, SIGTERM);
     sigset_t before;
     pthread_sigmask(SIG_BLOCK, &blocked, &before);
-    struct sigaction ignore {};
+    struct sigaction ignore{};
     ignore.sa_handler = SIG_IGN;
-    struct sigaction pipeBefore {};
+    struct sigaction pipeBefore{};
     sigaction(SIGPIPE, &ignore, &pipeBefore);
 
     SelectorProcess process = SelectorProcess::start(initDataWith({}), INHERITANCE_REPORT);
@@ -247,7 +257,8 @@ TEST_P(StartFailureTest, IsAFailureOnTheHostsSide)
     if (name == "NoSuchFile")
         selector = dir_ / "missing";
     if (name == "NotExecutable")
-        std::filesystem::permissions(selector, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        std::filesystem::permissions(selector,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     if (name == "DocumentLongerThanAnArgument")
         initData = initDataWith({Receiver(std::string(200'000, 'x'), "10.0.0.1", "long", 8009)});
     if (name == "TextThatIsNotUtf8")
@@ -265,7 +276,8 @@ TEST_P(StartFailureTest, IsAFailureOnTheHostsSide)
 INSTANTIATE_TEST_SUITE_P(Failures, StartFailureTest,
                          ::testing::Values(StartFailure{"NoSuchFile", std::errc::no_such_file_or_directory},
                                            StartFailure{"NotExecutable", std::errc::permission_denied},
-                                           StartFailure{"DocumentLongerThanAnArgument", std::errc::argument_list_too_long},
+                                           StartFailure{"DocumentLongerThanAnArgument",
+                                                        std::errc::argument_list_too_long},
                                            StartFailure{"TextThatIsNotUtf8", std::errc::invalid_argument}),
                          [](const ::testing::TestParamInfo<StartFailure>& row) { return row.param.name; });
 
@@ -286,7 +298,8 @@ TEST_F(SelectorProcessTest, GivingUpWaitingLeavesItRunningAndDestroyingTheObject
 
 TEST_F(SelectorProcessTest, ASelectorThatIgnoresSigtermIsKilled)
 {
-    SelectorProcess process = SelectorProcess::start(initDataWith({livingRoom()}), script("trap '' TERM\nexec sleep 600"));
+    SelectorProcess process =
+        SelectorProcess::start(initDataWith({livingRoom()}), script("trap '' TERM\nexec sleep 600"));
     const pid_t pid = process.pid();
     EXPECT_EQ(process.outcomeWithin(50ms), std::nullopt);
     EXPECT_EQ(process.terminate(), (SelectorExit{std::nullopt, SIGKILL}));
@@ -297,9 +310,9 @@ TEST_F(SelectorProcessTest, ASelectorThatIgnoresSigtermIsKilled)
 TEST_F(SelectorProcessTest, AHostThatIgnoresSigchldLearnsThatTheEndWasLost)
 {
     // The kernel then reaps children itself, and their status is gone.
-    struct sigaction ignore {};
+    struct sigaction ignore{};
     ignore.sa_handler = SIG_IGN;
-    struct sigaction before {};
+    struct sigaction before{};
     sigaction(SIGCHLD, &ignore, &before);
     SelectorProcess process = SelectorProcess::start(initDataWith({livingRoom()}), script("exit 0"));
     const SelectorOutcome outcome = process.outcome();

@@ -50,7 +50,8 @@ protected:
     std::size_t rowsMade() const
     {
         const std::vector<ReceiverView*>& rows = loaded.controller.receiverViews();
-        return static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [](auto* row) { return row != nullptr; }));
+        return static_cast<std::size_t>(
+            std::count_if(rows.begin(), rows.end(), [](auto* row) { return row != nullptr; }));
     }
 
     // Whether the row is whole inside the part of the list that shows.
@@ -140,8 +141,8 @@ TEST_F(LongListTest, HomeEndAndThePageKeysMoveTheFocusThroughTheCastButtonsFromA
     expectFocusOnRowInView(0);
 
     // From the pop-up as well: the keys move the focus to the rows and leave the media type alone.
-    for (const auto& [key, row] : {std::pair{Qt::Key_End, longList - 1}, {Qt::Key_Home, 0}, {Qt::Key_PageDown, page - 1},
-                                   {Qt::Key_PageUp, 0}}) {
+    for (const auto& [key, row] :
+         {std::pair{Qt::Key_End, longList - 1}, {Qt::Key_Home, 0}, {Qt::Key_PageDown, page - 1}, {Qt::Key_PageUp, 0}}) {
         loaded.popUp()->setFocus(Qt::TabFocusReason);
         press(key);
         expectFocusOnRowInView(row);
@@ -310,8 +311,8 @@ TEST_F(TypingTest, TypingOnThePopUpNeverChangesTheMediaType)
 TEST(TypeAheadTest, SearchesFromTheRowAfterTheCurrentOneAndGathersLettersTypedWithinASecond)
 {
     const std::vector<Receiver> receivers{Receiver("Kitchen", "h", "1", 1), Receiver("kids", "h", "2", 1),
-                                          Receiver("Attic", "h", "3", 1), Receiver("Kino", "h", "4", 1),
-                                          Receiver("", "h", "5", 1), Receiver("KKBox", "h", "6", 1)};
+                                          Receiver("Attic", "h", "3", 1),   Receiver("Kino", "h", "4", 1),
+                                          Receiver("", "h", "5", 1),        Receiver("KKBox", "h", "6", 1)};
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start{};
     const auto at = [&](int milliseconds) { return start + std::chrono::milliseconds(milliseconds); };

@@ -14,7 +14,8 @@ namespace {
 
 TEST(MakeLabelTest, KeepsTheTextExactlyAndTheDefaultsOfSizeAndColour)
 {
-    for (const std::string& text : std::vector<std::string>{"", "Living room", "two\nlines", std::string(5000, 'x'), "a & b <b>c</b>"}) {
+    for (const std::string& text :
+         std::vector<std::string>{"", "Living room", "two\nlines", std::string(5000, 'x'), "a & b <b>c</b>"}) {
         std::unique_ptr<QLabel> label(makeLabel(text));
         EXPECT_EQ(label->text().toStdString(), text);
         EXPECT_EQ(label->font().pixelSize(), QApplication::font().pixelSize());

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A receiver row on its own: its address text, its button, and what a press does with and without
 // a delegate.
-#include "Documents.h"
 #include "receiver-selector/interface/ReceiverView.h"
+#include "Documents.h"
 
 #include <QLabel>
 #include <QTest>

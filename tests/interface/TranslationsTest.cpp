@@ -33,7 +33,10 @@ const platform::TruncatingLabel* label(const LoadedPanel& loaded, const char* na
     return loaded.panel.findChild<platform::TruncatingLabel*>(name);
 }
 
-int leftOf(const QWidget* widget, const LoadedPanel& loaded) { return widget->mapTo(&loaded.panel, QPoint(0, 0)).x(); }
+int leftOf(const QWidget* widget, const LoadedPanel& loaded)
+{
+    return widget->mapTo(&loaded.panel, QPoint(0, 0)).x();
+}
 
 class LocaleScope {
 public:
@@ -53,7 +56,9 @@ TEST(DirectionTest, FollowsTheFirstStrongCharacterOfTheHeadingAndTheCaptionThenT
         {"Arabic", {"بث", "إلى", "بث"}, QLocale::English, Qt::RightToLeft},
         {"Hebrew", {"שדר", "אל", "שדר"}, QLocale::English, Qt::RightToLeft},
         {"a Latin word first", {"123 Cast", "إلى", "بث"}, QLocale::Arabic, Qt::LeftToRight},
-        {"the second text decides when the first has no letter", {"→ ", "إلى", "Cast"}, QLocale::English,
+        {"the second text decides when the first has no letter",
+         {"→ ", "إلى", "Cast"},
+         QLocale::English,
          Qt::RightToLeft},
         {"the caption decides last", {"1.", "…", "בשידור"}, QLocale::English, Qt::RightToLeft},
         {"no letter at all: an Arabic locale", {"→", "…", "▶"}, QLocale::Arabic, Qt::RightToLeft},
@@ -99,8 +104,8 @@ TEST(DirectionTest, MirroredTheHeadingReadsFromTheRightAndTheButtonsStandOnTheLe
 
 TEST(FitTest, TextsThatFitKeepThePanelAt350AndTheButtonsAt100)
 {
-    LoadedPanel loaded(documentWith({"Diffuser le contenu suivant :", "sur", "Caster", "Application", "Onglet",
-                                     "Tout l'écran"}));
+    LoadedPanel loaded(
+        documentWith({"Diffuser le contenu suivant :", "sur", "Caster", "Application", "Onglet", "Tout l'écran"}));
     loaded.showAndActivate();
     EXPECT_EQ(loaded.panel.width(), 350);
     EXPECT_EQ(loaded.castButton(0)->width(), 100);
@@ -111,8 +116,8 @@ TEST(FitTest, TextsThatFitKeepThePanelAt350AndTheButtonsAt100)
 
 TEST(FitTest, LongerTextsWidenTheButtonsAndThePanelInsteadOfBeingCut)
 {
-    LoadedPanel loaded(documentWith({"Inhalt übertragen:", "an", "Übertragung starten", "Anwendung", "Registerkarte",
-                                     "Gesamter Bildschirm"}));
+    LoadedPanel loaded(documentWith(
+        {"Inhalt übertragen:", "an", "Übertragung starten", "Anwendung", "Registerkarte", "Gesamter Bildschirm"}));
     loaded.showAndActivate();
 
     QPushButton* button = loaded.castButton(0);
@@ -134,8 +139,8 @@ TEST(FitTest, PastTheScreensWidthTextsAreShortenedWithTheirWholeTextInATooltip)
     const std::string longCaption(200, 'C');
     const Receiver farHost("Living room", "a-very-long-host-name-that-no-panel-could-ever-show-whole.local", "far",
                            8443);
-    LoadedPanel loaded(InitData({farHost}, MediaType::tab, "Media Router", longCaption, "App", "Tab", "Screen",
-                                longLabel, "to"));
+    LoadedPanel loaded(
+        InitData({farHost}, MediaType::tab, "Media Router", longCaption, "App", "Tab", "Screen", longLabel, "to"));
     loaded.showAndActivate();
 
     EXPECT_EQ(loaded.panel.width(), loaded.panel.screen()->availableGeometry().width());

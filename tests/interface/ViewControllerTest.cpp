@@ -145,8 +145,8 @@ TEST(ViewControllerTest, TheTitleIsEmptyUntilThePanelIsShownThenReadsTheExtensio
 TEST(ViewControllerTest, ThePanelIs350WideAndRowsSpanItLess8OnEachSide)
 {
     const Receiver longNamed(std::string(200, 'W'), "host.example", "long", 1);
-    for (const InitData& initData : {initDataWith({livingRoom(), kitchen()}), initDataWith({}),
-                                     initDataWith({longNamed})}) {
+    for (const InitData& initData :
+         {initDataWith({livingRoom(), kitchen()}), initDataWith({}), initDataWith({longNamed})}) {
         LoadedPanel loaded(initData);
         loaded.showAndActivate();
         EXPECT_EQ(loaded.panel.width(), 350);
@@ -165,9 +165,8 @@ TEST(ViewControllerTest, ThePanelIs350WideAndRowsSpanItLess8OnEachSide)
 
 TEST(ViewControllerTest, TheDocumentsTextsAreShownAsPlainText)
 {
-    InitData marked({Receiver("<b>x</b>", "<i>host</i>", "id", 1)}, MediaType::app, "<u>Title</u>",
-                    "Cast & play", "<img src=\"file:///etc/hostname\">", "Tab", "Screen", "<h1>Cast</h1>",
-                    "line one\nline two");
+    InitData marked({Receiver("<b>x</b>", "<i>host</i>", "id", 1)}, MediaType::app, "<u>Title</u>", "Cast & play",
+                    "<img src=\"file:///etc/hostname\">", "Tab", "Screen", "<h1>Cast</h1>", "line one\nline two");
     LoadedPanel loaded(marked);
     loaded.showAndActivate();
 

@@ -8,9 +8,8 @@
 
 extern "C" __attribute__((visibility("default"))) char* documentForOneReceiver(const char* name)
 {
-    const selector::InitData initData({selector::Receiver(name, "192.168.1.20", "one", 8009)},
-                                      selector::MediaType::tab, "Media Router", "Cast", "App", "Tab", "Screen",
-                                      "Cast", "to");
+    const selector::InitData initData({selector::Receiver(name, "192.168.1.20", "one", 8009)}, selector::MediaType::tab,
+                                      "Media Router", "Cast", "App", "Tab", "Screen", "Cast", "to");
     const auto document = selector::encodeJson(initData);
     return document ? strdup(document->c_str()) : nullptr;
 }

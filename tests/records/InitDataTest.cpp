@@ -20,15 +20,19 @@ namespace {
 
 using test::receiverObject;
 
-ReadResult<InitData> decode(const boost::json::value& value) { return decodeJson<InitData>(test::text(value)); }
+ReadResult<InitData> decode(const boost::json::value& value)
+{
+    return decodeJson<InitData>(test::text(value));
+}
 
 TEST(InitDataReading, TakesEveryMember)
 {
     const ReadResult<InitData> initData = decode(test::initDataObject());
     ASSERT_TRUE(initData.has_value());
-    test::expectSameInitData(*initData, test::sampleInitData({Receiver("Living room", "192.168.1.20", "living-room-1", 4711),
-                                                              Receiver("Kitchen", "192.168.1.21", "kitchen-1", 8009)},
-                                                             MediaType::tab));
+    test::expectSameInitData(*initData,
+                             test::sampleInitData({Receiver("Living room", "192.168.1.20", "living-room-1", 4711),
+                                                   Receiver("Kitchen", "192.168.1.21", "kitchen-1", 8009)},
+                                                  MediaType::tab));
 }
 
 TEST(InitDataReading, EveryKeyIsRequiredAndNeverNull)
@@ -130,7 +134,8 @@ TEST(InitDataReading, AFailingReceiverFailsTheDocumentAndIsNamedByItsPath)
         {{nullptr}, "receivers[0]", ReadProblem::null},
         {{good, nullptr}, "receivers[1]", ReadProblem::null},
         {{good, good, 5}, "receivers[2]", ReadProblem::expectedObject},
-        {{good, boost::json::array{"Living room", "192.168.1.20", "living-room-1", 4711}}, "receivers[1]",
+        {{good, boost::json::array{"Living room", "192.168.1.20", "living-room-1", 4711}},
+         "receivers[1]",
          ReadProblem::expectedObject},
         {{good, boost::json::object{}}, "receivers[1].friendlyName", ReadProblem::missing},
         {{good, noHostBadPort}, "receivers[1].host", ReadProblem::missing},
@@ -164,9 +169,9 @@ TEST(InitDataReading, StopsAtTheFirstFailureInFieldOrder)
         return 5;
     };
     const auto firstProblem = [&](std::size_t index) {
-        return index == 0 ? std::pair{std::string("receivers[1]"), ReadProblem::null}
-             : index == 1 ? std::pair{keys[1], ReadProblem::unknownMediaType}
-                          : std::pair{keys[index], ReadProblem::expectedString};
+        return index == 0   ? std::pair{std::string("receivers[1]"), ReadProblem::null}
+               : index == 1 ? std::pair{keys[1], ReadProblem::unknownMediaType}
+                            : std::pair{keys[index], ReadProblem::expectedString};
     };
 
     const boost::json::object valid = test::initDataObject();
@@ -201,8 +206,8 @@ TEST(InitDataReading, ReceiversKeepTheirOrderAndMayBeEmpty)
                                              receiverObject("b", "h2", "same", 2)};
     const ReadResult<InitData> three = decode(object);
     ASSERT_TRUE(three.has_value());
-    test::expectSameReceivers(three->receivers(),
-                              {Receiver("c", "h3", "same", 3), Receiver("a", "h1", "same", 1), Receiver("b", "h2", "same", 2)});
+    test::expectSameReceivers(three->receivers(), {Receiver("c", "h3", "same", 3), Receiver("a", "h1", "same", 1),
+                                                   Receiver("b", "h2", "same", 2)});
 
     object["receivers"] = boost::json::array{};
     const ReadResult<InitData> none = decode(object);
@@ -277,8 +282,8 @@ TEST(InitDataRoundTrip, WrittenRecordsReadBackWithTheSameValues)
     const InitData cases[] = {
         test::sampleInitData({}, MediaType::app),
         test::sampleInitData({Receiver("Living room", "192.168.1.20", "living-room-1", 4711),
-                              Receiver("Living room", "192.168.1.20", "living-room-1", 4711),
-                              Receiver("", "", "", -1), Receiver("z", "fe80::1%eth0", "z", 70000)},
+                              Receiver("Living room", "192.168.1.20", "living-room-1", 4711), Receiver("", "", "", -1),
+                              Receiver("z", "fe80::1%eth0", "z", 70000)},
                              MediaType::tab),
         InitData({Receiver("Wohnzimmer", "wohnzimmer.local", "w", 8009)}, MediaType::screen,
                  "Ma\xC3\xAEtre \xE2\x80\x94 \xF0\x9F\x8E\xAC", "\xD0\x9F\xD1\x83\xD1\x81\xD0\xBA",

@@ -32,8 +32,7 @@ class IntegerReading : public ::testing::TestWithParam<IntegerCase> {};
 TEST_P(IntegerReading, GivesTheValueOrNamesTheProblem)
 {
     const IntegerCase& c = GetParam();
-    const std::string document =
-        R"({"friendlyName":"n","host":"h","id":"i","port":)" + std::string(c.number) + "}";
+    const std::string document = R"({"friendlyName":"n","host":"h","id":"i","port":)" + std::string(c.number) + "}";
     const ReadResult<Receiver> receiver = decodeJson<Receiver>(document);
     if (c.value) {
         ASSERT_TRUE(receiver.has_value()) << describe(receiver.error().problem);
@@ -65,26 +64,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 // An integer must be written as one: the parser rounds a number with a fraction or an exponent
 // before anyone sees it, so its value as written is no longer known.
-INSTANTIATE_TEST_SUITE_P(
-    WrittenWithFractionOrExponent, IntegerReading,
-    ::testing::Values(IntegerCase{"1.0", std::nullopt, ReadProblem::notInteger},
-                      IntegerCase{"1e2", std::nullopt, ReadProblem::notInteger},
-                      IntegerCase{"1E2", std::nullopt, ReadProblem::notInteger},
-                      IntegerCase{"-0.0", std::nullopt, ReadProblem::notInteger},
-                      IntegerCase{"8.009e3", std::nullopt, ReadProblem::notInteger},
-                      IntegerCase{"2.5", std::nullopt, ReadProblem::notInteger},
-                      IntegerCase{"-0.5", std::nullopt, ReadProblem::notInteger},
-                      IntegerCase{"1e-1", std::nullopt, ReadProblem::notInteger},
-                      IntegerCase{"9007199254740993.0", std::nullopt, ReadProblem::notInteger},
-                      IntegerCase{"1.0000000000000000001", std::nullopt, ReadProblem::notInteger},
-                      IntegerCase{"1e-400", std::nullopt, ReadProblem::notInteger}));
+INSTANTIATE_TEST_SUITE_P(WrittenWithFractionOrExponent, IntegerReading,
+                         ::testing::Values(IntegerCase{"1.0", std::nullopt, ReadProblem::notInteger},
+                                           IntegerCase{"1e2", std::nullopt, ReadProblem::notInteger},
+                                           IntegerCase{"1E2", std::nullopt, ReadProblem::notInteger},
+                                           IntegerCase{"-0.0", std::nullopt, ReadProblem::notInteger},
+                                           IntegerCase{"8.009e3", std::nullopt, ReadProblem::notInteger},
+                                           IntegerCase{"2.5", std::nullopt, ReadProblem::notInteger},
+                                           IntegerCase{"-0.5", std::nullopt, ReadProblem::notInteger},
+                                           IntegerCase{"1e-1", std::nullopt, ReadProblem::notInteger},
+                                           IntegerCase{"9007199254740993.0", std::nullopt, ReadProblem::notInteger},
+                                           IntegerCase{"1.0000000000000000001", std::nullopt, ReadProblem::notInteger},
+                                           IntegerCase{"1e-400", std::nullopt, ReadProblem::notInteger}));
 
 // Integers one past either end of the range, however the parser rounds them.
-INSTANTIATE_TEST_SUITE_P(
-    OnePastTheEnds, IntegerReading,
-    ::testing::Values(IntegerCase{"-9223372036854775809", std::nullopt, ReadProblem::outOfRange},
-                      IntegerCase{"-9223372036854776000", std::nullopt, ReadProblem::outOfRange},
-                      IntegerCase{"9223372036854775808", std::nullopt, ReadProblem::outOfRange}));
+INSTANTIATE_TEST_SUITE_P(OnePastTheEnds, IntegerReading,
+                         ::testing::Values(IntegerCase{"-9223372036854775809", std::nullopt, ReadProblem::outOfRange},
+                                           IntegerCase{"-9223372036854776000", std::nullopt, ReadProblem::outOfRange},
+                                           IntegerCase{"9223372036854775808", std::nullopt, ReadProblem::outOfRange}));
 
 } // namespace
 } // namespace selector

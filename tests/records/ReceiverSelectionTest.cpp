@@ -138,7 +138,9 @@ TEST(ReceiverSelectionRoundTrip, WrittenSelectionsReadBackWithTheSameValues)
     const ReceiverSelection cases[] = {
         ReceiverSelection(livingRoom, MediaType::app),
         ReceiverSelection(Receiver("", "", "", 0), MediaType::tab),
-        ReceiverSelection(Receiver("K\xC3\xBC" "che \xF0\x9F\x94\x8A", "::1", "\xE5\x8E\xA8\xE6\x88\xBF", -8009),
+        ReceiverSelection(Receiver("K\xC3\xBC"
+                                   "che \xF0\x9F\x94\x8A",
+                                   "::1", "\xE5\x8E\xA8\xE6\x88\xBF", -8009),
                           MediaType::screen),
         ReceiverSelection(Receiver("big", "h", "i", 9223372036854775807), MediaType::app),
     };

@@ -21,9 +21,15 @@ namespace {
 
 using test::receiverObject;
 
-boost::json::object validReceiver() { return receiverObject("Living room", "192.168.1.20", "living-room-1", 4711); }
+boost::json::object validReceiver()
+{
+    return receiverObject("Living room", "192.168.1.20", "living-room-1", 4711);
+}
 
-ReadResult<Receiver> decode(const boost::json::value& value) { return decodeJson<Receiver>(test::text(value)); }
+ReadResult<Receiver> decode(const boost::json::value& value)
+{
+    return decodeJson<Receiver>(test::text(value));
+}
 
 Receiver roundTrip(const Receiver& receiver)
 {
@@ -84,7 +90,8 @@ TEST(ReceiverReading, TextsTakeOnlyStrings)
 {
     // A number is never taken as its digits, a boolean never as its name.
     for (const std::string_view key : {"friendlyName", "host", "id"}) {
-        for (const std::string_view wrong : {"5", "0", "-1.5", "true", "false", "[]", R"(["a"])", "{}", R"({"a":"b"})"}) {
+        for (const std::string_view wrong :
+             {"5", "0", "-1.5", "true", "false", "[]", R"(["a"])", "{}", R"({"a":"b"})"}) {
             SCOPED_TRACE(std::string(key) + " = " + std::string(wrong));
             boost::json::object object = validReceiver();
             object[key] = boost::json::parse(wrong);
@@ -95,8 +102,8 @@ TEST(ReceiverReading, TextsTakeOnlyStrings)
 
 TEST(ReceiverReading, PortTakesOnlyNumbers)
 {
-    for (const std::string_view wrong : {R"("4711")", R"("")", R"("0x1267")", "true", "false", "[]", "[4711]", "{}",
-                                         R"({"port":4711})"}) {
+    for (const std::string_view wrong :
+         {R"("4711")", R"("")", R"("0x1267")", "true", "false", "[]", "[4711]", "{}", R"({"port":4711})"}) {
         SCOPED_TRACE(wrong);
         boost::json::object object = validReceiver();
         object["port"] = boost::json::parse(wrong);
@@ -204,9 +211,9 @@ TEST(ReceiverReading, OtherMembersAreIgnoredAndNotWrittenAgain)
 TEST(ReceiverRoundTrip, PortsOfAnyValueSurviveUnchanged)
 {
     // Nothing holds a port to 0..65535.
-    for (const std::int64_t port : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{65535}, std::int64_t{65536},
-                                    std::int64_t{-65536}, std::numeric_limits<std::int64_t>::max(),
-                                    std::numeric_limits<std::int64_t>::min()}) {
+    for (const std::int64_t port :
+         {std::int64_t{0}, std::int64_t{-1}, std::int64_t{65535}, std::int64_t{65536}, std::int64_t{-65536},
+          std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()}) {
         SCOPED_TRACE(port);
         const Receiver original("Kitchen", "kitchen.local", "kitchen-1", port);
         test::expectSameReceiver(roundTrip(original), original);
@@ -221,8 +228,9 @@ TEST(ReceiverRoundTrip, TextsSurviveUnchanged)
 {
     const Receiver cases[] = {
         Receiver("", "", "", 0),
-        Receiver("Wohnzimmer \xE2\x80\x93 K\xC3\xBC" "che \xF0\x9F\x93\xBA", "\xE4\xBE\x8B\xE3\x81\x88.jp",
-                 "\xE5\xAE\xA2\xE5\x8E\x85-1", 8009),
+        Receiver("Wohnzimmer \xE2\x80\x93 K\xC3\xBC"
+                 "che \xF0\x9F\x93\xBA",
+                 "\xE4\xBE\x8B\xE3\x81\x88.jp", "\xE5\xAE\xA2\xE5\x8E\x85-1", 8009),
         Receiver("quote \" backslash \\ slash /", "tab\tnewline\nreturn\r", std::string("nul\0inside", 10), 1),
         Receiver("\x01\x1F\x7F", "<img src=x>", "&amp; \\u0041", 2),
         Receiver(std::string(100000, 'x'), "host", "same-id", 3),

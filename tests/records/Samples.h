@@ -23,8 +23,8 @@
 
 namespace selector::test {
 
-inline boost::json::object receiverObject(std::string_view friendlyName, std::string_view host,
-                                          std::string_view id, std::int64_t port)
+inline boost::json::object receiverObject(std::string_view friendlyName, std::string_view host, std::string_view id,
+                                          std::int64_t port)
 {
     return {{"friendlyName", friendlyName}, {"host", host}, {"id", id}, {"port", port}};
 }
@@ -33,9 +33,8 @@ inline boost::json::object receiverObject(std::string_view friendlyName, std::st
 inline boost::json::object initDataObject()
 {
     return {
-        {"receivers",
-         boost::json::array{receiverObject("Living room", "192.168.1.20", "living-room-1", 4711),
-                            receiverObject("Kitchen", "192.168.1.21", "kitchen-1", 8009)}},
+        {"receivers", boost::json::array{receiverObject("Living room", "192.168.1.20", "living-room-1", 4711),
+                                         receiverObject("Kitchen", "192.168.1.21", "kitchen-1", 8009)}},
         {"defaultMediaType", 1},
         {"i18n_extensionName", "Caster"},
         {"i18n_castButtonTitle", "Cast"},
@@ -52,7 +51,10 @@ inline boost::json::object selectionObject()
     return {{"receiver", receiverObject("Living room", "192.168.1.20", "living-room-1", 4711)}, {"mediaType", 1}};
 }
 
-inline std::string text(const boost::json::value& value) { return boost::json::serialize(value); }
+inline std::string text(const boost::json::value& value)
+{
+    return boost::json::serialize(value);
+}
 
 inline InitData sampleInitData(std::vector<Receiver> receivers, MediaType defaultMediaType = MediaType::tab)
 {
@@ -139,7 +141,13 @@ inline void PrintTo(const ReadError& error, std::ostream* out)
 {
     *out << '"' << error.path << "\": " << describe(error.problem);
 }
-inline void PrintTo(ReadProblem problem, std::ostream* out) { *out << describe(problem); }
-inline void PrintTo(MediaType mediaType, std::ostream* out) { *out << "MediaType " << rawValue(mediaType); }
+inline void PrintTo(ReadProblem problem, std::ostream* out)
+{
+    *out << describe(problem);
+}
+inline void PrintTo(MediaType mediaType, std::ostream* out)
+{
+    *out << "MediaType " << rawValue(mediaType);
+}
 
 } // namespace selector

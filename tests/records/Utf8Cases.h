@@ -23,7 +23,11 @@ struct Utf8Case {
 inline constexpr Utf8Case utf8Cases[] = {
     {"Empty", "", ""},
     {"Ascii", "Living room 42", "Living room 42"},
-    {"TwoByte", "K\xC3\xBC" "che", "K\xC3\xBC" "che"},
+    {"TwoByte",
+     "K\xC3\xBC"
+     "che",
+     "K\xC3\xBC"
+     "che"},
     {"ThreeByte", "\xE5\xAE\xA2\xE5\x8E\x85", "\xE5\xAE\xA2\xE5\x8E\x85"},
     {"FourByte", "\xF0\x9F\x93\xBA", "\xF0\x9F\x93\xBA"},
     {"HighestCodePoint", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
@@ -39,7 +43,10 @@ inline constexpr Utf8Case utf8Cases[] = {
     {"TruncatedTwoByteAtEnd", "\xC3", SELECTOR_FFFD},
     {"AboveHighestCodePoint", "\xF4\x90\x80\x80", SELECTOR_FFFD SELECTOR_FFFD SELECTOR_FFFD SELECTOR_FFFD},
     {"LoneContinuation", "\x80", SELECTOR_FFFD},
-    {"LoneContinuationBetweenAscii", "A\x80" "B", "A" SELECTOR_FFFD "B"},
+    {"LoneContinuationBetweenAscii",
+     "A\x80"
+     "B",
+     "A" SELECTOR_FFFD "B"},
     {"LeadF5", "\xF5\x80\x80\x80", SELECTOR_FFFD SELECTOR_FFFD SELECTOR_FFFD SELECTOR_FFFD},
     {"ByteFF", "\xFF", SELECTOR_FFFD},
     {"TwoTruncatedLeads", "\xE2\x82\xE2\x82\xAC", SELECTOR_FFFD "\xE2\x82\xAC"},

@@ -38,18 +38,9 @@ TEST(Utf8Unit, IllFormedUnitIsTheMaximalSubpart)
         std::size_t length;
         bool wellFormed;
     } cases[] = {
-        {"a", 1, true},
-        {"\xC3\xA9x", 2, true},
-        {"\xF4\x8F\xBF\xBF", 4, true},
-        {"\xC0\xAF", 1, false},
-        {"\xE0\x80", 1, false},
-        {"\xE0\xA0", 2, false},
-        {"\xF0\x9F\x98x", 3, false},
-        {"\xF0\x9F\x98", 3, false},
-        {"\xF4\x90", 1, false},
-        {"\xED\x9F\xBF", 3, true},
-        {"\xED\xA0\x80", 1, false},
-        {"\x80\x80", 1, false},
+        {"a", 1, true},         {"\xC3\xA9x", 2, true},    {"\xF4\x8F\xBF\xBF", 4, true}, {"\xC0\xAF", 1, false},
+        {"\xE0\x80", 1, false}, {"\xE0\xA0", 2, false},    {"\xF0\x9F\x98x", 3, false},   {"\xF0\x9F\x98", 3, false},
+        {"\xF4\x90", 1, false}, {"\xED\x9F\xBF", 3, true}, {"\xED\xA0\x80", 1, false},    {"\x80\x80", 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::string(c.bytes)));

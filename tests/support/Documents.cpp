@@ -8,9 +8,18 @@
 
 namespace selector::testing {
 
-Receiver livingRoom() { return {"Living room", "192.168.1.20", "living-room-1", 4711}; }
-Receiver kitchen() { return {"Kitchen", "192.168.1.31", "kitchen-1", 8009}; }
-Receiver bedroom() { return {"Bedroom", "fe80::1", "bedroom-1", 8443}; }
+Receiver livingRoom()
+{
+    return {"Living room", "192.168.1.20", "living-room-1", 4711};
+}
+Receiver kitchen()
+{
+    return {"Kitchen", "192.168.1.31", "kitchen-1", 8009};
+}
+Receiver bedroom()
+{
+    return {"Bedroom", "fe80::1", "bedroom-1", 8443};
+}
 
 std::vector<Receiver> numberedReceivers(std::size_t count)
 {

@@ -65,7 +65,8 @@ Subprocess::Subprocess(const std::vector<std::string>& arguments, const ProcessO
     const auto closed = [&](int descriptor) { return options.closedDescriptors.contains(descriptor); };
     int outPipe[2] = {-1, -1};
     int errPipe[2] = {-1, -1};
-    const bool outputToPipe = !options.standardOutputFile && !options.standardOutputDescriptor && !closed(STDOUT_FILENO);
+    const bool outputToPipe =
+        !options.standardOutputFile && !options.standardOutputDescriptor && !closed(STDOUT_FILENO);
     if (outputToPipe && pipe2(outPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
     const bool errorToPipe = !options.standardErrorDescriptor && !closed(STDERR_FILENO);
@@ -76,9 +77,9 @@ Subprocess::Subprocess(const std::vector<std::string>& arguments, const ProcessO
     check(posix_spawn_file_actions_init(&actions), "posix_spawn_file_actions_init");
     check(posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0), "addopen");
     if (options.standardOutputFile)
-        check(posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.standardOutputFile->c_str(),
-                                               O_WRONLY, 0),
-              "addopen");
+        check(
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.standardOutputFile->c_str(), O_WRONLY, 0),
+            "addopen");
     else if (!closed(STDOUT_FILENO))
         check(posix_spawn_file_actions_adddup2(&actions, options.standardOutputDescriptor.value_or(outPipe[1]),
                                                STDOUT_FILENO),

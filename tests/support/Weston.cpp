@@ -31,7 +31,7 @@ std::string uniqueSocketName()
 
 bool isSocket(const std::string& path)
 {
-    struct stat status {};
+    struct stat status{};
     return stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
 }
 

@@ -16,8 +16,8 @@ XServer::XServer(int width, int height)
     // Xvfb picks a free display number itself and writes it to the descriptor -displayfd names;
     // the child's standard output is that pipe.
     server_ = std::make_unique<Subprocess>(std::vector<std::string>{
-        "/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", std::to_string(width) + 'x' + std::to_string(height) + "x24",
-        "-nolisten", "tcp", "-noreset"});
+        "/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0",
+        std::to_string(width) + 'x' + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset"});
     const std::optional<std::string> number = server_->waitForStandardOutputLine(30s);
     if (!number)
         throw std::runtime_error("Xvfb did not start: " + server_->standardError());
@@ -68,16 +68,16 @@ WindowManager::WindowManager(const std::string& display, Kind kind) : kind_(kind
     const Window root = DefaultRootWindow(x);
     const Window probe = XCreateSimpleWindow(x, root, 0, 0, 1, 1, 0, 0, 0);
     const bool framing = announced && waitUntil([&] {
-        XMapWindow(x, probe);
-        Window rootReturn = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        const bool queried = XQueryTree(x, probe, &rootReturn, &parent, &children, &count) != 0;
-        if (children != nullptr)
-            XFree(children);
-        return queried && parent != root;
-    });
+                             XMapWindow(x, probe);
+                             Window rootReturn = 0;
+                             Window parent = 0;
+                             Window* children = nullptr;
+                             unsigned int count = 0;
+                             const bool queried = XQueryTree(x, probe, &rootReturn, &parent, &children, &count) != 0;
+                             if (children != nullptr)
+                                 XFree(children);
+                             return queried && parent != root;
+                         });
     XDestroyWindow(x, probe);
     XCloseDisplay(x);
     if (!framing)
@@ -215,7 +215,8 @@ std::optional<Window> XClient::waitForManagedWindowOf(pid_t pid, std::chrono::mi
             XWindowAttributes attributes{};
             if (XGetWindowAttributes(display_, child, &attributes) == 0 || attributes.map_state != IsViewable)
                 continue;
-            if (!attributes.override_redirect && cardinalProperty(child, "_NET_WM_PID") == static_cast<unsigned long>(pid)) {
+            if (!attributes.override_redirect &&
+                cardinalProperty(child, "_NET_WM_PID") == static_cast<unsigned long>(pid)) {
                 found = child;
                 return;
             }

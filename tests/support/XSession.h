@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-
-struct _XDisplay; // NOLINT(bugprone-reserved-identifier): Xlib's Display; its header's macros (None, Bool ...) would clash with the tests'
+struct _XDisplay; // NOLINT(bugprone-reserved-identifier): Xlib's Display; its header's macros (None, Bool ...) would
+                  // clash with the tests'
 
 namespace selector::testing {
 

@@ -65,8 +65,7 @@ private:
     std::string i18n_mediaSelectToLabel_;
 };
 
-ReadResult<InitData> readJson(const boost::json::value& value, const JsonPath& path,
-                              std::type_identity<InitData>);
+ReadResult<InitData> readJson(const boost::json::value& value, const JsonPath& path, std::type_identity<InitData>);
 WriteResult<boost::json::value> writeJson(const InitData& initData, const JsonPath& path);
 
 } // namespace selector

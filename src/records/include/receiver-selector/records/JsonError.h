@@ -32,9 +32,9 @@ private:
 };
 
 enum class ReadProblem {
-    notJson,          // the text is not a JSON document at all
-    missing,          // a declared key is absent
-    null,             // a declared key holds null
+    notJson, // the text is not a JSON document at all
+    missing, // a declared key is absent
+    null,    // a declared key holds null
     expectedObject,
     expectedArray,
     expectedString,

@@ -15,7 +15,10 @@ enum class MediaType : std::int64_t {
     screen = 2,
 };
 
-constexpr std::int64_t rawValue(MediaType mediaType) { return static_cast<std::int64_t>(mediaType); }
+constexpr std::int64_t rawValue(MediaType mediaType)
+{
+    return static_cast<std::int64_t>(mediaType);
+}
 
 // 0, 1 and 2 name a media type; every other integer names none.
 constexpr std::optional<MediaType> mediaTypeFromInteger(std::int64_t value)
@@ -25,8 +28,7 @@ constexpr std::optional<MediaType> mediaTypeFromInteger(std::int64_t value)
     return static_cast<MediaType>(value);
 }
 
-ReadResult<MediaType> readJson(const boost::json::value& value, const JsonPath& path,
-                               std::type_identity<MediaType>);
+ReadResult<MediaType> readJson(const boost::json::value& value, const JsonPath& path, std::type_identity<MediaType>);
 WriteResult<boost::json::value> writeJson(MediaType mediaType, const JsonPath& path);
 
 } // namespace selector

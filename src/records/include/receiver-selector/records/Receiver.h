@@ -30,8 +30,7 @@ private:
     std::int64_t port_;
 };
 
-ReadResult<Receiver> readJson(const boost::json::value& value, const JsonPath& path,
-                              std::type_identity<Receiver>);
+ReadResult<Receiver> readJson(const boost::json::value& value, const JsonPath& path, std::type_identity<Receiver>);
 WriteResult<boost::json::value> writeJson(const Receiver& receiver, const JsonPath& path);
 
 } // namespace selector
