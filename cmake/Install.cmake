@@ -36,6 +36,14 @@ install(FILES ${PROJECT_BINARY_DIR}/ReceiverSelectorConfig.cmake
     ${PROJECT_BINARY_DIR}/ReceiverSelectorConfigVersion.cmake
     DESTINATION ${SELECTOR_CMAKE_DIR} COMPONENT development)
 
+# The same libraries through pkg-config (Boost.JSON, which Debian ships without a pkg-config file,
+# is named among the libraries).
+file(RELATIVE_PATH SELECTOR_PKGCONFIG_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" SELECTOR_PKGCONFIG_TO_PREFIX "${SELECTOR_PKGCONFIG_TO_PREFIX}")
+configure_file(cmake/receiver-selector.pc.in ${PROJECT_BINARY_DIR}/receiver-selector.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/receiver-selector.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+    COMPONENT development)
+
 # cpack -G DEB in the build tree: receiver-selector, with the dependencies dpkg-shlibdeps computes
 # from the executable and its module, and receiver-selector-dev.
 set(CPACK_PACKAGE_NAME receiver-selector)

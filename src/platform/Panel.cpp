@@ -103,7 +103,7 @@ bool Panel::event(QEvent* event)
         // of the screen by its title bar, or squeeze it in with the title bar above the screen's
         // top. Once, when the frame is first known, the panel is fitted and placed again; after
         // that, where the user moves it is where it stays.
-        if (!framed_ && frameGeometry() != geometry()) {
+        if (!framed_ && hasFrame()) {
             framed_ = true;
             fitToScreen();
             if (!availableArea().contains(frameGeometry()))
@@ -130,12 +130,21 @@ QRect Panel::availableArea() const
     return screen->availableGeometry();
 }
 
+// Qt learns the frame's size by asking the X server about the window manager's frame window,
+// which while the window manager is still making it can be smaller than the panel itself: such a
+// frame is not the real one yet.
+bool Panel::hasFrame() const
+{
+    const QRect frame = frameGeometry();
+    return frame != geometry() && frame.contains(geometry());
+}
+
 void Panel::fitToScreen()
 {
     // No resize handle: the content decides the size, up to what the screen can show.
     layout()->activate();
     const QSize wanted = layout()->totalSizeHint();
-    const int frame = frameGeometry().height() - height();
+    const int frame = hasFrame() ? frameGeometry().height() - height() : 0;
     setFixedSize(wanted.width(), std::min(wanted.height(), availableArea().height() - frame));
 }
 

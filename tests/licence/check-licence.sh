@@ -18,7 +18,7 @@ while IFS= read -r -d '' file; do
     missing=1
   fi
 done < <(find . \( -path ./.git -o -path './build*' -o -path ./fuzz/corpus \) -prune -o -type f \
-  \( -name '*.cpp' -o -name '*.h' -o -name CMakeLists.txt -o -name '*.cmake' -o -name '*.cmake.in' \
+  \( -name '*.cpp' -o -name '*.h' -o -name CMakeLists.txt -o -name '*.cmake' -o -name '*.in' \
   -o -name '*.sh' -o -name '*.py' -o -name '*.1' -o -name '*.supp' -o -name '*.dict' -o -path ./.ci/run \) \
   -print0)
 exit "$missing"

@@ -31,6 +31,7 @@ holds "$program" usr/share/doc/receiver-selector/copyright
 holds "$dev" usr/include/receiver-selector/host/SelectorProcess.h
 holds "$dev" usr/lib/libreceiver-selector-host.a
 holds "$dev" usr/lib/cmake/ReceiverSelector/ReceiverSelectorConfig.cmake
+holds "$dev" usr/lib/pkgconfig/receiver-selector.pc
 holds "$dev" usr/share/doc/receiver-selector-dev/copyright
 if dpkg-deb -c "$program" | grep -q 'usr/include\|\.a$'; then fail "the program package holds development files"; fi
 if dpkg-deb -c "$dev" | grep -q 'usr/bin'; then fail "the development package holds the program"; fi

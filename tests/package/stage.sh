@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the build tree into a staging prefix, checks what it holds, then configures and builds
-# the staged host project (tests/package) against the staged package alone.
+# the staged host project (tests/package) against the staged package alone, and the example host
+# once more with nothing but a compiler and the staged pkg-config file.
 #   stage.sh BUILD_DIR STAGE_DIR HOST_BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1 stage=$2 hostBuild=$3 source=$4
@@ -10,7 +11,7 @@ rm -rf "$stage" "$hostBuild"
 cmake --install "$build" --prefix "$stage" >/dev/null
 for file in bin/receiver-selector share/man/man1/receiver-selector.1 \
     include/receiver-selector/records/InitData.h include/receiver-selector/host/SelectorProcess.h \
-    lib/cmake/ReceiverSelector/ReceiverSelectorConfig.cmake \
+    lib/cmake/ReceiverSelector/ReceiverSelectorConfig.cmake lib/pkgconfig/receiver-selector.pc \
     share/receiver-selector/input-document.schema.json share/doc/receiver-selector/copyright; do
   [ -e "$stage/$file" ] || { echo "not installed: $file" >&2; exit 1; }
 done
@@ -22,7 +23,9 @@ fi
 # Only the staged prefix is searched, and a compiler is all the project gets from the build (with
 # the sanitizers' flags, when the staged libraries carry them).
 flags=()
+sanitize=()
 if grep -q '^SELECTOR_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+  sanitize=(-fsanitize=address,undefined)
   flags=(-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined
          -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined
          -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined)
@@ -32,3 +35,11 @@ cmake -S "$source/tests/package" -B "$hostBuild" -G Ninja -DCMAKE_BUILD_TYPE=Rel
   -DCMAKE_PREFIX_PATH="$stage" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
   -DEXAMPLE_HOST_DIR="$source/examples/host" "${flags[@]}" >/dev/null
 cmake --build "$hostBuild"
+
+# Only the staged pkg-config file is searched.
+read -r -a pkgconfig <<<"$(PKG_CONFIG_PATH='' PKG_CONFIG_LIBDIR="$stage/lib/pkgconfig" \
+  pkg-config --cflags --libs receiver-selector)"
+compiler=$(grep '^CMAKE_CXX_COMPILER:' "$build/CMakeCache.txt" | cut -d= -f2)
+mkdir -p "$hostBuild/pkg-config"
+"$compiler" "${sanitize[@]}" -O1 "$source/examples/host/main.cpp" "${pkgconfig[@]}" \
+  -o "$hostBuild/pkg-config/example-host"

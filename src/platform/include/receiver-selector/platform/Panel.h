@@ -47,6 +47,8 @@ protected:
 
 private:
     QRect availableArea() const;
+    // Whether the window manager's frame around the panel is known.
+    bool hasFrame() const;
 
     ViewControllerBase* contentViewController_ = nullptr;
     // Set once the window manager's frame around the panel is known.
