@@ -11,7 +11,14 @@ if(SELECTOR_BUILD_PROGRAM)
     install(TARGETS receiver-selector RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
     install(TARGETS receiver-selector-panel LIBRARY DESTINATION ${SELECTOR_MODULE_DIR} COMPONENT program)
 endif()
-install(FILES docs/receiver-selector.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+# The manual page goes in compressed, as Debian's policy asks; -n leaves the file's name and time
+# out, so that the same page always makes the same file.
+set(SELECTOR_MANUAL_PAGE ${PROJECT_BINARY_DIR}/receiver-selector.1.gz)
+add_custom_command(OUTPUT ${SELECTOR_MANUAL_PAGE}
+    COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh ${PROJECT_SOURCE_DIR}/docs/receiver-selector.1 ${SELECTOR_MANUAL_PAGE}
+    DEPENDS docs/receiver-selector.1 VERBATIM)
+add_custom_target(compressed-manual-page ALL DEPENDS ${SELECTOR_MANUAL_PAGE})
+install(FILES ${SELECTOR_MANUAL_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
 install(FILES docs/input-document.schema.json docs/selection-document.schema.json
     DESTINATION ${CMAKE_INSTALL_DATADIR}/receiver-selector COMPONENT program)
 # Each Debian package carries the licence as its copyright file.

@@ -26,7 +26,7 @@ grep -q libboost-json1.81-dev <<<"$(field "$dev" Depends)" || fail "the developm
 
 holds "$program" usr/bin/receiver-selector
 holds "$program" usr/lib/receiver-selector/receiver-selector-panel.so
-holds "$program" usr/share/man/man1/receiver-selector.1
+holds "$program" usr/share/man/man1/receiver-selector.1.gz
 holds "$program" usr/share/doc/receiver-selector/copyright
 holds "$dev" usr/include/receiver-selector/host/SelectorProcess.h
 holds "$dev" usr/lib/libreceiver-selector-host.a

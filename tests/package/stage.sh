@@ -9,12 +9,15 @@ build=$1 stage=$2 hostBuild=$3 source=$4
 
 rm -rf "$stage" "$hostBuild"
 cmake --install "$build" --prefix "$stage" >/dev/null
-for file in bin/receiver-selector share/man/man1/receiver-selector.1 \
+for file in bin/receiver-selector share/man/man1/receiver-selector.1.gz \
     include/receiver-selector/records/InitData.h include/receiver-selector/host/SelectorProcess.h \
     lib/cmake/ReceiverSelector/ReceiverSelectorConfig.cmake lib/pkgconfig/receiver-selector.pc \
     share/receiver-selector/input-document.schema.json share/doc/receiver-selector/copyright; do
   [ -e "$stage/$file" ] || { echo "not installed: $file" >&2; exit 1; }
 done
+# The manual page, compressed, is the page in docs/.
+gzip -dc "$stage/share/man/man1/receiver-selector.1.gz" | cmp -s - "$source/docs/receiver-selector.1" ||
+  { echo "the installed manual page is not docs/receiver-selector.1" >&2; exit 1; }
 # Nothing of Qt or of the build tree's own layers is among the headers.
 if find "$stage/include" -path '*platform*' -o -path '*interface*' | grep -q .; then
   echo "the Qt layers' headers were installed" >&2; exit 1
