@@ -31,12 +31,7 @@ public:
     std::unique_ptr<Subprocess> startHost()
     {
         ProcessOptions options;
-        options.environment = {{"DISPLAY", server.display()},
-                               {"QT_QPA_PLATFORM", "xcb"},
-                               {"WAYLAND_DISPLAY", std::nullopt},
-                               {"XDG_RUNTIME_DIR", std::nullopt},
-                               {"LC_ALL", "C"},
-                               {"LANG", "C"}};
+        options.environment = programEnvironment(server.display());
         return std::make_unique<Subprocess>(
             std::vector<std::string>{fromEnvironment("EXAMPLE_HOST", EXAMPLE_HOST),
                                      fromEnvironment("RECEIVER_SELECTOR", RECEIVER_SELECTOR)},

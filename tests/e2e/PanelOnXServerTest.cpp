@@ -36,11 +36,7 @@ public:
     {
         // An environment Qt likes to complain about: none of it may reach standard error.
         ProcessOptions options;
-        options.environment = {{"DISPLAY", server.display()},
-                               {"QT_QPA_PLATFORM", "xcb"},
-                               {"XDG_RUNTIME_DIR", std::nullopt},
-                               {"LC_ALL", "C"},
-                               {"LANG", "C"}};
+        options.environment = programEnvironment(server.display());
         options.standardOutputFile = std::move(standardOutputFile);
         options.closedDescriptors = std::move(closedDescriptors);
         return std::make_unique<Subprocess>(arguments, options);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -36,11 +37,7 @@ public:
     std::optional<Window> startPanel()
     {
         ProcessOptions options;
-        options.environment = {{"DISPLAY", server.display()},
-                               {"QT_QPA_PLATFORM", "xcb"},
-                               {"XDG_RUNTIME_DIR", std::nullopt},
-                               {"LC_ALL", "C"},
-                               {"LANG", "C"}};
+        options.environment = programEnvironment(server.display());
         program = std::make_unique<Subprocess>(
             std::vector<std::string>{RECEIVER_SELECTOR, documentFor(initDataWith({livingRoom(), kitchen()}))}, options);
         const std::optional<Window> window = client.waitForManagedWindowOf(program->pid());
@@ -186,22 +183,18 @@ TEST_P(WindowManagerTest, HoldingTheTitleBarAndAModifierDragInsideThePanelLeaveI
 
 TEST_P(WindowManagerTest, TheWindowMenuOpenedAndDismissedLeavesItRunning)
 {
-    {
-        SCOPED_TRACE("a right click on the title bar");
-        const auto [x, y] = titleBar();
-        moveTo(x, y);
-        xdo({"click", "3"});
-        ASSERT_TRUE(waitForMenu(true)) << "no window menu appeared";
-        settle();
-        ASSERT_TRUE(program->isRunning()) << "the window menu closed the panel";
-        key("Escape");
-        ASSERT_TRUE(waitForMenu(false));
-        settle();
-        ASSERT_TRUE(program->isRunning()) << "dismissing the window menu closed the panel";
-    }
-    {
-        SCOPED_TRACE("Alt+Space");
-        key("alt+space");
+    const auto [x, y] = titleBar();
+    const std::vector<std::pair<std::string, std::function<void()>>> ways{
+        {"a right click on the title bar",
+         [&] {
+             moveTo(x, y);
+             xdo({"click", "3"});
+         }},
+        {"Alt+Space", [&] { key("alt+space"); }},
+    };
+    for (const auto& [way, open] : ways) {
+        SCOPED_TRACE(way);
+        open();
         ASSERT_TRUE(waitForMenu(true)) << "no window menu appeared";
         settle();
         ASSERT_TRUE(program->isRunning()) << "the window menu closed the panel";

@@ -26,6 +26,16 @@ XServer::XServer(int width, int height)
 
 XServer::~XServer() = default;
 
+std::map<std::string, std::optional<std::string>> programEnvironment(const std::string& display)
+{
+    return {{"DISPLAY", display},
+            {"QT_QPA_PLATFORM", "xcb"},
+            {"WAYLAND_DISPLAY", std::nullopt},
+            {"XDG_RUNTIME_DIR", std::nullopt},
+            {"LC_ALL", "C"},
+            {"LANG", "C"}};
+}
+
 WindowManager::WindowManager(const std::string& display, Kind kind) : kind_(kind)
 {
     // The server's first key press through XTEST gives its keyboard XTEST's key map; a window

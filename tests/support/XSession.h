@@ -6,6 +6,7 @@
 
 #include "Subprocess.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,10 @@ private:
     std::unique_ptr<Subprocess> server_;
     std::string display_;
 };
+
+// The environment of the real program on `display`: X11 and nothing else, the C locale, and no
+// runtime directory, which Qt would complain of on standard error, where nothing may appear.
+std::map<std::string, std::optional<std::string>> programEnvironment(const std::string& display);
 
 // A real window manager on the display, framing, placing and focusing windows as on a desktop.
 class WindowManager {
