@@ -3,6 +3,7 @@
 // presses and clicks through XTEST, focus taken by another X client, and a window manager's close
 // request. Each test has its own server.
 #include "Documents.h"
+#include "ProgramEnd.h"
 #include "Subprocess.h"
 #include "XSession.h"
 
@@ -67,16 +68,6 @@ public:
     {
         const Rect frame = client.geometry(panel);
         click(frame.x + frame.width - 8 - 50, frame.y + frame.height - 8 - 18);
-    }
-
-    static void expectEndedCleanly(Subprocess& program, const std::string& standardOutput)
-    {
-        const std::optional<Exit> exit = program.waitForExit();
-        ASSERT_TRUE(exit.has_value()) << "the program did not end";
-        EXPECT_TRUE(exit->exited);
-        EXPECT_EQ(exit->status, 0);
-        EXPECT_EQ(program.standardOutput(), standardOutput);
-        EXPECT_EQ(program.standardError(), "");
     }
 
     // Gives the program time to do what it should not; a negative result cannot be waited for.
@@ -308,21 +299,36 @@ TEST_F(PanelOnXServerTest, StreamsTheHostClosedNeverTakeTheDisplayConnectionsPla
     }
 }
 
-TEST_F(PanelOnXServerTest, AnEscapeOfHalfASurrogatePairIsShownAndWrittenAsTheReplacementCharacter)
+TEST_F(PanelOnXServerTest, ANameTheArgumentSpellsIllFormedIsShownAndWrittenRepaired)
 {
-    // As JSON.stringify writes a name cut in the middle of an emoji.
-    std::string document = documentFor(initDataWith({Receiver("Cut", "10.0.0.9", "id", 1)}));
-    document.replace(document.find("\"Cut\""), 5, R"("Cut \ud83d")");
-    auto program = startWith({RECEIVER_SELECTOR, document});
-    waitForPanel(*program);
+    struct Case {
+        const char* what;
+        std::string spelled; // the name as it stands in the document, quotes included
+        std::string repaired;
+    };
+    const std::vector<Case> cases{
+        {"ill-formed UTF-8",
+         "\"L\xC0\xAF"
+         "x\"",
+         "L\uFFFD\uFFFDx"},
+        // As JSON.stringify writes a name cut in the middle of an emoji.
+        {"an escape of half a surrogate pair", R"("Cut \ud83d")", "Cut \uFFFD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string document = documentFor(initDataWith({Receiver("NAME", "10.0.0.9", "id", 1)}));
+        document.replace(document.find("\"NAME\""), 6, c.spelled);
+        auto program = startWith({RECEIVER_SELECTOR, document});
+        waitForPanel(*program);
 
-    key("Tab");
-    key("space");
+        key("Tab");
+        key("space");
 
-    const std::string line = selectionLineFor(Receiver("Cut \uFFFD", "10.0.0.9", "id", 1), MediaType::tab);
-    EXPECT_EQ(program->waitForStandardOutputLine(), line);
-    key("Escape");
-    expectEndedCleanly(*program, line);
+        const std::string line = selectionLineFor(Receiver(c.repaired, "10.0.0.9", "id", 1), MediaType::tab);
+        EXPECT_EQ(program->waitForStandardOutputLine(), line);
+        key("Escape");
+        expectEndedCleanly(*program, line);
+    }
 }
 
 TEST_F(PanelOnXServerTest, TerminationSignalsEndItAtOnceAndAWrittenLineIsWhole)
@@ -423,25 +429,6 @@ TEST_F(TwoMonitorsTest, ThePanelOpensCentredOnTheMonitorUnderThePointer)
         key("Escape");
         expectEndedCleanly(*program, "");
     }
-}
-
-TEST_F(PanelOnXServerTest, IllFormedUtf8InTheArgumentIsShownAndWrittenAsReplacementCharacters)
-{
-    const std::string document = documentFor(initDataWith({Receiver("Lx", "10.0.0.9", "id", 1)}));
-    std::string illFormed = document;
-    illFormed.replace(illFormed.find("Lx"), 2,
-                      "L\xC0\xAF"
-                      "x");
-    auto program = startWith({RECEIVER_SELECTOR, illFormed});
-    waitForPanel(*program);
-
-    key("Tab");
-    key("space");
-
-    const std::string line = selectionLineFor(Receiver("L\uFFFD\uFFFDx", "10.0.0.9", "id", 1), MediaType::tab);
-    EXPECT_EQ(program->waitForStandardOutputLine(), line);
-    key("Escape");
-    expectEndedCleanly(*program, line);
 }
 
 TEST_F(PanelOnXServerTest, ASelectionThatCannotBeWrittenEndsWithTheWriteMessageAnd1)

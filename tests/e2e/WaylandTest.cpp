@@ -5,6 +5,7 @@
 // Where weston cannot run at all, the tests are skipped with weston's reason; once it runs,
 // everything is checked.
 #include "Documents.h"
+#include "ProgramEnd.h"
 #include "Subprocess.h"
 #include "Weston.h"
 #include "XSession.h"
@@ -74,16 +75,11 @@ protected:
         return log.substr(log.size() > 8000 ? log.size() - 8000 : 0);
     }
 
+    // Whether weston passed the last key on tells a key lost on its way from one the panel did not
+    // act on.
     void expectEndedCleanly(Subprocess& program, const std::string& standardOutput) const
     {
-        const std::optional<Exit> exit = program.waitForExit();
-        // Whether weston passed the last key on tells a key lost on its way from one the panel
-        // did not act on.
-        ASSERT_TRUE(exit.has_value()) << "the program did not end; the end of weston's log:\n" << westonLogTail();
-        EXPECT_TRUE(exit->exited) << "killed by signal " << exit->status;
-        EXPECT_EQ(exit->status, 0);
-        EXPECT_EQ(program.standardOutput(), standardOutput);
-        EXPECT_EQ(program.standardError(), "");
+        selector::testing::expectEndedCleanly(program, standardOutput, "the end of weston's log:\n" + westonLogTail());
     }
 
     XServer server;

@@ -5,6 +5,7 @@
 // of that is the user turning to another program, so none of it may close the panel. A click into
 // another window still does. Each test has its own X server and window manager.
 #include "Documents.h"
+#include "ProgramEnd.h"
 #include "Subprocess.h"
 #include "XSession.h"
 
@@ -110,16 +111,6 @@ public:
         xdo({"click", "1"});
     }
 
-    void expectEndedCleanly(const std::string& standardOutput)
-    {
-        const std::optional<Exit> exit = program->waitForExit();
-        ASSERT_TRUE(exit.has_value()) << "the program did not end";
-        EXPECT_TRUE(exit->exited);
-        EXPECT_EQ(exit->status, 0);
-        EXPECT_EQ(program->standardOutput(), standardOutput);
-        EXPECT_EQ(program->standardError(), "");
-    }
-
     // Gives the program time to do what it should not; a negative result cannot be waited for.
     static void settle()
     {
@@ -152,7 +143,7 @@ TEST_P(WindowManagerTest, DraggingTheTitleBarMovesThePanelWhichStaysAndStillCast
     EXPECT_TRUE(program->isRunning());
 
     clickIntoTheOtherWindow();
-    expectEndedCleanly(line);
+    expectEndedCleanly(*program, line);
 }
 
 TEST_P(WindowManagerTest, HoldingTheTitleBarAndAModifierDragInsideThePanelLeaveItRunning)
@@ -178,7 +169,7 @@ TEST_P(WindowManagerTest, HoldingTheTitleBarAndAModifierDragInsideThePanelLeaveI
     ASSERT_TRUE(program->isRunning()) << modifier << "+drag closed the panel";
 
     clickIntoTheOtherWindow();
-    expectEndedCleanly("");
+    expectEndedCleanly(*program, "");
 }
 
 TEST_P(WindowManagerTest, TheWindowMenuOpenedAndDismissedLeavesItRunning)
@@ -210,7 +201,7 @@ TEST_P(WindowManagerTest, TheWindowMenuOpenedAndDismissedLeavesItRunning)
     const std::string line = selectionLineFor(livingRoom(), MediaType::tab);
     EXPECT_EQ(program->waitForStandardOutputLine(), line);
     clickIntoTheOtherWindow();
-    expectEndedCleanly(line);
+    expectEndedCleanly(*program, line);
 }
 
 TEST_P(WindowManagerTest, SwitchingToTheOtherWindowWithAltTabEndsIt)
@@ -222,7 +213,7 @@ TEST_P(WindowManagerTest, SwitchingToTheOtherWindowWithAltTabEndsIt)
     key("Tab");
     settle();
     xdo({"keyup", "alt"});
-    expectEndedCleanly("");
+    expectEndedCleanly(*program, "");
     EXPECT_TRUE(waitUntil([&] { return client.focusedWindow() == otherWindow; }));
 }
 
