@@ -70,6 +70,18 @@ public:
         click(frame.x + frame.width - 8 - 50, frame.y + frame.height - 8 - 18);
     }
 
+    // Casts from the keyboard a line that cannot be written: the program must end by itself with
+    // status 1, not be killed.
+    void castExpectingFailure(Subprocess& program)
+    {
+        key("Tab");
+        key("space");
+        const std::optional<Exit> exit = program.waitForExit();
+        ASSERT_TRUE(exit.has_value()) << "the program did not end";
+        EXPECT_TRUE(exit->exited) << "killed by signal " << exit->status;
+        EXPECT_EQ(exit->status, 1);
+    }
+
     // Gives the program time to do what it should not; a negative result cannot be waited for.
     static void settle()
     {
@@ -267,24 +279,14 @@ TEST_F(PanelOnXServerTest, StreamsTheHostClosedNeverTakeTheDisplayConnectionsPla
         SCOPED_TRACE("standard output closed: the cast fails as a write, and says so");
         auto program = startWith({RECEIVER_SELECTOR, document}, std::nullopt, {STDOUT_FILENO});
         waitForPanel(*program);
-        key("Tab");
-        key("space");
-        const std::optional<Exit> exit = program->waitForExit();
-        ASSERT_TRUE(exit.has_value());
-        EXPECT_TRUE(exit->exited) << "killed by signal " << exit->status;
-        EXPECT_EQ(exit->status, 1);
+        castExpectingFailure(*program);
         EXPECT_EQ(program->standardError(), "Error: Failed to write output data");
     }
     {
         SCOPED_TRACE("standard error closed and a full disk: the failure still ends it with 1");
         auto program = startWith({RECEIVER_SELECTOR, document}, "/dev/full", {STDERR_FILENO});
         waitForPanel(*program);
-        key("Tab");
-        key("space");
-        const std::optional<Exit> exit = program->waitForExit();
-        ASSERT_TRUE(exit.has_value());
-        EXPECT_TRUE(exit->exited) << "killed by signal " << exit->status;
-        EXPECT_EQ(exit->status, 1);
+        castExpectingFailure(*program);
     }
     {
         SCOPED_TRACE("standard input and error closed: everything works as ever");
@@ -440,14 +442,7 @@ TEST_F(PanelOnXServerTest, ASelectionThatCannotBeWrittenEndsWithTheWriteMessageA
         waitForPanel(*program);
         if (!diskFull)
             program->closeStandardOutput();
-
-        key("Tab");
-        key("space");
-
-        const std::optional<Exit> exit = program->waitForExit();
-        ASSERT_TRUE(exit.has_value());
-        EXPECT_TRUE(exit->exited) << "killed by signal " << exit->status;
-        EXPECT_EQ(exit->status, 1);
+        castExpectingFailure(*program);
         EXPECT_EQ(program->standardError(), "Error: Failed to write output data");
     }
 }
