@@ -58,8 +58,9 @@ echo "without an argument: status 1, \"$message\""
 set +e
 receiver-selector "$(cat /tmp/input.json)" >/dev/null 2>/tmp/no-display; status=$?
 set -e
-[ $status = 1 ] || fail "without a display: status $status"
-echo "without a display: status 1"
+[ $status = 1 ] && grep -q "could not connect to display" /tmp/no-display ||
+  fail "without a display: status $status, \"$(cat /tmp/no-display)\""
+echo "without a display: status 1, Qt says why"
 
 apt-get install -y -qq xvfb x11-utils >/dev/null 2>&1
 Xvfb :7 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!

@@ -3,6 +3,7 @@
 // library, a person chooses with real key presses, and the host reports the choice while the panel
 // is still open. The same test runs on the build tree's programs and, with EXAMPLE_HOST and
 // RECEIVER_SELECTOR set, on the ones built against the installed package.
+#include "ProgramEnd.h"
 #include "Subprocess.h"
 #include "XSession.h"
 
@@ -75,15 +76,10 @@ TEST_F(ExampleHostTest, ReportsTheChoiceWhileThePanelIsOpenAndItsEndAfterwards)
     const std::string line = "casting screen to Bedroom at 192.168.1.42:8009 (bedroom-tv)\n";
     EXPECT_EQ(host->waitForStandardOutputLine(), line);
     EXPECT_TRUE(host->isRunning());
-    EXPECT_EQ(kill(selector, 0), 0) << "the panel closed with the choice";
+    EXPECT_TRUE(isAlive(selector)) << "the panel closed with the choice";
 
     client.takeFocus();
-    const std::optional<Exit> exit = host->waitForExit();
-    ASSERT_TRUE(exit.has_value());
-    EXPECT_TRUE(exit->exited);
-    EXPECT_EQ(exit->status, 0);
-    EXPECT_EQ(host->standardOutput(), line + "the panel closed with status 0\n");
-    EXPECT_EQ(host->standardError(), "");
+    expectEndedCleanly(*host, line + "the panel closed with status 0\n");
 }
 
 TEST_F(ExampleHostTest, ReportsAPanelClosedWithoutAChoice)
@@ -92,11 +88,7 @@ TEST_F(ExampleHostTest, ReportsAPanelClosedWithoutAChoice)
     waitForPanel(selectorOf(*host));
 
     key("Escape");
-    const std::optional<Exit> exit = host->waitForExit();
-    ASSERT_TRUE(exit.has_value());
-    EXPECT_EQ(exit->status, 0);
-    EXPECT_EQ(host->standardOutput(), "closed without choosing\n");
-    EXPECT_EQ(host->standardError(), "");
+    expectEndedCleanly(*host, "closed without choosing\n");
 }
 
 } // namespace

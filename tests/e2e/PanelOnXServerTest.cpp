@@ -82,12 +82,6 @@ public:
         EXPECT_EQ(exit->status, 1);
     }
 
-    // Gives the program time to do what it should not; a negative result cannot be waited for.
-    static void settle()
-    {
-        waitUntil([] { return false; }, 700ms);
-    }
-
     XServer server;
     XClient client;
 };
@@ -290,6 +284,8 @@ TEST_F(PanelOnXServerTest, StreamsTheHostClosedNeverTakeTheDisplayConnectionsPla
     }
     {
         SCOPED_TRACE("standard input and error closed: everything works as ever");
+        // With standard error closed nothing of it can be read here: what is checked is the line
+        // and the status.
         auto program = startWith({RECEIVER_SELECTOR, document}, std::nullopt, {STDIN_FILENO, STDERR_FILENO});
         waitForPanel(*program);
         key("Tab");

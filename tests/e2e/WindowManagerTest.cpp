@@ -111,12 +111,6 @@ public:
         xdo({"click", "1"});
     }
 
-    // Gives the program time to do what it should not; a negative result cannot be waited for.
-    static void settle()
-    {
-        waitUntil([] { return false; }, 700ms);
-    }
-
     XServer server;
     XClient client{server.display()};
     WindowManager windowManager{server.display(), GetParam()};

@@ -108,7 +108,7 @@ TEST_F(SelectorProcessTest, TheSelectionArrivesWhileThePanelIsStillOpen)
     EXPECT_EQ(selection->receiver().friendlyName(), kitchen().friendlyName());
     EXPECT_EQ(selection->receiver().port(), kitchen().port());
     EXPECT_EQ(selection->mediaType(), MediaType::screen);
-    EXPECT_EQ(kill(pid, 0), 0) << "the selector was ended by the selection";
+    EXPECT_TRUE(testing::isAlive(pid)) << "the selector was ended by the selection";
     EXPECT_EQ(process.pid(), pid);
 
     // The host no longer needs the panel.
@@ -288,7 +288,7 @@ TEST_F(SelectorProcessTest, GivingUpWaitingLeavesItRunningAndDestroyingTheObject
         SelectorProcess process = SelectorProcess::start(initDataWith({livingRoom()}), script("exec sleep 600"));
         pid = process.pid();
         EXPECT_EQ(process.outcomeWithin(50ms), std::nullopt);
-        EXPECT_EQ(kill(pid, 0), 0);
+        EXPECT_TRUE(testing::isAlive(pid));
         // Moved, the process has one owner still.
         SelectorProcess moved = std::move(process);
         EXPECT_EQ(moved.pid(), pid);

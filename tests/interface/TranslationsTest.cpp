@@ -41,7 +41,10 @@ int leftOf(const QWidget* widget, const LoadedPanel& loaded)
 class LocaleScope {
 public:
     explicit LocaleScope(QLocale::Language language) { QLocale::setDefault(QLocale(language)); }
-    ~LocaleScope() { QLocale::setDefault(QLocale::c()); }
+    ~LocaleScope() { QLocale::setDefault(before_); }
+
+private:
+    QLocale before_;
 };
 
 TEST(DirectionTest, FollowsTheFirstStrongCharacterOfTheHeadingAndTheCaptionThenTheLocale)

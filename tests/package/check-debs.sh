@@ -13,7 +13,11 @@ dev=$(ls "$out"/receiver-selector-dev_*.deb)
 
 fail() { echo "$*" >&2; exit 1; }
 field() { dpkg-deb -f "$1" "$2"; }
-holds() { dpkg-deb -c "$1" | awk '{print $6}' | grep -qx "./$2" || fail "$(basename "$1") lacks $2"; }
+# Each listing is taken whole first: grep -q stops reading early, which under pipefail would fail
+# the pipe it reads from.
+programFiles=$(dpkg-deb -c "$program" | awk '{print $6}')
+devFiles=$(dpkg-deb -c "$dev" | awk '{print $6}')
+holds() { grep -qx "./$2" <<<"$1" || fail "the $3 package lacks $2"; }
 
 [ "$(field "$program" Package)" = receiver-selector ] || fail "program package misnamed"
 [ "$(field "$dev" Package)" = receiver-selector-dev ] || fail "development package misnamed"
@@ -24,15 +28,15 @@ done
 [ "$(field "$program" Recommends)" = qt6-wayland ] || fail "qt6-wayland is not recommended"
 grep -q libboost-json1.81-dev <<<"$(field "$dev" Depends)" || fail "the development package lacks Boost.JSON"
 
-holds "$program" usr/bin/receiver-selector
-holds "$program" usr/lib/receiver-selector/receiver-selector-panel.so
-holds "$program" usr/share/man/man1/receiver-selector.1.gz
-holds "$program" usr/share/doc/receiver-selector/copyright
-holds "$dev" usr/include/receiver-selector/host/SelectorProcess.h
-holds "$dev" usr/lib/libreceiver-selector-host.a
-holds "$dev" usr/lib/cmake/ReceiverSelector/ReceiverSelectorConfig.cmake
-holds "$dev" usr/lib/pkgconfig/receiver-selector.pc
-holds "$dev" usr/share/doc/receiver-selector-dev/copyright
-if dpkg-deb -c "$program" | grep -q 'usr/include\|\.a$'; then fail "the program package holds development files"; fi
-if dpkg-deb -c "$dev" | grep -q 'usr/bin'; then fail "the development package holds the program"; fi
+holds "$programFiles" usr/bin/receiver-selector program
+holds "$programFiles" usr/lib/receiver-selector/receiver-selector-panel.so program
+holds "$programFiles" usr/share/man/man1/receiver-selector.1.gz program
+holds "$programFiles" usr/share/doc/receiver-selector/copyright program
+holds "$devFiles" usr/include/receiver-selector/host/SelectorProcess.h development
+holds "$devFiles" usr/lib/libreceiver-selector-host.a development
+holds "$devFiles" usr/lib/cmake/ReceiverSelector/ReceiverSelectorConfig.cmake development
+holds "$devFiles" usr/lib/pkgconfig/receiver-selector.pc development
+holds "$devFiles" usr/share/doc/receiver-selector-dev/copyright development
+if grep -q 'usr/include\|\.a$' <<<"$programFiles"; then fail "the program package holds development files"; fi
+if grep -q 'usr/bin' <<<"$devFiles"; then fail "the development package holds the program"; fi
 echo "$(basename "$program"): Depends: $depends"

@@ -33,16 +33,16 @@ if grep -q '^SELECTOR_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
          -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined
          -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined)
 fi
+compiler=$(grep '^CMAKE_CXX_COMPILER:' "$build/CMakeCache.txt" | cut -d= -f2)
 cmake -S "$source/tests/package" -B "$hostBuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER="$(grep '^CMAKE_CXX_COMPILER:' "$build/CMakeCache.txt" | cut -d= -f2)" \
+  -DCMAKE_CXX_COMPILER="$compiler" \
   -DCMAKE_PREFIX_PATH="$stage" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
   -DEXAMPLE_HOST_DIR="$source/examples/host" "${flags[@]}" >/dev/null
 cmake --build "$hostBuild"
 
-# Only the staged pkg-config file is searched.
-read -r -a pkgconfig <<<"$(PKG_CONFIG_PATH='' PKG_CONFIG_LIBDIR="$stage/lib/pkgconfig" \
-  pkg-config --cflags --libs receiver-selector)"
-compiler=$(grep '^CMAKE_CXX_COMPILER:' "$build/CMakeCache.txt" | cut -d= -f2)
+# Only the staged pkg-config file is searched. Taken first, so that its failure ends the script.
+pkgconfigFlags=$(PKG_CONFIG_PATH='' PKG_CONFIG_LIBDIR="$stage/lib/pkgconfig" pkg-config --cflags --libs receiver-selector)
+read -r -a pkgconfig <<<"$pkgconfigFlags"
 mkdir -p "$hostBuild/pkg-config"
 "$compiler" "${sanitize[@]}" -O1 "$source/examples/host/main.cpp" "${pkgconfig[@]}" \
   -o "$hostBuild/pkg-config/example-host"

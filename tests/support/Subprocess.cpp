@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -58,6 +59,17 @@ void check(int result, const char* what)
 void pauseBriefly()
 {
     std::this_thread::sleep_for(10ms);
+}
+
+bool isAlive(pid_t pid)
+{
+    // /proc/PID/stat: "PID (COMMAND) STATE ...", where the command may hold spaces and parentheses.
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(file, stat))
+        return false;
+    const std::size_t end = stat.rfind(')');
+    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'Z';
 }
 
 Subprocess::Subprocess(const std::vector<std::string>& arguments, const ProcessOptions& options)

@@ -97,4 +97,14 @@ bool waitUntil(Condition condition, std::chrono::milliseconds timeout = 20s)
     return true;
 }
 
+// Gives the program time to do what it should not; a negative result cannot be waited for.
+inline void settle()
+{
+    waitUntil([] { return false; }, 700ms);
+}
+
+// Whether the process `pid` still runs: not ended, and not only a zombie waiting for its parent,
+// which kill(pid, 0) would still find.
+bool isAlive(pid_t pid);
+
 } // namespace selector::testing

@@ -36,9 +36,6 @@ public:
     Weston(const Weston&) = delete;
     Weston& operator=(const Weston&) = delete;
 
-    const std::string& socketName() const { return socketName_; }
-    const std::string& runtimeDirectory() const { return runtimeDirectory_; }
-
     // What a Wayland client needs to reach this compositor and nothing else: no X display to fall
     // back to, and no protocol dump of its own on its standard error.
     std::map<std::string, std::optional<std::string>> clientEnvironment() const;
@@ -52,8 +49,6 @@ public:
     // it. A new frame after a key that changes what a window shows tells that the client has
     // taken in everything weston told it before the key, the keyboard's arrival included.
     std::size_t framesSinceTheKeyboardCame();
-
-    bool isRunning() { return process_->isRunning(); }
 
     // Everything weston has written so far: its messages and the protocol dump.
     const std::string& log();

@@ -58,6 +58,8 @@ WindowManager::WindowManager(const std::string& display, Kind kind) : kind_(kind
     process_ = std::make_unique<Subprocess>(command, options);
     // The window manager announces itself on the root window when it takes the screen over.
     Display* x = XOpenDisplay(display.c_str());
+    if (x == nullptr)
+        throw std::runtime_error("cannot open display " + display);
     const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
     const bool announced = waitUntil([&] {
         Atom type = 0;
