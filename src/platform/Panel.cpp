@@ -36,8 +36,7 @@ Panel::Panel() : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::Windo
 void Panel::setContentViewController(ViewControllerBase* viewController)
 {
     contentViewController_ = viewController;
-    QWidget* view = viewController->view();
-    layout()->addWidget(view);
+    QWidget* view = viewController->loadViewInto(layout());
     view->show();
     fitToScreen();
 }

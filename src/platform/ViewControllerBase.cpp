@@ -21,6 +21,17 @@ QWidget* ViewControllerBase::view()
     return view_;
 }
 
+QWidget* ViewControllerBase::loadViewInto(QLayout* layout)
+{
+    const bool making = view_ == nullptr;
+    if (making)
+        loadView();
+    layout->addWidget(view_);
+    if (making)
+        viewDidLoad();
+    return view_;
+}
+
 void ViewControllerBase::setView(QWidget* view)
 {
     view_ = view;

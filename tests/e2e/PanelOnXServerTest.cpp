@@ -397,14 +397,15 @@ TEST_F(PanelOnXServerTest, AnEmptyExtensionNameGivesAnEmptyTitleNotTheProgramsNa
 
 class TwoMonitorsTest : public PanelOnXServerTest {
 protected:
-    TwoMonitorsTest() : PanelOnXServerTest(2560)
+    explicit TwoMonitorsTest(int rightWidth = 1280) : PanelOnXServerTest(1280 + rightWidth)
     {
         // One X screen shown on two monitors side by side, as RandR describes a desktop of two.
         ProcessOptions options;
         options.environment = {{"DISPLAY", server.display()}};
+        const std::string right = std::to_string(rightWidth) + "/338x800/211+1280+0";
         for (const std::vector<std::string>& monitor :
              {std::vector<std::string>{"--setmonitor", "left", "1280/338x800/211+0+0", "screen"},
-              std::vector<std::string>{"--setmonitor", "right", "1280/338x800/211+1280+0", "none"}}) {
+              std::vector<std::string>{"--setmonitor", "right", right, "none"}}) {
             std::vector<std::string> command{"/usr/bin/xrandr"};
             command.insert(command.end(), monitor.begin(), monitor.end());
             const Completed result = runToCompletion(command, options);
@@ -427,6 +428,26 @@ TEST_F(TwoMonitorsTest, ThePanelOpensCentredOnTheMonitorUnderThePointer)
         key("Escape");
         expectEndedCleanly(*program, "");
     }
+}
+
+class NarrowSecondMonitorTest : public TwoMonitorsTest {
+protected:
+    NarrowSecondMonitorTest() : TwoMonitorsTest(600) {}
+};
+
+TEST_F(NarrowSecondMonitorTest, TextsTooWideForTheMonitorUnderThePointerAreFittedToThatMonitor)
+{
+    // A heading that would widen the panel to about 900 on the wide monitor.
+    const std::string longLabel(90, 'W');
+    xdotool(server.display(), {"mousemove", "1580", "400"});
+    auto program = start(
+        InitData({livingRoom()}, MediaType::tab, "Media Router", "Cast", "App", "Tab", "Screen", longLabel, "to"));
+    const Window panel = waitForPanel(*program);
+    const Rect frame = client.geometry(panel);
+    EXPECT_GE(frame.x, 1280) << "not on the monitor under the pointer";
+    EXPECT_LE(frame.x + frame.width, 1880) << "wider than the monitor: " << frame.width;
+    key("Escape");
+    expectEndedCleanly(*program, "");
 }
 
 TEST_F(PanelOnXServerTest, ASelectionThatCannotBeWrittenEndsWithTheWriteMessageAnd1)

@@ -3,6 +3,7 @@
 // (loadView, then viewDidLoad), and viewDidAppear runs each time it is shown in a window.
 #pragma once
 
+#include <QLayout>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -19,6 +20,9 @@ public:
     ~ViewControllerBase() override;
 
     QWidget* view();
+    // Makes the view, when it is not made yet, straight into `layout`, so that by viewDidLoad the
+    // view is in its window and knows the window's screen; adds a view made earlier as it is.
+    QWidget* loadViewInto(QLayout* layout);
 
     // Moves the keyboard focus to the view's next control (previous, when not `forward`), as Tab
     // (Shift+Tab) does, and tells whether it moved. No answer leaves the order to Qt, which
