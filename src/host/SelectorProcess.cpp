@@ -284,7 +284,9 @@ bool SelectorProcess::awaitExit(std::optional<Clock::time_point> deadline)
         drain(errFd_, err_);
         if (ready > 0 && (watched[0].revents & POLLIN) != 0)
             reap();
-        else if (ready == 0)
+        // A selector that keeps writing keeps poll from timing out: the deadline is looked at
+        // whatever poll said.
+        else if (deadline && Clock::now() >= *deadline)
             return false;
     }
     return exit_.has_value();

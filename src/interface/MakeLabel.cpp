@@ -2,11 +2,10 @@
 #include "receiver-selector/interface/MakeLabel.h"
 
 #include "QtText.h"
-#include "receiver-selector/platform/TruncatingLabel.h"
 
 namespace selector {
 
-QLabel* makeLabel(std::string_view text, double size, const QColor& color)
+platform::TruncatingLabel* makeLabel(std::string_view text, double size, const QColor& color)
 {
     // Plain text: QLabel would otherwise guess at markup, and a receiver called "<img src=...>"
     // would load an image.

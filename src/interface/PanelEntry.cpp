@@ -5,6 +5,7 @@
 #include "receiver-selector/interface/AppDelegate.h"
 #include "receiver-selector/platform/Application.h"
 #include "receiver-selector/platform/QuietMessages.h"
+#include "receiver-selector/platform/WindowSystem.h"
 
 #include <QApplication>
 
@@ -51,7 +52,7 @@ extern "C" __attribute__((visibility("default"))) int receiverSelectorRunPanel(s
     // turn for a read that no thread makes any more: the panel is gone but the process never ends,
     // and its host waits on it. Nothing is left to do by then (the selection was flushed when it
     // was written), so on Wayland the process ends without taking Qt down.
-    if (QGuiApplication::platformName() == u"wayland") {
+    if (selector::platform::onWayland()) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

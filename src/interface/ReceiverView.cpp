@@ -40,10 +40,11 @@ ReceiverView::ReceiverView(Receiver receiver, const InitData& initData, QWidget*
 
     QLabel* nameLabel = makeLabel(receiver_.friendlyName(), nameFontSize);
     nameLabel->setObjectName("nameLabel");
-    QLabel* addressLabel = makeLabel(address, platform::smallSystemFontSize, platform::secondaryLabelColor());
+    platform::TruncatingLabel* addressLabel =
+        makeLabel(address, platform::smallSystemFontSize, platform::secondaryLabelColor());
     addressLabel->setObjectName("addressLabel");
     // A long host is shortened in its middle, so that the port stays in view.
-    static_cast<platform::TruncatingLabel*>(addressLabel)->setElideMode(Qt::ElideMiddle);
+    addressLabel->setElideMode(Qt::ElideMiddle);
     auto* labelStack = new platform::StackView({nameLabel, addressLabel});
     labelStack->setObjectName("labelStack");
     labelStack->setAlignment(Alignment::leading);

@@ -121,9 +121,9 @@ void ViewController::viewDidLoad()
     const int available = view()->screen()->availableGeometry().width();
     const int captionWidth = ReceiverView::castButtonWidthFor(data.i18n_castButtonTitle());
     const int restOfRow = panelWidth - ReceiverView::standardCastButtonWidth;
-    panelWidth_ = std::min(
+    const int width = std::min(
         available, std::max({panelWidth, headingRow->sizeHint().width() + 2 * sides, restOfRow + captionWidth}));
-    castButtonWidth_ = std::min(captionWidth, panelWidth_ - restOfRow);
+    castButtonWidth_ = std::min(captionWidth, width - restOfRow);
     // Squeezed, the pop-up shortens its text like the labels beside it.
     mediaTypePopUpButton_->setMinimumWidth(
         mediaTypePopUpButton_->minimumSizeHint().width() -
@@ -149,7 +149,7 @@ void ViewController::viewDidLoad()
     auto* rootLayout = new QVBoxLayout(root);
     rootLayout->setContentsMargins(0, 0, 0, 0);
     rootLayout->addWidget(mainStack);
-    root->setFixedWidth(panelWidth_);
+    root->setFixedWidth(width);
 }
 
 void ViewController::viewDidAppear()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "receiver-selector/platform/EmptyTitle.h"
 
+#include "receiver-selector/platform/WindowSystem.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
@@ -61,10 +63,9 @@ void setEmptyTitle(QWindow* window)
 {
     if (window == nullptr)
         return;
-    const QString platform = QGuiApplication::platformName();
-    if (platform == u"xcb")
+    if (QGuiApplication::platformName() == u"xcb")
         setEmptyX11Title(window);
-    else if (platform.startsWith(u"wayland"))
+    else if (onWayland())
         setEmptyWaylandTitle(window);
 }
 

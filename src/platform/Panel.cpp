@@ -6,6 +6,7 @@
 #include "receiver-selector/platform/EmptyTitle.h"
 #include "receiver-selector/platform/HudStyle.h"
 #include "receiver-selector/platform/ViewControllerBase.h"
+#include "receiver-selector/platform/WindowSystem.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -45,7 +46,7 @@ void Panel::moveToScreenUnderPointer()
 {
     // Wayland tells a program where the pointer is only over its own windows, and it has none yet.
     QScreen* screen = nullptr;
-    if (!QGuiApplication::platformName().startsWith(u"wayland"))
+    if (!onWayland())
         screen = QGuiApplication::screenAt(QCursor::pos());
     setScreen(screen != nullptr ? screen : QGuiApplication::primaryScreen());
 }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace selector::platform {
 namespace {
@@ -19,11 +20,15 @@ QList<QByteArray>& heldBackPlatformWarnings()
     return warnings;
 }
 
+// Qt logs from whichever thread has something to say (the Wayland plugin's event thread, say).
+std::mutex heldBackLock;
+
 int fatalStatus = 1;
 
 void quietMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     const bool fromPlatformPlugin = context.category != nullptr && qstrncmp(context.category, "qt.qpa.", 7) == 0;
+    const std::lock_guard held(heldBackLock);
     if (type == QtFatalMsg) {
         for (const QByteArray& warning : heldBackPlatformWarnings())
             std::fprintf(stderr, "%s\n", warning.constData());

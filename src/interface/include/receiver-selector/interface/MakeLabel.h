@@ -3,9 +3,9 @@
 #pragma once
 
 #include "receiver-selector/platform/Appearance.h"
+#include "receiver-selector/platform/TruncatingLabel.h"
 
 #include <QColor>
-#include <QLabel>
 
 #include <string_view>
 
@@ -13,6 +13,7 @@ namespace selector {
 
 // `size` is in logical pixels; 0 keeps the desktop's standard size. The text is shown exactly as
 // given: never read as markup, line breaks kept.
-QLabel* makeLabel(std::string_view text, double size = 0, const QColor& color = platform::textColor());
+platform::TruncatingLabel* makeLabel(std::string_view text, double size = 0,
+                                     const QColor& color = platform::textColor());
 
 } // namespace selector

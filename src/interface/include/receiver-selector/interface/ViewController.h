@@ -79,8 +79,7 @@ private:
     TypeAhead typeAhead_;
     // After a cast every row is disabled, also those made later.
     bool cast_ = false;
-    // Set once the content is built: 350 and 100, unless the document's texts need more.
-    int panelWidth_ = 0;
+    // Set once the content is built: 100, unless the caption needs more.
     int castButtonWidth_ = 0;
     QTimer rowsInBackground_;
     // The rows below it all exist.

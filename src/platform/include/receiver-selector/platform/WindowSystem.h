@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+// Which window system Qt's platform plugin speaks to, where the panel has to act differently.
+#pragma once
+
+#include <QGuiApplication>
+
+namespace selector::platform {
+
+// Wayland, through any of Qt's Wayland plugins ("wayland", "wayland-egl", ...).
+inline bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(u"wayland");
+}
+
+} // namespace selector::platform
