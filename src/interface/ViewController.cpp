@@ -131,7 +131,6 @@ void ViewController::viewDidLoad()
 
     // The rows scroll under the heading row, which stays in view. Only the rows that the first
     // screenful can show are made now; the others when they are scrolled to or reached.
-    receiverViews_.assign(data.receivers().size(), nullptr);
     if (!data.receivers().empty()) {
         receiverList_ = new platform::LazyColumn(data.receivers().size(), [this](std::size_t index, QWidget* parent) {
             return makeReceiverView(index, parent);
@@ -158,10 +157,20 @@ void ViewController::viewDidAppear()
     qobject_cast<platform::Panel*>(view()->window())->setTitle(toQString(initData().i18n_extensionName()));
 }
 
+std::vector<ReceiverView*> ViewController::receiverViews() const
+{
+    std::vector<ReceiverView*> rows;
+    const std::size_t count = receiverList_ != nullptr ? receiverList_->count() : 0;
+    rows.reserve(count);
+    for (std::size_t index = 0; index < count; ++index)
+        rows.push_back(static_cast<ReceiverView*>(receiverList_->existingItem(index)));
+    return rows;
+}
+
 ReceiverView* ViewController::receiverView(std::size_t index)
 {
-    receiverList_->item(index);
-    return receiverViews_.at(index);
+    // The column makes its items with makeReceiverView.
+    return static_cast<ReceiverView*>(receiverList_->item(index));
 }
 
 ReceiverView* ViewController::makeReceiverView(std::size_t index, QWidget* parent)
@@ -173,7 +182,6 @@ ReceiverView* ViewController::makeReceiverView(std::size_t index, QWidget* paren
     row->castButton()->installEventFilter(this);
     if (cast_)
         row->setCastEnabled(false);
-    receiverViews_[index] = row;
     return row;
 }
 
@@ -199,7 +207,7 @@ std::optional<bool> ViewController::moveFocus(bool forward)
     if (cast_)
         return false;
     // Stops: 0 is the pop-up, 1 to N the rows.
-    const std::size_t stops = receiverViews_.size() + 1;
+    const std::size_t stops = receiverList_->count() + 1;
     const std::optional<std::size_t> row = rowOf(QApplication::focusWidget());
     const std::size_t current = row.has_value() ? *row + 1 : 0;
     const std::size_t next = forward ? (current + 1) % stops : (current + stops - 1) % stops;
@@ -236,7 +244,7 @@ bool ViewController::moveFocusFor(const QKeyEvent& event)
         return false;
 
     const std::optional<std::size_t> current = rowOf(QApplication::focusWidget());
-    const std::size_t last = receiverViews_.size() - 1;
+    const std::size_t last = receiverList_->count() - 1;
     const std::size_t page = receiverList_->itemsPerPage();
     if (modifiers == Qt::NoModifier) {
         switch (event.key()) {
@@ -286,9 +294,9 @@ void ViewController::makeSomeMissingRows()
     // A slice of a frame at a time, so that input is never kept waiting.
     constexpr auto slice = std::chrono::milliseconds(4);
     const auto until = std::chrono::steady_clock::now() + slice;
-    while (firstMissingRow_ < receiverViews_.size() && std::chrono::steady_clock::now() < until)
+    while (firstMissingRow_ < receiverList_->count() && std::chrono::steady_clock::now() < until)
         receiverView(firstMissingRow_++);
-    if (firstMissingRow_ == receiverViews_.size())
+    if (firstMissingRow_ == receiverList_->count())
         rowsInBackground_.stop();
 }
 
@@ -303,7 +311,7 @@ void ViewController::didCast(Receiver receiver)
     // cast moves nothing.
     cast_ = true;
     mediaTypePopUpButton_->setEnabled(false);
-    for (ReceiverView* row : receiverViews_) {
+    for (ReceiverView* row : receiverViews()) {
         if (row != nullptr)
             row->setCastEnabled(false);
     }

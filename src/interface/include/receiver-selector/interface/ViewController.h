@@ -39,7 +39,7 @@ public:
 
     // One entry per receiver, in input order. A row is made when it is first needed, scrolled
     // into view or reached by the keyboard, and the entry is null until then.
-    const std::vector<ReceiverView*>& receiverViews() const { return receiverViews_; }
+    std::vector<ReceiverView*> receiverViews() const;
     // The row of the receiver at `index`, made now if need be.
     ReceiverView* receiverView(std::size_t index);
     // Null when the document has no receivers.
@@ -74,7 +74,6 @@ private:
 
     InitData initData_;
     QComboBox* mediaTypePopUpButton_ = nullptr;
-    std::vector<ReceiverView*> receiverViews_;
     platform::LazyColumn* receiverList_ = nullptr;
     TypeAhead typeAhead_;
     // After a cast every row is disabled, also those made later.
