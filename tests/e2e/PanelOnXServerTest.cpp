@@ -385,11 +385,8 @@ TEST_F(PanelOnXServerTest, AnEmptyExtensionNameGivesAnEmptyTitleNotTheProgramsNa
 
     // The title window managers show is there, and empty (xprop prints nothing after the "=", and
     // "not found." for a title that is missing).
-    ProcessOptions options;
-    options.environment = {{"DISPLAY", server.display()}};
-    const Completed property =
-        runToCompletion({"/usr/bin/xprop", "-id", std::to_string(panel), "_NET_WM_NAME"}, options);
-    EXPECT_EQ(property.standardOutput, "_NET_WM_NAME(UTF8_STRING) = \n");
+    EXPECT_EQ(runOnDisplay(server.display(), {"/usr/bin/xprop", "-id", std::to_string(panel), "_NET_WM_NAME"}),
+              "_NET_WM_NAME(UTF8_STRING) = \n");
 
     key("Escape");
     expectEndedCleanly(*program, "");
@@ -400,18 +397,9 @@ protected:
     explicit TwoMonitorsTest(int rightWidth = 1280) : PanelOnXServerTest(1280 + rightWidth)
     {
         // One X screen shown on two monitors side by side, as RandR describes a desktop of two.
-        ProcessOptions options;
-        options.environment = {{"DISPLAY", server.display()}};
         const std::string right = std::to_string(rightWidth) + "/338x800/211+1280+0";
-        for (const std::vector<std::string>& monitor :
-             {std::vector<std::string>{"--setmonitor", "left", "1280/338x800/211+0+0", "screen"},
-              std::vector<std::string>{"--setmonitor", "right", right, "none"}}) {
-            std::vector<std::string> command{"/usr/bin/xrandr"};
-            command.insert(command.end(), monitor.begin(), monitor.end());
-            const Completed result = runToCompletion(command, options);
-            if (!result.exit.exited || result.exit.status != 0)
-                throw std::runtime_error("xrandr failed: " + result.standardError);
-        }
+        runOnDisplay(server.display(), {"/usr/bin/xrandr", "--setmonitor", "left", "1280/338x800/211+0+0", "screen"});
+        runOnDisplay(server.display(), {"/usr/bin/xrandr", "--setmonitor", "right", right, "none"});
     }
 };
 

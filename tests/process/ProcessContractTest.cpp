@@ -90,8 +90,13 @@ TEST(ProcessContractTest, WithoutItsPanelModuleAValidDocumentEndsWith1AndSaysWha
     std::filesystem::copy_file(RECEIVER_SELECTOR, alone);
     std::filesystem::permissions(alone, std::filesystem::perms::owner_all);
 
-    const Completed result = runToCompletion({alone.string(), documentFor(initDataWith({livingRoom()}))});
-    std::filesystem::remove_all(directory);
+    const struct Removal {
+        const char* directory;
+        ~Removal() { std::filesystem::remove_all(directory); }
+    } removal{directory};
+
+    const Completed result =
+        runToCompletion({alone.string(), documentFor(initDataWith({livingRoom()}))}, withoutDisplay());
 
     EXPECT_TRUE(result.exit.exited);
     EXPECT_EQ(result.exit.status, 1);

@@ -374,15 +374,21 @@ std::vector<Window> XClient::mappedTopLevels()
     return windows;
 }
 
-void xdotool(const std::string& display, const std::vector<std::string>& arguments)
+std::string runOnDisplay(const std::string& display, const std::vector<std::string>& command)
 {
-    std::vector<std::string> command{"/usr/bin/xdotool"};
-    command.insert(command.end(), arguments.begin(), arguments.end());
     ProcessOptions options;
     options.environment = {{"DISPLAY", display}};
     const Completed result = runToCompletion(command, options);
     if (!result.exit.exited || result.exit.status != 0)
-        throw std::runtime_error("xdotool failed: " + result.standardError);
+        throw std::runtime_error(command.front() + " failed: " + result.standardError);
+    return result.standardOutput;
+}
+
+void xdotool(const std::string& display, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command{"/usr/bin/xdotool"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    runOnDisplay(display, command);
 }
 
 } // namespace selector::testing

@@ -108,6 +108,10 @@ private:
     Window ownWindow_ = 0;
 };
 
+// Runs an X client (its full path first) against the display and gives what it printed; throws
+// when it fails.
+std::string runOnDisplay(const std::string& display, const std::vector<std::string>& command);
+
 // Runs xdotool against the display: a real key press or click through the XTEST extension.
 void xdotool(const std::string& display, const std::vector<std::string>& arguments);
 
