@@ -44,8 +44,10 @@ void setEmptyWaylandTitle(QWindow* window)
     // to start on X11.
     constexpr std::uint32_t setTitleRequest = 2;
     void* toplevel = QGuiApplication::platformNativeInterface()->nativeResourceForWindow("xdg_toplevel", window);
+    if (toplevel == nullptr)
+        return; // not on screen yet: the title goes out as it is shown
     void* library = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_NOLOAD);
-    if (toplevel == nullptr || library == nullptr)
+    if (library == nullptr)
         return;
     using Marshal = void* (*)(void* proxy, std::uint32_t opcode, const void* interface, std::uint32_t version,
                               std::uint32_t flags, ...);
