@@ -12,27 +12,6 @@
 namespace selector::fuzz {
 namespace {
 
-// The records have no equality of their own, on purpose; the fuzzer compares them field by field.
-bool same(const Receiver& a, const Receiver& b)
-{
-    return a.friendlyName() == b.friendlyName() && a.host() == b.host() && a.id() == b.id() && a.port() == b.port();
-}
-
-bool same(const InitData& a, const InitData& b)
-{
-    if (a.receivers().size() != b.receivers().size())
-        return false;
-    for (std::size_t i = 0; i < a.receivers().size(); ++i) {
-        if (!same(a.receivers()[i], b.receivers()[i]))
-            return false;
-    }
-    return a.defaultMediaType() == b.defaultMediaType() && a.i18n_extensionName() == b.i18n_extensionName() &&
-           a.i18n_castButtonTitle() == b.i18n_castButtonTitle() && a.i18n_mediaTypeApp() == b.i18n_mediaTypeApp() &&
-           a.i18n_mediaTypeTab() == b.i18n_mediaTypeTab() && a.i18n_mediaTypeScreen() == b.i18n_mediaTypeScreen() &&
-           a.i18n_mediaSelectCastLabel() == b.i18n_mediaSelectCastLabel() &&
-           a.i18n_mediaSelectToLabel() == b.i18n_mediaSelectToLabel();
-}
-
 std::expected<InitData, Failure> read(std::string_view argument)
 {
     return readInitData(std::vector<std::string>{"receiver-selector", std::string(argument)});
@@ -52,14 +31,14 @@ std::optional<std::string> violatedByRepair(std::string_view argument)
 
 std::optional<std::string> violatedBySelections(const InitData& initData)
 {
-    for (const Receiver& receiver : initData.receivers()) {
-        const WriteResult<std::string> line = encodeJson(ReceiverSelection(receiver, initData.defaultMediaType()));
+    for (const Receiver& receiver : initData.receivers) {
+        const WriteResult<std::string> line = encodeJson(ReceiverSelection(receiver, initData.defaultMediaType));
         if (!line)
             return "a receiver that was read cannot be written as a selection";
         if (line->find_first_of("\r\n") != std::string::npos)
             return "a selection holds a line break inside its line";
         const ReadResult<ReceiverSelection> back = decodeJson<ReceiverSelection>(*line);
-        if (!back || !same(back->receiver(), receiver) || back->mediaType() != initData.defaultMediaType())
+        if (!back || back->receiver != receiver || back->mediaType != initData.defaultMediaType)
             return "a selection does not read back equal";
     }
     return std::nullopt;
@@ -79,10 +58,10 @@ std::optional<std::string> violatedProperty(std::string_view argument)
     if (!written)
         return "a document that was read cannot be written";
     const ReadResult<InitData> direct = decodeJson<InitData>(*written);
-    if (!direct || !same(*direct, *initData))
+    if (!direct || *direct != *initData)
         return "a written document does not read back equal";
     const std::expected<InitData, Failure> again = read(*written);
-    if (!again || !same(*again, *initData))
+    if (!again || *again != *initData)
         return "a written document does not read back equal as an argument";
     return violatedBySelections(*initData);
 }

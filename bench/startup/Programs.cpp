@@ -32,7 +32,7 @@ std::vector<std::string> theDocument(const Rows& rows)
 // What the dialog tools show for a receiver in one line of text.
 std::string lineFor(const Receiver& receiver)
 {
-    return receiver.friendlyName() + "  " + addressOf(receiver);
+    return receiver.friendlyName + "  " + addressOf(receiver);
 }
 
 } // namespace
@@ -43,7 +43,7 @@ std::vector<Program> programsToMeasure(const std::string& selectorPath, const st
     const auto nameAndAddressColumns = [](const Rows& rows) {
         std::vector<std::string> arguments{"--list", "--column=Name", "--column=Address"};
         for (const Receiver& receiver : rows.receivers) {
-            arguments.push_back(receiver.friendlyName());
+            arguments.push_back(receiver.friendlyName);
             arguments.push_back(addressOf(receiver));
         }
         return arguments;
@@ -51,7 +51,7 @@ std::vector<Program> programsToMeasure(const std::string& selectorPath, const st
     const auto radioList = [](const Rows& rows) {
         std::vector<std::string> arguments{"--radiolist", "Cast to"};
         for (const Receiver& receiver : rows.receivers) {
-            arguments.push_back(receiver.id());
+            arguments.push_back(receiver.id);
             arguments.push_back(lineFor(receiver));
             arguments.emplace_back("off");
         }

@@ -73,7 +73,7 @@ std::string inputDocumentFor(const std::vector<Receiver>& receivers)
 
 std::string addressOf(const Receiver& receiver)
 {
-    return receiver.host() + ':' + std::to_string(receiver.port());
+    return receiver.host + ':' + std::to_string(receiver.port);
 }
 
 } // namespace selector::bench

@@ -27,13 +27,22 @@ const char* mediaName(MediaType mediaType)
 
 InitData offer()
 {
-    return InitData(
-        {
-            Receiver("Living room", "192.168.1.20", "living-room-1", 8009),
-            Receiver("Kitchen", "192.168.1.31", "kitchen-speaker", 8009),
-            Receiver("Bedroom", "192.168.1.42", "bedroom-tv", 8009),
-        },
-        MediaType::tab, "Media Router", "Cast", "App", "Tab", "Screen", "Cast", "to");
+    return InitData{
+        .receivers =
+            {
+                {.friendlyName = "Living room", .host = "192.168.1.20", .id = "living-room-1", .port = 8009},
+                {.friendlyName = "Kitchen", .host = "192.168.1.31", .id = "kitchen-speaker", .port = 8009},
+                {.friendlyName = "Bedroom", .host = "192.168.1.42", .id = "bedroom-tv", .port = 8009},
+            },
+        .defaultMediaType = MediaType::tab,
+        .i18n_extensionName = "Media Router",
+        .i18n_castButtonTitle = "Cast",
+        .i18n_mediaTypeApp = "App",
+        .i18n_mediaTypeTab = "Tab",
+        .i18n_mediaTypeScreen = "Screen",
+        .i18n_mediaSelectCastLabel = "Cast",
+        .i18n_mediaSelectToLabel = "to",
+    };
 }
 
 // How the selector ended, for a person.
@@ -60,10 +69,10 @@ int main(int argc, char** argv)
     const SelectorOutcome& outcome = selector.outcome();
 
     if (const auto* selection = std::get_if<ReceiverSelection>(&outcome)) {
-        const Receiver& receiver = selection->receiver();
-        std::printf("casting %s to %s at %s:%lld (%s)\n", mediaName(selection->mediaType()),
-                    receiver.friendlyName().c_str(), receiver.host().c_str(), static_cast<long long>(receiver.port()),
-                    receiver.id().c_str());
+        const Receiver& receiver = selection->receiver;
+        std::printf("casting %s to %s at %s:%lld (%s)\n", mediaName(selection->mediaType),
+                    receiver.friendlyName.c_str(), receiver.host.c_str(), static_cast<long long>(receiver.port),
+                    receiver.id.c_str());
         std::fflush(stdout);
         // A real host starts the cast here. The panel shows its spinner until the user turns away
         // from it; the host could also end it at once with selector.terminate().

@@ -26,7 +26,7 @@ QString literalCaption(const QString& caption)
 
 std::string addressText(const Receiver& receiver)
 {
-    return receiver.host() + ':' + std::to_string(receiver.port());
+    return receiver.host + ':' + std::to_string(receiver.port);
 }
 
 ReceiverView::ReceiverView(Receiver receiver, const InitData& initData, QWidget* parent)
@@ -38,7 +38,7 @@ ReceiverView::ReceiverView(Receiver receiver, const InitData& initData, QWidget*
     setObjectName("receiverView");
     const std::string address = addressText(receiver_);
 
-    QLabel* nameLabel = makeLabel(receiver_.friendlyName(), nameFontSize);
+    QLabel* nameLabel = makeLabel(receiver_.friendlyName, nameFontSize);
     nameLabel->setObjectName("nameLabel");
     platform::TruncatingLabel* addressLabel =
         makeLabel(address, platform::smallSystemFontSize, platform::secondaryLabelColor());
@@ -51,7 +51,7 @@ ReceiverView::ReceiverView(Receiver receiver, const InitData& initData, QWidget*
     labelStack->setOrientation(Qt::Vertical);
     labelStack->setSpacing(4.0);
 
-    const QString caption = toQString(initData.i18n_castButtonTitle());
+    const QString caption = toQString(initData.i18n_castButtonTitle);
     caption_ = caption;
     castButton_->setObjectName("castButton");
     castButton_->setText(literalCaption(caption));
@@ -59,7 +59,7 @@ ReceiverView::ReceiverView(Receiver receiver, const InitData& initData, QWidget*
     // Return presses the focused button as Space does; no button is pressed by Return elsewhere.
     castButton_->setAutoDefault(true);
     // A screen reader hears which receiver the button casts to, in the document's own words.
-    const QString name = toQString(receiver_.friendlyName());
+    const QString name = toQString(receiver_.friendlyName);
     castButton_->setAccessibleName(name.isEmpty() ? caption : caption + u' ' + name);
     castButton_->setAccessibleDescription(toQString(address));
     connect(castButton_, &QPushButton::clicked, this, &ReceiverView::onCast);

@@ -49,7 +49,7 @@ std::optional<std::size_t> TypeAhead::extend(const QString& letters, std::chrono
 
 bool TypeAhead::nameBeginsWith(std::size_t index, const QString& prefix) const
 {
-    return toQString(receivers_[index].friendlyName()).startsWith(prefix, Qt::CaseInsensitive);
+    return toQString(receivers_[index].friendlyName).startsWith(prefix, Qt::CaseInsensitive);
 }
 
 } // namespace selector

@@ -31,7 +31,7 @@ constexpr int edgeInset = 8;
 Qt::LayoutDirection layoutDirectionFor(const InitData& data)
 {
     for (const std::string& text :
-         {data.i18n_mediaSelectCastLabel(), data.i18n_mediaSelectToLabel(), data.i18n_castButtonTitle()}) {
+         {data.i18n_mediaSelectCastLabel, data.i18n_mediaSelectToLabel, data.i18n_castButtonTitle}) {
         for (const char32_t character : toQString(text).toUcs4()) {
             switch (QChar::direction(character)) {
             case QChar::DirL: return Qt::LeftToRight;
@@ -46,7 +46,7 @@ Qt::LayoutDirection layoutDirectionFor(const InitData& data)
 
 } // namespace
 
-ViewController::ViewController(InitData initData) : initData_(std::move(initData)), typeAhead_(initData_.receivers())
+ViewController::ViewController(InitData initData) : initData_(std::move(initData)), typeAhead_(initData_.receivers)
 {
     rowsInBackground_.setInterval(0);
     connect(&rowsInBackground_, &QTimer::timeout, this, &ViewController::makeSomeMissingRows);
@@ -82,15 +82,15 @@ void ViewController::viewDidLoad()
     mediaTypePopUpButton_->setObjectName("mediaTypePopUpButton");
     // One item per media type, in the order of their values, even when two texts are equal, so
     // that an item's index is always the value of its media type.
-    mediaTypePopUpButton_->addItems({toQString(data.i18n_mediaTypeApp()), toQString(data.i18n_mediaTypeTab()),
-                                     toQString(data.i18n_mediaTypeScreen())});
-    mediaTypePopUpButton_->setCurrentIndex(static_cast<int>(rawValue(data.defaultMediaType())));
+    mediaTypePopUpButton_->addItems(
+        {toQString(data.i18n_mediaTypeApp), toQString(data.i18n_mediaTypeTab), toQString(data.i18n_mediaTypeScreen)});
+    mediaTypePopUpButton_->setCurrentIndex(static_cast<int>(rawValue(data.defaultMediaType)));
     mediaTypePopUpButton_->installEventFilter(this);
     connect(mediaTypePopUpButton_, &QComboBox::currentIndexChanged, this, &ViewController::updatePopUpToolTip);
 
-    QLabel* castLabel = makeLabel(data.i18n_mediaSelectCastLabel());
+    QLabel* castLabel = makeLabel(data.i18n_mediaSelectCastLabel);
     castLabel->setObjectName("castLabel");
-    QLabel* toLabel = makeLabel(data.i18n_mediaSelectToLabel());
+    QLabel* toLabel = makeLabel(data.i18n_mediaSelectToLabel);
     toLabel->setObjectName("toLabel");
     // A screen reader says what the pop-up chooses in the document's words: the two labels around
     // it label it ("Cast … to" makes "Cast to"). Screen readers on Linux take a pop-up's label from
@@ -98,7 +98,7 @@ void ViewController::viewDidLoad()
     castLabel->setBuddy(mediaTypePopUpButton_);
     toLabel->setBuddy(mediaTypePopUpButton_);
     QStringList heading;
-    for (const std::string& text : {data.i18n_mediaSelectCastLabel(), data.i18n_mediaSelectToLabel()}) {
+    for (const std::string& text : {data.i18n_mediaSelectCastLabel, data.i18n_mediaSelectToLabel}) {
         if (!text.empty())
             heading.append(toQString(text));
     }
@@ -119,7 +119,7 @@ void ViewController::viewDidLoad()
     // texts widen the buttons to their caption and the panel to the heading and the buttons, up to
     // the width the screen has; only past that is a text shortened, whole in its tooltip.
     const int available = view()->screen()->availableGeometry().width();
-    const int captionWidth = ReceiverView::castButtonWidthFor(data.i18n_castButtonTitle());
+    const int captionWidth = ReceiverView::castButtonWidthFor(data.i18n_castButtonTitle);
     const int restOfRow = panelWidth - ReceiverView::standardCastButtonWidth;
     const int width = std::min(
         available, std::max({panelWidth, headingRow->sizeHint().width() + 2 * sides, restOfRow + captionWidth}));
@@ -131,8 +131,8 @@ void ViewController::viewDidLoad()
 
     // The rows scroll under the heading row, which stays in view. Only the rows that the first
     // screenful can show are made now; the others when they are scrolled to or reached.
-    if (!data.receivers().empty()) {
-        receiverList_ = new platform::LazyColumn(data.receivers().size(), [this](std::size_t index, QWidget* parent) {
+    if (!data.receivers.empty()) {
+        receiverList_ = new platform::LazyColumn(data.receivers.size(), [this](std::size_t index, QWidget* parent) {
             return makeReceiverView(index, parent);
         });
         receiverList_->setObjectName("receiverList");
@@ -154,7 +154,7 @@ void ViewController::viewDidLoad()
 void ViewController::viewDidAppear()
 {
     // Shown as a view controller's view, the view's window is always a panel.
-    qobject_cast<platform::Panel*>(view()->window())->setTitle(toQString(initData().i18n_extensionName()));
+    qobject_cast<platform::Panel*>(view()->window())->setTitle(toQString(initData().i18n_extensionName));
 }
 
 std::vector<ReceiverView*> ViewController::receiverViews() const
@@ -175,7 +175,7 @@ ReceiverView* ViewController::receiverView(std::size_t index)
 
 ReceiverView* ViewController::makeReceiverView(std::size_t index, QWidget* parent)
 {
-    auto* row = new ReceiverView(initData_.receivers()[index], initData_, parent);
+    auto* row = new ReceiverView(initData_.receivers[index], initData_, parent);
     if (castButtonWidth_ != ReceiverView::standardCastButtonWidth)
         row->setCastButtonWidth(castButtonWidth_);
     row->setReceiverViewDelegate(this);

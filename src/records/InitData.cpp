@@ -3,22 +3,6 @@
 
 namespace selector {
 
-InitData::InitData(std::vector<Receiver> receivers, MediaType defaultMediaType, std::string i18n_extensionName,
-                   std::string i18n_castButtonTitle, std::string i18n_mediaTypeApp, std::string i18n_mediaTypeTab,
-                   std::string i18n_mediaTypeScreen, std::string i18n_mediaSelectCastLabel,
-                   std::string i18n_mediaSelectToLabel)
-    : receivers_(std::move(receivers)),
-      defaultMediaType_(defaultMediaType),
-      i18n_extensionName_(std::move(i18n_extensionName)),
-      i18n_castButtonTitle_(std::move(i18n_castButtonTitle)),
-      i18n_mediaTypeApp_(std::move(i18n_mediaTypeApp)),
-      i18n_mediaTypeTab_(std::move(i18n_mediaTypeTab)),
-      i18n_mediaTypeScreen_(std::move(i18n_mediaTypeScreen)),
-      i18n_mediaSelectCastLabel_(std::move(i18n_mediaSelectCastLabel)),
-      i18n_mediaSelectToLabel_(std::move(i18n_mediaSelectToLabel))
-{
-}
-
 ReadResult<InitData> readJson(const boost::json::value& value, const JsonPath& path, std::type_identity<InitData>)
 {
     using enum InitDataKey;
@@ -33,9 +17,17 @@ ReadResult<InitData> readJson(const boost::json::value& value, const JsonPath& p
     auto mediaSelectCastLabel = object.read<std::string>(initDataKeys.text(i18n_mediaSelectCastLabel));
     auto mediaSelectToLabel = object.read<std::string>(initDataKeys.text(i18n_mediaSelectToLabel));
     return object.finish([&] {
-        return InitData(std::move(*receiversValue), *defaultMediaTypeValue, std::move(*extensionName),
-                        std::move(*castButtonTitle), std::move(*mediaTypeApp), std::move(*mediaTypeTab),
-                        std::move(*mediaTypeScreen), std::move(*mediaSelectCastLabel), std::move(*mediaSelectToLabel));
+        return InitData{
+            .receivers = std::move(*receiversValue),
+            .defaultMediaType = *defaultMediaTypeValue,
+            .i18n_extensionName = std::move(*extensionName),
+            .i18n_castButtonTitle = std::move(*castButtonTitle),
+            .i18n_mediaTypeApp = std::move(*mediaTypeApp),
+            .i18n_mediaTypeTab = std::move(*mediaTypeTab),
+            .i18n_mediaTypeScreen = std::move(*mediaTypeScreen),
+            .i18n_mediaSelectCastLabel = std::move(*mediaSelectCastLabel),
+            .i18n_mediaSelectToLabel = std::move(*mediaSelectToLabel),
+        };
     });
 }
 
@@ -43,15 +35,15 @@ WriteResult<boost::json::value> writeJson(const InitData& initData, const JsonPa
 {
     using enum InitDataKey;
     ObjectWriter object(path);
-    object.write(initDataKeys.text(receivers), initData.receivers());
-    object.write(initDataKeys.text(defaultMediaType), initData.defaultMediaType());
-    object.write(initDataKeys.text(i18n_extensionName), initData.i18n_extensionName());
-    object.write(initDataKeys.text(i18n_castButtonTitle), initData.i18n_castButtonTitle());
-    object.write(initDataKeys.text(i18n_mediaTypeApp), initData.i18n_mediaTypeApp());
-    object.write(initDataKeys.text(i18n_mediaTypeTab), initData.i18n_mediaTypeTab());
-    object.write(initDataKeys.text(i18n_mediaTypeScreen), initData.i18n_mediaTypeScreen());
-    object.write(initDataKeys.text(i18n_mediaSelectCastLabel), initData.i18n_mediaSelectCastLabel());
-    object.write(initDataKeys.text(i18n_mediaSelectToLabel), initData.i18n_mediaSelectToLabel());
+    object.write(initDataKeys.text(receivers), initData.receivers);
+    object.write(initDataKeys.text(defaultMediaType), initData.defaultMediaType);
+    object.write(initDataKeys.text(i18n_extensionName), initData.i18n_extensionName);
+    object.write(initDataKeys.text(i18n_castButtonTitle), initData.i18n_castButtonTitle);
+    object.write(initDataKeys.text(i18n_mediaTypeApp), initData.i18n_mediaTypeApp);
+    object.write(initDataKeys.text(i18n_mediaTypeTab), initData.i18n_mediaTypeTab);
+    object.write(initDataKeys.text(i18n_mediaTypeScreen), initData.i18n_mediaTypeScreen);
+    object.write(initDataKeys.text(i18n_mediaSelectCastLabel), initData.i18n_mediaSelectCastLabel);
+    object.write(initDataKeys.text(i18n_mediaSelectToLabel), initData.i18n_mediaSelectToLabel);
     return object.finish();
 }
 

@@ -3,11 +3,6 @@
 
 namespace selector {
 
-Receiver::Receiver(std::string friendlyName, std::string host, std::string id, std::int64_t port)
-    : friendlyName_(std::move(friendlyName)), host_(std::move(host)), id_(std::move(id)), port_(port)
-{
-}
-
 ReadResult<Receiver> readJson(const boost::json::value& value, const JsonPath& path, std::type_identity<Receiver>)
 {
     using enum ReceiverKey;
@@ -17,7 +12,10 @@ ReadResult<Receiver> readJson(const boost::json::value& value, const JsonPath& p
     auto idValue = object.read<std::string>(receiverKeys.text(id));
     auto portValue = object.read<std::int64_t>(receiverKeys.text(port));
     return object.finish([&] {
-        return Receiver(std::move(*friendlyNameValue), std::move(*hostValue), std::move(*idValue), *portValue);
+        return Receiver{.friendlyName = std::move(*friendlyNameValue),
+                        .host = std::move(*hostValue),
+                        .id = std::move(*idValue),
+                        .port = *portValue};
     });
 }
 
@@ -25,10 +23,10 @@ WriteResult<boost::json::value> writeJson(const Receiver& receiver, const JsonPa
 {
     using enum ReceiverKey;
     ObjectWriter object(path);
-    object.write(receiverKeys.text(friendlyName), receiver.friendlyName());
-    object.write(receiverKeys.text(host), receiver.host());
-    object.write(receiverKeys.text(id), receiver.id());
-    object.write(receiverKeys.text(port), receiver.port());
+    object.write(receiverKeys.text(friendlyName), receiver.friendlyName);
+    object.write(receiverKeys.text(host), receiver.host);
+    object.write(receiverKeys.text(id), receiver.id);
+    object.write(receiverKeys.text(port), receiver.port);
     return object.finish();
 }
 

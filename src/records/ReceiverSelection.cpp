@@ -3,11 +3,6 @@
 
 namespace selector {
 
-ReceiverSelection::ReceiverSelection(Receiver receiver, MediaType mediaType)
-    : receiver_(std::move(receiver)), mediaType_(mediaType)
-{
-}
-
 ReadResult<ReceiverSelection> readJson(const boost::json::value& value, const JsonPath& path,
                                        std::type_identity<ReceiverSelection>)
 {
@@ -15,15 +10,16 @@ ReadResult<ReceiverSelection> readJson(const boost::json::value& value, const Js
     ObjectReader object(value, path);
     auto receiverValue = object.read<Receiver>(receiverSelectionKeys.text(receiver));
     auto mediaTypeValue = object.read<MediaType>(receiverSelectionKeys.text(mediaType));
-    return object.finish([&] { return ReceiverSelection(std::move(*receiverValue), *mediaTypeValue); });
+    return object.finish(
+        [&] { return ReceiverSelection{.receiver = std::move(*receiverValue), .mediaType = *mediaTypeValue}; });
 }
 
 WriteResult<boost::json::value> writeJson(const ReceiverSelection& selection, const JsonPath& path)
 {
     using enum ReceiverSelectionKey;
     ObjectWriter object(path);
-    object.write(receiverSelectionKeys.text(receiver), selection.receiver());
-    object.write(receiverSelectionKeys.text(mediaType), selection.mediaType());
+    object.write(receiverSelectionKeys.text(receiver), selection.receiver);
+    object.write(receiverSelectionKeys.text(mediaType), selection.mediaType);
     return object.finish();
 }
 

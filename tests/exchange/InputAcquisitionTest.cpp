@@ -76,7 +76,7 @@ TEST(InputAcquisition, ReadsTheFirstArgumentAndNeverLooksFurther)
         SCOPED_TRACE(arguments.size());
         const std::expected<InitData, Failure> initData = readInitData(arguments);
         ASSERT_TRUE(initData.has_value());
-        test::expectSameInitData(*initData, *expected);
+        EXPECT_EQ(*initData, *expected);
     }
 }
 
@@ -85,7 +85,7 @@ TEST(InputAcquisition, EmptyReceiversIsNoFailure)
     const std::expected<InitData, Failure> initData =
         readInitData(std::vector<std::string>{program, documentWith("receivers", boost::json::array{})});
     ASSERT_TRUE(initData.has_value());
-    EXPECT_TRUE(initData->receivers().empty());
+    EXPECT_TRUE(initData->receivers.empty());
 }
 
 TEST(InputAcquisition, IllFormedUtf8InsideStringsBecomesReplacementCharacters)
@@ -100,10 +100,10 @@ TEST(InputAcquisition, IllFormedUtf8InsideStringsBecomesReplacementCharacters)
                                               "\"Tab\"", "\"T\xE2\x82\"");
     const std::expected<InitData, Failure> initData = readInitData(std::vector<std::string>{program, document});
     ASSERT_TRUE(initData.has_value());
-    EXPECT_EQ(initData->receivers().at(0).friendlyName(), "A\xEF\xBF\xBD\xEF\xBF\xBD"
-                                                          "B");
-    EXPECT_EQ(initData->i18n_mediaTypeTab(), "T\xEF\xBF\xBD");
-    EXPECT_EQ(initData->receivers().at(1).friendlyName(), "Kitchen");
+    EXPECT_EQ(initData->receivers.at(0).friendlyName, "A\xEF\xBF\xBD\xEF\xBF\xBD"
+                                                      "B");
+    EXPECT_EQ(initData->i18n_mediaTypeTab, "T\xEF\xBF\xBD");
+    EXPECT_EQ(initData->receivers.at(1).friendlyName, "Kitchen");
 
     // In a member name the repair only makes an unknown name, which is ignored.
     const std::string strayKey = replaceFirst(validDocument(), "{", "{\"x\xF0\x9F\":true,");
@@ -129,7 +129,7 @@ TEST(InputAcquisition, EscapesOfHalfASurrogatePairReadAsReplacementCharacters)
         const std::expected<InitData, Failure> initData =
             readInitData(std::vector<std::string>{program, withName(c.escaped)});
         ASSERT_TRUE(initData.has_value());
-        EXPECT_EQ(initData->receivers().at(0).friendlyName(), c.name);
+        EXPECT_EQ(initData->receivers.at(0).friendlyName, c.name);
     }
     // Outside a string an escape is no JSON, and stays a parse failure.
     std::string outside = validDocument();

@@ -61,7 +61,7 @@ TEST(SelectionOutput, WritesTheCompactDocumentAndOneLineFeedFlushed)
         // A JSON reader gets the same values back from the line.
         const ReadResult<ReceiverSelection> read = decodeJson<ReceiverSelection>(arrived);
         ASSERT_TRUE(read.has_value());
-        test::expectSameSelection(*read, c.selection);
+        EXPECT_EQ(*read, c.selection);
     }
 }
 

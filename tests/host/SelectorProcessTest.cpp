@@ -104,10 +104,7 @@ TEST_F(SelectorProcessTest, TheSelectionArrivesWhileThePanelIsStillOpen)
     const SelectorOutcome& outcome = process.outcome();
     const ReceiverSelection* selection = std::get_if<ReceiverSelection>(&outcome);
     ASSERT_NE(selection, nullptr) << failureOf(outcome).message;
-    EXPECT_EQ(selection->receiver().id(), kitchen().id());
-    EXPECT_EQ(selection->receiver().friendlyName(), kitchen().friendlyName());
-    EXPECT_EQ(selection->receiver().port(), kitchen().port());
-    EXPECT_EQ(selection->mediaType(), MediaType::screen);
+    EXPECT_EQ(*selection, (ReceiverSelection{.receiver = kitchen(), .mediaType = MediaType::screen}));
     EXPECT_TRUE(testing::isAlive(pid)) << "the selector was ended by the selection";
     EXPECT_EQ(process.pid(), pid);
 

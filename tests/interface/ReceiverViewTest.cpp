@@ -123,10 +123,10 @@ TEST(ReceiverViewTest, APressReportsTheRowsReceiverOnceThenShowsAndStartsTheSpin
     QTest::mouseClick(row.castButton(), Qt::LeftButton);
 
     ASSERT_EQ(delegate.reported.size(), 1u);
-    EXPECT_EQ(delegate.reported[0].friendlyName(), receiver.friendlyName());
-    EXPECT_EQ(delegate.reported[0].host(), receiver.host());
-    EXPECT_EQ(delegate.reported[0].id(), receiver.id());
-    EXPECT_EQ(delegate.reported[0].port(), receiver.port());
+    EXPECT_EQ(delegate.reported[0].friendlyName, receiver.friendlyName);
+    EXPECT_EQ(delegate.reported[0].host, receiver.host);
+    EXPECT_EQ(delegate.reported[0].id, receiver.id);
+    EXPECT_EQ(delegate.reported[0].port, receiver.port);
     EXPECT_EQ(delegate.spinnerHiddenDuringCall, std::vector<bool>{true});
     EXPECT_TRUE(row.castingSpinner()->isVisible());
     EXPECT_TRUE(row.castingSpinner()->isAnimating());

@@ -43,8 +43,8 @@ TEST(ViewControllerTest, StacksTheHeadingRowThenASeparatorAndARowPerReceiverInIn
         if (i > 0) {
             EXPECT_LT(loaded.row(i - 1)->geometry().bottom(), separator->geometry().top());
         }
-        EXPECT_EQ(loaded.row(i)->receiver().id(), expected[i].id());
-        EXPECT_EQ(loaded.row(i)->findChild<QLabel*>("nameLabel")->text().toStdString(), expected[i].friendlyName());
+        EXPECT_EQ(loaded.row(i)->receiver().id, expected[i].id);
+        EXPECT_EQ(loaded.row(i)->findChild<QLabel*>("nameLabel")->text().toStdString(), expected[i].friendlyName);
     }
 
     const auto* heading = static_cast<platform::StackView*>(arranged[0]);

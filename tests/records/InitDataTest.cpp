@@ -29,10 +29,9 @@ TEST(InitDataReading, TakesEveryMember)
 {
     const ReadResult<InitData> initData = decode(test::initDataObject());
     ASSERT_TRUE(initData.has_value());
-    test::expectSameInitData(*initData,
-                             test::sampleInitData({Receiver("Living room", "192.168.1.20", "living-room-1", 4711),
-                                                   Receiver("Kitchen", "192.168.1.21", "kitchen-1", 8009)},
-                                                  MediaType::tab));
+    EXPECT_EQ(*initData, test::sampleInitData({Receiver("Living room", "192.168.1.20", "living-room-1", 4711),
+                                               Receiver("Kitchen", "192.168.1.21", "kitchen-1", 8009)},
+                                              MediaType::tab));
 }
 
 TEST(InitDataReading, EveryKeyIsRequiredAndNeverNull)
@@ -206,13 +205,13 @@ TEST(InitDataReading, ReceiversKeepTheirOrderAndMayBeEmpty)
                                              receiverObject("b", "h2", "same", 2)};
     const ReadResult<InitData> three = decode(object);
     ASSERT_TRUE(three.has_value());
-    test::expectSameReceivers(three->receivers(), {Receiver("c", "h3", "same", 3), Receiver("a", "h1", "same", 1),
-                                                   Receiver("b", "h2", "same", 2)});
+    EXPECT_EQ(three->receivers, (std::vector<Receiver>{Receiver("c", "h3", "same", 3), Receiver("a", "h1", "same", 1),
+                                                       Receiver("b", "h2", "same", 2)}));
 
     object["receivers"] = boost::json::array{};
     const ReadResult<InitData> none = decode(object);
     ASSERT_TRUE(none.has_value());
-    EXPECT_TRUE(none->receivers().empty());
+    EXPECT_TRUE(none->receivers.empty());
 }
 
 TEST(InitDataReading, MemberOrderMakesNoDifference)
@@ -228,7 +227,7 @@ TEST(InitDataReading, MemberOrderMakesNoDifference)
     const ReadResult<InitData> b = decode(backward);
     ASSERT_TRUE(a.has_value());
     ASSERT_TRUE(b.has_value());
-    test::expectSameInitData(*b, *a);
+    EXPECT_EQ(*b, *a);
 }
 
 TEST(InitDataReading, TextsMayBeEmptyOrEqualAndAreKeptAsGiven)
@@ -242,13 +241,13 @@ TEST(InitDataReading, TextsMayBeEmptyOrEqualAndAreKeptAsGiven)
 
     const ReadResult<InitData> initData = decode(object);
     ASSERT_TRUE(initData.has_value());
-    EXPECT_EQ(initData->i18n_extensionName(), "");
-    EXPECT_EQ(initData->i18n_castButtonTitle(), "");
-    EXPECT_EQ(initData->i18n_mediaTypeApp(), "");
-    EXPECT_EQ(initData->i18n_mediaTypeTab(), "  Same  ");
-    EXPECT_EQ(initData->i18n_mediaTypeScreen(), "  Same  ");
-    EXPECT_EQ(initData->i18n_mediaSelectCastLabel(), "");
-    EXPECT_EQ(initData->i18n_mediaSelectToLabel(), "");
+    EXPECT_EQ(initData->i18n_extensionName, "");
+    EXPECT_EQ(initData->i18n_castButtonTitle, "");
+    EXPECT_EQ(initData->i18n_mediaTypeApp, "");
+    EXPECT_EQ(initData->i18n_mediaTypeTab, "  Same  ");
+    EXPECT_EQ(initData->i18n_mediaTypeScreen, "  Same  ");
+    EXPECT_EQ(initData->i18n_mediaSelectCastLabel, "");
+    EXPECT_EQ(initData->i18n_mediaSelectToLabel, "");
 }
 
 TEST(InitDataReading, OtherMembersAtEveryLevelAreDroppedOnTheWayOut)
@@ -290,12 +289,12 @@ TEST(InitDataRoundTrip, WrittenRecordsReadBackWithTheSameValues)
                  "\xE3\x82\xA2\xE3\x83\x97\xE3\x83\xAA", "\"Tab\"", "Screen\n", "", "\xD8\xA5\xD9\x84\xD9\x89"),
     };
     for (const InitData& original : cases) {
-        SCOPED_TRACE(original.i18n_extensionName());
+        SCOPED_TRACE(original.i18n_extensionName);
         const WriteResult<std::string> written = encodeJson(original);
         ASSERT_TRUE(written.has_value());
         const ReadResult<InitData> read = decodeJson<InitData>(*written);
         ASSERT_TRUE(read.has_value()) << *written;
-        test::expectSameInitData(*read, original);
+        EXPECT_EQ(*read, original);
     }
 }
 

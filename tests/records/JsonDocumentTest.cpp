@@ -62,7 +62,7 @@ TEST(JsonDocumentReading, IgnoredMembersMayNestFarBeyondTheParserDefault)
         SCOPED_TRACE(depth);
         const ReadResult<Receiver> receiver = decodeJson<Receiver>(receiverNestedTo(depth));
         ASSERT_TRUE(receiver.has_value()) << describe(receiver.error().problem);
-        EXPECT_EQ(receiver->port(), 1);
+        EXPECT_EQ(receiver->port, 1);
     }
 }
 

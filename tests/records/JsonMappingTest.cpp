@@ -36,9 +36,9 @@ TEST_P(IntegerReading, GivesTheValueOrNamesTheProblem)
     const ReadResult<Receiver> receiver = decodeJson<Receiver>(document);
     if (c.value) {
         ASSERT_TRUE(receiver.has_value()) << describe(receiver.error().problem);
-        EXPECT_EQ(receiver->port(), *c.value);
+        EXPECT_EQ(receiver->port, *c.value);
     } else {
-        ASSERT_FALSE(receiver.has_value()) << "read as " << receiver->port();
+        ASSERT_FALSE(receiver.has_value()) << "read as " << receiver->port;
         test::expectReadFailure(receiver, "port", c.problem);
     }
 }

@@ -90,9 +90,9 @@ TEST(MediaType, ReadFromJsonAsAnIntegerOnly)
 
         if (c.mediaType) {
             ASSERT_TRUE(fromSelection.has_value());
-            EXPECT_EQ(fromSelection->mediaType(), *c.mediaType);
+            EXPECT_EQ(fromSelection->mediaType, *c.mediaType);
             ASSERT_TRUE(fromInitData.has_value());
-            EXPECT_EQ(fromInitData->defaultMediaType(), *c.mediaType);
+            EXPECT_EQ(fromInitData->defaultMediaType, *c.mediaType);
         } else {
             test::expectReadFailure(fromSelection, "mediaType", c.problem);
             test::expectReadFailure(fromInitData, "defaultMediaType", c.problem);

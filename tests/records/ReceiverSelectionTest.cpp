@@ -71,7 +71,7 @@ TEST(ReceiverSelectionReading, TakesBothFields)
 {
     const ReadResult<ReceiverSelection> selection = decode(test::selectionObject());
     ASSERT_TRUE(selection.has_value());
-    test::expectSameSelection(*selection, ReceiverSelection(livingRoom, MediaType::tab));
+    EXPECT_EQ(*selection, ReceiverSelection(livingRoom, MediaType::tab));
 }
 
 TEST(ReceiverSelectionReading, FailsOnAnyMissingNullOrMistypedMember)
@@ -145,12 +145,12 @@ TEST(ReceiverSelectionRoundTrip, WrittenSelectionsReadBackWithTheSameValues)
         ReceiverSelection(Receiver("big", "h", "i", 9223372036854775807), MediaType::app),
     };
     for (const ReceiverSelection& original : cases) {
-        SCOPED_TRACE(original.receiver().friendlyName());
+        SCOPED_TRACE(original.receiver.friendlyName);
         const WriteResult<std::string> written = encodeJson(original);
         ASSERT_TRUE(written.has_value());
         const ReadResult<ReceiverSelection> read = decodeJson<ReceiverSelection>(*written);
         ASSERT_TRUE(read.has_value()) << *written;
-        test::expectSameSelection(*read, original);
+        EXPECT_EQ(*read, original);
     }
 }
 

@@ -46,10 +46,10 @@ TEST(ReceiverReading, TakesTheFourFields)
 {
     const ReadResult<Receiver> receiver = decode(validReceiver());
     ASSERT_TRUE(receiver.has_value());
-    EXPECT_EQ(receiver->friendlyName(), "Living room");
-    EXPECT_EQ(receiver->host(), "192.168.1.20");
-    EXPECT_EQ(receiver->id(), "living-room-1");
-    EXPECT_EQ(receiver->port(), 4711);
+    EXPECT_EQ(receiver->friendlyName, "Living room");
+    EXPECT_EQ(receiver->host, "192.168.1.20");
+    EXPECT_EQ(receiver->id, "living-room-1");
+    EXPECT_EQ(receiver->port, 4711);
 }
 
 TEST(ReceiverReading, EveryKeyIsRequiredAndNeverNull)
@@ -173,7 +173,7 @@ TEST(ReceiverReading, LastOfTwoEqualNamesCounts)
         const ReadResult<Receiver> receiver = decodeJson<Receiver>(c.document);
         if (c.succeeds) {
             ASSERT_TRUE(receiver.has_value());
-            EXPECT_EQ(receiver->port(), c.port);
+            EXPECT_EQ(receiver->port, c.port);
         } else {
             test::expectReadFailure(receiver, "port", ReadProblem::null);
         }
@@ -182,7 +182,7 @@ TEST(ReceiverReading, LastOfTwoEqualNamesCounts)
     const ReadResult<Receiver> renamed =
         decodeJson<Receiver>(R"({"friendlyName":"first","friendlyName":"second","host":"h","id":"i","port":1})");
     ASSERT_TRUE(renamed.has_value());
-    EXPECT_EQ(renamed->friendlyName(), "second");
+    EXPECT_EQ(renamed->friendlyName, "second");
 }
 
 TEST(ReceiverReading, OtherMembersAreIgnoredAndNotWrittenAgain)
@@ -202,7 +202,7 @@ TEST(ReceiverReading, OtherMembersAreIgnoredAndNotWrittenAgain)
 
     const ReadResult<Receiver> receiver = decodeJson<Receiver>(document);
     ASSERT_TRUE(receiver.has_value());
-    EXPECT_EQ(receiver->friendlyName(), "Living room");
+    EXPECT_EQ(receiver->friendlyName, "Living room");
     const WriteResult<std::string> written = encodeJson(*receiver);
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ(test::memberNames(boost::json::parse(*written).as_object()), test::sortedKeyTexts(receiverKeys));
@@ -216,7 +216,7 @@ TEST(ReceiverRoundTrip, PortsOfAnyValueSurviveUnchanged)
           std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()}) {
         SCOPED_TRACE(port);
         const Receiver original("Kitchen", "kitchen.local", "kitchen-1", port);
-        test::expectSameReceiver(roundTrip(original), original);
+        EXPECT_EQ(roundTrip(original), original);
 
         const WriteResult<std::string> written = encodeJson(original);
         ASSERT_TRUE(written.has_value());
@@ -236,8 +236,8 @@ TEST(ReceiverRoundTrip, TextsSurviveUnchanged)
         Receiver(std::string(100000, 'x'), "host", "same-id", 3),
     };
     for (const Receiver& original : cases) {
-        SCOPED_TRACE(original.friendlyName().substr(0, 40));
-        test::expectSameReceiver(roundTrip(original), original);
+        SCOPED_TRACE(original.friendlyName.substr(0, 40));
+        EXPECT_EQ(roundTrip(original), original);
     }
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Sample records and documents shared by the tests of the records and exchange layers, and the
-// field-by-field comparisons that stand in for the equality the records deliberately lack.
+// Sample records and documents shared by the tests of the records and exchange layers, and how
+// gtest prints records when a comparison fails.
 #pragma once
 
 #include "receiver-selector/records/InitData.h"
@@ -96,45 +96,35 @@ void expectReadFailure(const ReadResult<T>& result, std::string_view path, ReadP
     EXPECT_EQ(result.error().problem, problem);
 }
 
-inline void expectSameReceiver(const Receiver& actual, const Receiver& expected)
-{
-    EXPECT_EQ(actual.friendlyName(), expected.friendlyName());
-    EXPECT_EQ(actual.host(), expected.host());
-    EXPECT_EQ(actual.id(), expected.id());
-    EXPECT_EQ(actual.port(), expected.port());
-}
-
-inline void expectSameReceivers(const std::vector<Receiver>& actual, const std::vector<Receiver>& expected)
-{
-    ASSERT_EQ(actual.size(), expected.size());
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        SCOPED_TRACE("receiver " + std::to_string(i));
-        expectSameReceiver(actual[i], expected[i]);
-    }
-}
-
-inline void expectSameInitData(const InitData& actual, const InitData& expected)
-{
-    expectSameReceivers(actual.receivers(), expected.receivers());
-    EXPECT_EQ(actual.defaultMediaType(), expected.defaultMediaType());
-    EXPECT_EQ(actual.i18n_extensionName(), expected.i18n_extensionName());
-    EXPECT_EQ(actual.i18n_castButtonTitle(), expected.i18n_castButtonTitle());
-    EXPECT_EQ(actual.i18n_mediaTypeApp(), expected.i18n_mediaTypeApp());
-    EXPECT_EQ(actual.i18n_mediaTypeTab(), expected.i18n_mediaTypeTab());
-    EXPECT_EQ(actual.i18n_mediaTypeScreen(), expected.i18n_mediaTypeScreen());
-    EXPECT_EQ(actual.i18n_mediaSelectCastLabel(), expected.i18n_mediaSelectCastLabel());
-    EXPECT_EQ(actual.i18n_mediaSelectToLabel(), expected.i18n_mediaSelectToLabel());
-}
-
-inline void expectSameSelection(const ReceiverSelection& actual, const ReceiverSelection& expected)
-{
-    expectSameReceiver(actual.receiver(), expected.receiver());
-    EXPECT_EQ(actual.mediaType(), expected.mediaType());
-}
-
 } // namespace selector::test
 
 namespace selector {
+
+// A record that compares unequal is shown as the document it would be.
+inline void PrintTo(const Receiver& receiver, std::ostream* out)
+{
+    *out << test::text(test::receiverObject(receiver.friendlyName, receiver.host, receiver.id, receiver.port));
+}
+
+inline void PrintTo(const ReceiverSelection& selection, std::ostream* out)
+{
+    PrintTo(selection.receiver, out);
+    *out << " as media type " << rawValue(selection.mediaType);
+}
+
+inline void PrintTo(const InitData& initData, std::ostream* out)
+{
+    *out << "{receivers: [";
+    for (const Receiver& receiver : initData.receivers) {
+        PrintTo(receiver, out);
+        *out << ' ';
+    }
+    *out << "], defaultMediaType: " << rawValue(initData.defaultMediaType) << ", texts: \""
+         << initData.i18n_extensionName << "\" \"" << initData.i18n_castButtonTitle << "\" \""
+         << initData.i18n_mediaTypeApp << "\" \"" << initData.i18n_mediaTypeTab << "\" \""
+         << initData.i18n_mediaTypeScreen << "\" \"" << initData.i18n_mediaSelectCastLabel << "\" \""
+         << initData.i18n_mediaSelectToLabel << "\"}";
+}
 
 // Readable failure output for gtest: "receivers[1].port: not a number".
 inline void PrintTo(const ReadError& error, std::ostream* out)

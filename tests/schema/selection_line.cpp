@@ -25,10 +25,10 @@ int main(int argc, char* argv[])
     const selector::InitData initData = selector::acquireInitData(arguments);
     char* end = nullptr;
     const unsigned long row = std::strtoul(argv[2], &end, 10);
-    if (*argv[2] == '\0' || *end != '\0' || row >= initData.receivers().size()) {
+    if (*argv[2] == '\0' || *end != '\0' || row >= initData.receivers.size()) {
         std::fprintf(stderr, "selection-line: the document has no row %s\n", argv[2]);
         return 2;
     }
-    selector::writeSelection(selector::ReceiverSelection(initData.receivers()[row], initData.defaultMediaType()));
+    selector::writeSelection(selector::ReceiverSelection(initData.receivers[row], initData.defaultMediaType));
     return 0;
 }

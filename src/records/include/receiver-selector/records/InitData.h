@@ -36,33 +36,20 @@ inline constexpr KeySet<InitDataKey, 9> initDataKeys{{
     "i18n_mediaSelectToLabel",
 }};
 
-class InitData {
-public:
-    InitData(std::vector<Receiver> receivers, MediaType defaultMediaType, std::string i18n_extensionName,
-             std::string i18n_castButtonTitle, std::string i18n_mediaTypeApp, std::string i18n_mediaTypeTab,
-             std::string i18n_mediaTypeScreen, std::string i18n_mediaSelectCastLabel,
-             std::string i18n_mediaSelectToLabel);
+// A value: a host names what it sets, InitData{.receivers = ..., .defaultMediaType = ...,
+// .i18n_extensionName = ..., ...}; a text left out is empty.
+struct InitData {
+    std::vector<Receiver> receivers;
+    MediaType defaultMediaType = MediaType::app;
+    std::string i18n_extensionName;
+    std::string i18n_castButtonTitle;
+    std::string i18n_mediaTypeApp;
+    std::string i18n_mediaTypeTab;
+    std::string i18n_mediaTypeScreen;
+    std::string i18n_mediaSelectCastLabel;
+    std::string i18n_mediaSelectToLabel;
 
-    const std::vector<Receiver>& receivers() const { return receivers_; }
-    MediaType defaultMediaType() const { return defaultMediaType_; }
-    const std::string& i18n_extensionName() const { return i18n_extensionName_; }
-    const std::string& i18n_castButtonTitle() const { return i18n_castButtonTitle_; }
-    const std::string& i18n_mediaTypeApp() const { return i18n_mediaTypeApp_; }
-    const std::string& i18n_mediaTypeTab() const { return i18n_mediaTypeTab_; }
-    const std::string& i18n_mediaTypeScreen() const { return i18n_mediaTypeScreen_; }
-    const std::string& i18n_mediaSelectCastLabel() const { return i18n_mediaSelectCastLabel_; }
-    const std::string& i18n_mediaSelectToLabel() const { return i18n_mediaSelectToLabel_; }
-
-private:
-    std::vector<Receiver> receivers_;
-    MediaType defaultMediaType_;
-    std::string i18n_extensionName_;
-    std::string i18n_castButtonTitle_;
-    std::string i18n_mediaTypeApp_;
-    std::string i18n_mediaTypeTab_;
-    std::string i18n_mediaTypeScreen_;
-    std::string i18n_mediaSelectCastLabel_;
-    std::string i18n_mediaSelectToLabel_;
+    friend bool operator==(const InitData&, const InitData&) = default;
 };
 
 ReadResult<InitData> readJson(const boost::json::value& value, const JsonPath& path, std::type_identity<InitData>);

@@ -14,20 +14,14 @@ namespace selector {
 enum class ReceiverKey { friendlyName, host, id, port };
 inline constexpr KeySet<ReceiverKey, 4> receiverKeys{{"friendlyName", "host", "id", "port"}};
 
-class Receiver {
-public:
-    Receiver(std::string friendlyName, std::string host, std::string id, std::int64_t port);
+// A value: a host names what it sets, Receiver{.friendlyName = "Kitchen", .host = ..., ...}.
+struct Receiver {
+    std::string friendlyName;
+    std::string host;
+    std::string id;
+    std::int64_t port = 0;
 
-    const std::string& friendlyName() const { return friendlyName_; }
-    const std::string& host() const { return host_; }
-    const std::string& id() const { return id_; }
-    std::int64_t port() const { return port_; }
-
-private:
-    std::string friendlyName_;
-    std::string host_;
-    std::string id_;
-    std::int64_t port_;
+    friend bool operator==(const Receiver&, const Receiver&) = default;
 };
 
 ReadResult<Receiver> readJson(const boost::json::value& value, const JsonPath& path, std::type_identity<Receiver>);

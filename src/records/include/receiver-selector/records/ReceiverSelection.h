@@ -13,16 +13,11 @@ namespace selector {
 enum class ReceiverSelectionKey { receiver, mediaType };
 inline constexpr KeySet<ReceiverSelectionKey, 2> receiverSelectionKeys{{"receiver", "mediaType"}};
 
-class ReceiverSelection {
-public:
-    ReceiverSelection(Receiver receiver, MediaType mediaType);
+struct ReceiverSelection {
+    Receiver receiver;
+    MediaType mediaType = MediaType::app;
 
-    const Receiver& receiver() const { return receiver_; }
-    MediaType mediaType() const { return mediaType_; }
-
-private:
-    Receiver receiver_;
-    MediaType mediaType_;
+    friend bool operator==(const ReceiverSelection&, const ReceiverSelection&) = default;
 };
 
 ReadResult<ReceiverSelection> readJson(const boost::json::value& value, const JsonPath& path,
