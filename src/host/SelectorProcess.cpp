@@ -16,6 +16,7 @@ extern "C" {
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -126,8 +127,11 @@ SelectorProcess SelectorProcess::start(const InitData& initData, const std::file
     posix_spawnattr_init(&attributes);
     sigset_t none;
     sigemptyset(&none);
+    // Every signal the kernel numbers, set bit by bit: sigfillset and sigaddset leave out the two
+    // that glibc keeps for itself (32 and 33), and posix_spawn's child sets those to ignored, which
+    // the program would inherit, unless it is told to reset them too.
     sigset_t all;
-    sigfillset(&all);
+    std::memset(&all, 0xFF, sizeof all);
     sigdelset(&all, SIGKILL);
     sigdelset(&all, SIGSTOP);
     posix_spawnattr_setsigmask(&attributes, &none);

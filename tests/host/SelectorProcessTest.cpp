@@ -213,24 +213,30 @@ TEST_F(SelectorProcessTest, TheDocumentIsTheOnlyArgumentByteForByteWithNoShellBe
 
 TEST_F(SelectorProcessTest, InheritsNoDescriptorNoBlockedSignalAndNoIgnoredOne)
 {
-    // A descriptor the host forgot to mark close-on-exec, a signal it blocks, one it ignores.
+    // A descriptor the host forgot to mark close-on-exec, signals it blocks, others it ignores: a
+    // classic signal and a real-time one of each. The host's C library keeps two more signals for
+    // itself (32 and 33), with handlers of its own; they must not arrive ignored either.
     const int open = 100;
     ASSERT_EQ(dup2(STDIN_FILENO, open), open);
     sigset_t blocked;
     sigemptyset(&blocked);
     sigaddset(&blocked, SIGTERM);
+    sigaddset(&blocked, SIGRTMIN + 1);
     sigset_t before;
     pthread_sigmask(SIG_BLOCK, &blocked, &before);
     struct sigaction ignore{};
     ignore.sa_handler = SIG_IGN;
     struct sigaction pipeBefore{};
+    struct sigaction realTimeBefore{};
     sigaction(SIGPIPE, &ignore, &pipeBefore);
+    sigaction(SIGRTMAX, &ignore, &realTimeBefore);
 
     SelectorProcess process = SelectorProcess::start(initDataWith({}), INHERITANCE_REPORT);
     const SelectorOutcome outcome = process.outcome();
 
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     sigaction(SIGPIPE, &pipeBefore, nullptr);
+    sigaction(SIGRTMAX, &realTimeBefore, nullptr);
     ::close(open);
 
     const SelectorFailure& report = failureOf(outcome);
