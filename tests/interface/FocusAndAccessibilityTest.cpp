@@ -3,6 +3,7 @@
 // frame, the focus kept on the row being cast to, the wheel kept off the media type, and the
 // names, roles and states the accessibility tree carries.
 #include "LoadedPanel.h"
+#include "NamedRows.h"
 #include "StdoutCapture.h"
 #include "receiver-selector/platform/Appearance.h"
 
@@ -75,33 +76,42 @@ TEST(FocusTest, ThePopUpShowsItsFocusRingFromTheFirstFrame)
     EXPECT_GT(ringPixels(loaded.panel, inPanel(loaded.castButton(0), loaded)), 20);
 }
 
-TEST(FocusTest, AfterACastTheFocusStaysOnThePressedRowAndShows)
+struct PressCase {
+    const char* name;
+    bool byKeyboard;
+};
+
+class FocusAfterCastTest : public ::testing::TestWithParam<PressCase> {};
+
+TEST_P(FocusAfterCastTest, TheFocusStaysOnThePressedRowAndShows)
 {
-    for (const bool byKeyboard : {true, false}) {
-        SCOPED_TRACE(byKeyboard ? "Space on the focused button" : "a click, with the focus elsewhere");
-        LoadedPanel loaded(initDataWith({livingRoom(), kitchen(), bedroom()}));
-        loaded.showAndActivate();
-        StdoutCapture output;
-        if (byKeyboard) {
-            loaded.castButton(1)->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(loaded.castButton(1), Qt::Key_Space);
-        } else {
-            // As a screen reader's "press" does: the button is pressed where it stands.
-            loaded.castButton(1)->click();
-        }
-        ASSERT_EQ(output.written(), selectionLineFor(kitchen(), MediaType::tab));
-
-        EXPECT_EQ(QApplication::focusWidget(), loaded.row(1));
-        EXPECT_EQ(loaded.row(1)->accessibleName(), "Kitchen");
-        const QRect row = inPanel(loaded.row(1), loaded);
-        EXPECT_GT(ringPixels(loaded.panel, row.adjusted(-4, -4, 4, 4)), 100);
-        EXPECT_EQ(ringPixels(loaded.panel, inPanel(loaded.row(2), loaded).adjusted(0, 4, 0, 4)), 0);
-
-        // Tab moves nothing now: everything is disabled.
-        QTest::keyClick(loaded.row(1), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), loaded.row(1));
+    LoadedPanel loaded(initDataWith({livingRoom(), kitchen(), bedroom()}));
+    loaded.showAndActivate();
+    StdoutCapture output;
+    if (GetParam().byKeyboard) {
+        loaded.castButton(1)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(loaded.castButton(1), Qt::Key_Space);
+    } else {
+        // As a screen reader's "press" does: the button is pressed where it stands.
+        loaded.castButton(1)->click();
     }
+    ASSERT_EQ(output.written(), selectionLineFor(kitchen(), MediaType::tab));
+
+    EXPECT_EQ(QApplication::focusWidget(), loaded.row(1));
+    EXPECT_EQ(loaded.row(1)->accessibleName(), "Kitchen");
+    const QRect row = inPanel(loaded.row(1), loaded);
+    EXPECT_GT(ringPixels(loaded.panel, row.adjusted(-4, -4, 4, 4)), 100);
+    EXPECT_EQ(ringPixels(loaded.panel, inPanel(loaded.row(2), loaded).adjusted(0, 4, 0, 4)), 0);
+
+    // Tab moves nothing now: everything is disabled.
+    QTest::keyClick(loaded.row(1), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), loaded.row(1));
 }
+
+INSTANTIATE_TEST_SUITE_P(Presses, FocusAfterCastTest,
+                         ::testing::Values(PressCase{"SpaceOnTheFocusedButton", true},
+                                           PressCase{"AClickWithTheFocusElsewhere", false}),
+                         RowName());
 
 TEST(FocusTest, TheWheelOverThePopUpNeverChangesTheMediaType)
 {
@@ -142,36 +152,43 @@ TEST(AccessibilityTest, ThePanelIsADialogNamedByTheExtensionName)
     EXPECT_EQ(panel->text(QAccessible::Name), "Media Router");
 }
 
-TEST(AccessibilityTest, ThePopUpIsLabelledByTheWordsAroundIt)
+struct HeadingCase {
+    const char* name;
+    const char* castLabel;
+    const char* toLabel;
+    const char* accessibleName;
+};
+
+class PopUpLabelTest : public ::testing::TestWithParam<HeadingCase> {};
+
+TEST_P(PopUpLabelTest, ThePopUpIsLabelledByTheWordsAroundIt)
 {
-    const struct {
-        const char* castLabel;
-        const char* toLabel;
-        const char* name;
-    } cases[] = {
-        {"Cast", "to", "Cast to"},
-        {"Diffuser", "vers", "Diffuser vers"},
-        {"", "to", "to"},
-        {"Cast & play", "", "Cast & play"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        LoadedPanel loaded(InitData({livingRoom()}, MediaType::tab, "Media Router", "Cast", "App", "Tab", "Screen",
-                                    c.castLabel, c.toLabel));
-        loaded.showAndActivate();
-        QAccessibleInterface* popUp = QAccessible::queryAccessibleInterface(loaded.popUp());
-        QStringList labels;
-        // Each label is the Label of the pop-up, which AT-SPI turns into "labelled by".
-        for (const auto& [label, relation] : popUp->relations(QAccessible::Label))
-            labels.append(label->object()->objectName());
-        EXPECT_EQ(labels.size(), 2);
-        EXPECT_TRUE(labels.contains("castLabel"));
-        EXPECT_TRUE(labels.contains("toLabel"));
-        EXPECT_EQ(loaded.popUp()->accessibleName(), c.name);
-        // Labelling the pop-up never turns an ampersand of the document's into a mnemonic.
-        EXPECT_EQ(loaded.panel.findChild<QLabel*>("castLabel")->text(), c.castLabel);
-    }
+    const HeadingCase& c = GetParam();
+    InitData initData = initDataWith({livingRoom()});
+    initData.i18n_mediaSelectCastLabel = c.castLabel;
+    initData.i18n_mediaSelectToLabel = c.toLabel;
+    LoadedPanel loaded(initData);
+    loaded.showAndActivate();
+    QAccessibleInterface* popUp = QAccessible::queryAccessibleInterface(loaded.popUp());
+    QStringList labels;
+    // Each label is the Label of the pop-up, which AT-SPI turns into "labelled by".
+    for (const auto& [label, relation] : popUp->relations(QAccessible::Label))
+        labels.append(static_cast<QLabel*>(label->object())->text());
+    labels.sort();
+    QStringList expected{c.castLabel, c.toLabel};
+    expected.sort();
+    EXPECT_EQ(labels, expected);
+    EXPECT_EQ(loaded.popUp()->accessibleName(), c.accessibleName);
+    // Labelling the pop-up never turns an ampersand of the document's into a mnemonic.
+    EXPECT_NE(loaded.headingLabel(c.castLabel), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Headings, PopUpLabelTest,
+                         ::testing::Values(HeadingCase{"English", "Cast", "to", "Cast to"},
+                                           HeadingCase{"French", "Diffuser", "vers", "Diffuser vers"},
+                                           HeadingCase{"NoWordBefore", "", "to", "to"},
+                                           HeadingCase{"NoWordAfterAndAnAmpersand", "Cast & play", "", "Cast & play"}),
+                         RowName());
 
 TEST(AccessibilityTest, AStartedSpinnerIsBusyAndNamedByItsReceiver)
 {

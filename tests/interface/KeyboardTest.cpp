@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The panel driven from the keyboard alone, as a person expects of a panel on the desktop.
 #include "LoadedPanel.h"
+#include "NamedRows.h"
 #include "StdoutCapture.h"
 
 #include <QAbstractItemView>
@@ -66,20 +67,30 @@ TEST_F(KeyboardTest, ReturnOnThePopUpCastsNothing)
     EXPECT_TRUE(loaded.panel.isVisible());
 }
 
-TEST_F(KeyboardTest, SpaceOrReturnPressesTheFocusedCastButton)
+struct KeyCase {
+    const char* name;
+    Qt::Key key;
+};
+
+class PressKeyTest : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(PressKeyTest, PressesTheFocusedCastButton)
 {
-    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
-        LoadedPanel fresh(initDataWith({livingRoom(), kitchen()}, MediaType::app));
-        fresh.showAndActivate();
-        StdoutCapture output;
+    LoadedPanel loaded(initDataWith({livingRoom(), kitchen()}, MediaType::app));
+    loaded.showAndActivate();
+    StdoutCapture output;
 
-        press(Qt::Key_Tab);
-        press(Qt::Key_Tab);
-        press(key);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    press(GetParam().key);
 
-        EXPECT_EQ(output.written(), selectionLineFor(kitchen(), MediaType::app)) << QTest::toString(key);
-    }
+    EXPECT_EQ(output.written(), selectionLineFor(kitchen(), MediaType::app));
 }
+
+INSTANTIATE_TEST_SUITE_P(SpaceOrReturn, PressKeyTest,
+                         ::testing::Values(KeyCase{"Space", Qt::Key_Space}, KeyCase{"Return", Qt::Key_Return},
+                                           KeyCase{"Enter", Qt::Key_Enter}),
+                         RowName());
 
 TEST_F(KeyboardTest, EscapeClosesThePanel)
 {

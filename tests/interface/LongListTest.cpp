@@ -44,14 +44,15 @@ protected:
         loaded.showAndActivate();
     }
 
-    platform::LazyColumn* list() const { return loaded.controller.receiverList(); }
+    QScrollArea* list() const { return loaded.list(); }
     QScrollBar* scrollBar() const { return list()->verticalScrollBar(); }
+    std::size_t rowsMade() const { return loaded.rowsMade(); }
 
-    std::size_t rowsMade() const
+    // How many rows one screenful of the list shows whole.
+    std::size_t rowsPerPage()
     {
-        const std::vector<ReceiverView*>& rows = loaded.controller.receiverViews();
-        return static_cast<std::size_t>(
-            std::count_if(rows.begin(), rows.end(), [](auto* row) { return row != nullptr; }));
+        const int pitch = loaded.row(1)->y() - loaded.row(0)->y();
+        return static_cast<std::size_t>(std::max(1, list()->viewport()->height() / pitch));
     }
 
     // Whether the row is whole inside the part of the list that shows.
@@ -65,7 +66,7 @@ protected:
     // The row whose cast button has the focus.
     std::optional<std::size_t> focusedRow() const
     {
-        const std::vector<ReceiverView*>& rows = loaded.controller.receiverViews();
+        const std::vector<ReceiverView*> rows = loaded.existingRows();
         for (std::size_t i = 0; i < rows.size(); ++i) {
             if (rows[i] != nullptr && rows[i]->castButton() == QApplication::focusWidget())
                 return i;
@@ -101,11 +102,9 @@ TEST_F(LongListTest, ThePanelStaysWithinTheScreenAndTheRowsScrollUnderTheHeading
     EXPECT_TRUE(available.contains(loaded.panel.frameGeometry()));
     EXPECT_EQ(loaded.panel.width(), 350);
 
-    // The heading row sits at the top, above the list; the list fills the rest and scrolls.
-    const QWidget* heading = loaded.panel.findChild<QWidget*>("headingRow");
-    EXPECT_EQ(heading->mapTo(&loaded.panel, QPoint(0, 0)).y(), 8);
-    EXPECT_LT(heading->mapTo(&loaded.panel, QPoint(0, heading->height())).y(),
-              list()->mapTo(&loaded.panel, QPoint(0, 0)).y());
+    // The heading line sits at the top, above the list; the list fills the rest and scrolls.
+    EXPECT_EQ(loaded.headingLine().top(), 8);
+    EXPECT_LT(loaded.headingLine().bottom(), inWindow(list()).top());
     EXPECT_EQ(list()->mapTo(&loaded.panel, QPoint(0, list()->height())).y(), loaded.panel.height() - 8);
     EXPECT_TRUE(scrollBar()->isVisible());
 
@@ -117,13 +116,13 @@ TEST_F(LongListTest, ThePanelStaysWithinTheScreenAndTheRowsScrollUnderTheHeading
 
     scrollBar()->setValue(scrollBar()->maximum());
     EXPECT_TRUE(inView(longList - 1));
-    EXPECT_TRUE(heading->isVisible());
-    EXPECT_EQ(heading->mapTo(&loaded.panel, QPoint(0, 0)).y(), 8);
+    EXPECT_TRUE(loaded.popUp()->isVisible());
+    EXPECT_EQ(loaded.headingLine().top(), 8);
 }
 
 TEST_F(LongListTest, HomeEndAndThePageKeysMoveTheFocusThroughTheCastButtonsFromAnywhere)
 {
-    const std::size_t page = list()->itemsPerPage();
+    const std::size_t page = rowsPerPage();
     ASSERT_GT(page, 2u);
     const int mediaType = loaded.popUp()->currentIndex();
 
@@ -189,7 +188,7 @@ TEST_F(LongListTest, TheWheelScrollsToTheLastRowWhichCastsItsOwnReceiver)
 
     while (scrollBar()->value() < scrollBar()->maximum())
         wheel(1);
-    ASSERT_NE(loaded.controller.receiverViews()[longList - 1], nullptr);
+    ASSERT_NE(loaded.existingRows()[longList - 1], nullptr);
     EXPECT_TRUE(inView(longList - 1));
 
     StdoutCapture output;
@@ -208,7 +207,7 @@ TEST_F(LongListTest, RowsMadeAfterACastAreDisabledLikeTheOthers)
     const std::size_t before = rowsMade();
     scrollBar()->setValue(scrollBar()->maximum() / 2);
     ASSERT_GT(rowsMade(), before);
-    for (const ReceiverView* row : loaded.controller.receiverViews()) {
+    for (const ReceiverView* row : loaded.existingRows()) {
         if (row != nullptr) {
             EXPECT_FALSE(row->castButton()->isEnabled());
         }
@@ -227,8 +226,7 @@ TEST_F(LongListTest, WhileAScreenReaderRunsTheRowsNotMadeYetAreMadeInTheBackgrou
     const std::size_t madeAtStart = rowsMade();
     ASSERT_LT(madeAtStart, longList);
 
-    // As the accessibility bridge reports that a screen reader has started.
-    static_cast<QAccessible::ActivationObserver&>(loaded.controller).accessibilityActiveChanged(true);
+    LoadedPanel::screenReaderStarts();
     EXPECT_EQ(rowsMade(), madeAtStart);
     // A slice at a time, each short enough to keep input flowing.
     QCoreApplication::processEvents();
@@ -407,24 +405,29 @@ TEST(ShortListTest, AListThatFitsShowsNoScrollBarAndKeepsTheStackedLayout)
 {
     LoadedPanel loaded(initDataWith({livingRoom(), kitchen(), bedroom()}));
     loaded.showAndActivate();
-    const platform::LazyColumn* list = loaded.controller.receiverList();
+    const QScrollArea* list = loaded.list();
     EXPECT_FALSE(list->verticalScrollBar()->isVisible());
     EXPECT_EQ(list->viewport()->height(), list->widget()->height());
 
     // As a vertical stack with 8 around everything: heading, then a separator and a row for each
     // receiver, the panel ending 8 below the last row.
-    const auto top = [&](const QWidget* widget) { return widget->mapTo(&loaded.panel, QPoint(0, 0)).y(); };
-    const QWidget* heading = loaded.panel.findChild<QWidget*>("headingRow");
-    int expectedTop = 8 + heading->height() + 8;
-    const QList<QWidget*> listed = loaded.listedViews();
-    ASSERT_EQ(listed.size(), 6);
-    for (const QWidget* view : listed) {
-        EXPECT_EQ(top(view), expectedTop) << view->objectName().toStdString();
-        EXPECT_EQ(view->width(), 350 - 2 * 8);
-        expectedTop += view->height() + 8;
+    EXPECT_EQ(loaded.headingLine().top(), 8);
+    int expectedTop = 8 + loaded.headingLine().height() + 8;
+    const std::vector<QFrame*> lines = linesIn(&loaded.panel);
+    ASSERT_EQ(lines.size(), 3u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        for (const QWidget* shown :
+             {static_cast<const QWidget*>(lines[i]), static_cast<const QWidget*>(loaded.row(i))}) {
+            SCOPED_TRACE((shown == lines[i] ? "the line above row " : "row ") + std::to_string(i));
+            EXPECT_EQ(inWindow(shown).top(), expectedTop);
+            EXPECT_EQ(inWindow(shown).left(), 8);
+            EXPECT_EQ(shown->width(), 350 - 2 * 8);
+            expectedTop += shown->height() + 8;
+        }
     }
     // The separator is the 3-pixel sunken line it always was.
-    EXPECT_EQ(listed[0]->height(), 3);
+    EXPECT_EQ(lines[0]->height(), 3);
+    EXPECT_EQ(lines[0]->frameShadow(), QFrame::Sunken);
     EXPECT_EQ(loaded.panel.height(), expectedTop);
 }
 

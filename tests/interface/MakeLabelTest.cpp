@@ -1,29 +1,41 @@
 // SPDX-License-Identifier: MIT
-// The one factory for the panel's read-only text.
+// The one factory for the panel's read-only text. That two labels of the same text each show in
+// their own place is seen in the rows of two equal receivers (ViewControllerTest).
 #include "receiver-selector/interface/MakeLabel.h"
+#include "NamedRows.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <vector>
 
 namespace selector::testing {
 namespace {
 
-TEST(MakeLabelTest, KeepsTheTextExactlyAndTheDefaultsOfSizeAndColour)
+struct TextCase {
+    const char* name;
+    std::string text;
+};
+
+class MakeLabelTextTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(MakeLabelTextTest, KeepsTheTextExactlyAndTheDefaultsOfSizeAndColour)
 {
-    for (const std::string& text :
-         std::vector<std::string>{"", "Living room", "two\nlines", std::string(5000, 'x'), "a & b <b>c</b>"}) {
-        std::unique_ptr<QLabel> label(makeLabel(text));
-        EXPECT_EQ(label->text().toStdString(), text);
-        EXPECT_EQ(label->font().pixelSize(), QApplication::font().pixelSize());
-        EXPECT_EQ(label->font().pointSizeF(), QApplication::font().pointSizeF());
-        EXPECT_EQ(label->palette().color(QPalette::WindowText), platform::textColor());
-        EXPECT_FALSE(label->textInteractionFlags() & Qt::TextEditable);
-    }
+    std::unique_ptr<QLabel> label(makeLabel(GetParam().text));
+    EXPECT_EQ(label->text().toStdString(), GetParam().text);
+    EXPECT_EQ(label->font().pixelSize(), QApplication::font().pixelSize());
+    EXPECT_EQ(label->font().pointSizeF(), QApplication::font().pointSizeF());
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), platform::textColor());
+    EXPECT_FALSE(label->textInteractionFlags() & Qt::TextEditable);
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, MakeLabelTextTest,
+                         ::testing::Values(TextCase{"Empty", ""}, TextCase{"Name", "Living room"},
+                                           TextCase{"TwoLines", "two\nlines"},
+                                           TextCase{"FiveThousandCharacters", std::string(5000, 'x')},
+                                           TextCase{"AmpersandAndMarkup", "a & b <b>c</b>"}),
+                         RowName());
 
 TEST(MakeLabelTest, TakesTheGivenSizeInPixelsAndTheGivenColour)
 {
@@ -35,14 +47,6 @@ TEST(MakeLabelTest, TakesTheGivenSizeInPixelsAndTheGivenColour)
     EXPECT_EQ(address->font().pixelSize(), 11);
     EXPECT_EQ(address->palette().color(QPalette::WindowText), platform::secondaryLabelColor());
     EXPECT_NE(platform::secondaryLabelColor(), platform::textColor());
-}
-
-TEST(MakeLabelTest, EachCallMakesANewLabelThatNobodyHoldsYet)
-{
-    std::unique_ptr<QLabel> first(makeLabel("same", 14.0));
-    std::unique_ptr<QLabel> second(makeLabel("same", 14.0));
-    EXPECT_NE(first.get(), second.get());
-    EXPECT_EQ(first->parent(), nullptr);
 }
 
 } // namespace

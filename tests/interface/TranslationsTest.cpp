@@ -2,6 +2,7 @@
 // The panel in other languages: laid out in the direction of the document's own words, and as
 // wide as its texts need (up to the screen) before any of them is shortened.
 #include "LoadedPanel.h"
+#include "NamedRows.h"
 #include "receiver-selector/platform/TruncatingLabel.h"
 
 #include <QLabel>
@@ -24,13 +25,21 @@ struct Texts {
 
 InitData documentWith(const Texts& texts, std::vector<Receiver> receivers = {livingRoom(), kitchen()})
 {
-    return InitData(std::move(receivers), MediaType::tab, "Media Router", texts.caption, texts.app, texts.tab,
-                    texts.screen, texts.castLabel, texts.toLabel);
+    return {.receivers = std::move(receivers),
+            .defaultMediaType = MediaType::tab,
+            .i18n_extensionName = "Media Router",
+            .i18n_castButtonTitle = texts.caption,
+            .i18n_mediaTypeApp = texts.app,
+            .i18n_mediaTypeTab = texts.tab,
+            .i18n_mediaTypeScreen = texts.screen,
+            .i18n_mediaSelectCastLabel = texts.castLabel,
+            .i18n_mediaSelectToLabel = texts.toLabel};
 }
 
-const platform::TruncatingLabel* label(const LoadedPanel& loaded, const char* name)
+// The heading's label that shows `text`.
+const platform::TruncatingLabel* label(const LoadedPanel& loaded, const char* text)
 {
-    return loaded.panel.findChild<platform::TruncatingLabel*>(name);
+    return qobject_cast<const platform::TruncatingLabel*>(loaded.headingLabel(QString::fromUtf8(text)));
 }
 
 int leftOf(const QWidget* widget, const LoadedPanel& loaded)
@@ -47,80 +56,100 @@ private:
     QLocale before_;
 };
 
-TEST(DirectionTest, FollowsTheFirstStrongCharacterOfTheHeadingAndTheCaptionThenTheLocale)
+struct DirectionCase {
+    const char* name;
+    Texts texts;
+    QLocale::Language locale;
+    bool mirrored;
+};
+
+class DirectionTest : public ::testing::TestWithParam<DirectionCase> {};
+
+TEST_P(DirectionTest, FollowsTheFirstStrongCharacterOfTheHeadingAndTheCaptionThenTheLocale)
 {
-    const struct {
-        const char* what;
-        Texts texts;
-        QLocale::Language locale;
-        Qt::LayoutDirection direction;
-    } cases[] = {
-        {"English", {}, QLocale::Arabic, Qt::LeftToRight},
-        {"Arabic", {"بث", "إلى", "بث"}, QLocale::English, Qt::RightToLeft},
-        {"Hebrew", {"שדר", "אל", "שדר"}, QLocale::English, Qt::RightToLeft},
-        {"a Latin word first", {"123 Cast", "إلى", "بث"}, QLocale::Arabic, Qt::LeftToRight},
-        {"the second text decides when the first has no letter",
-         {"→ ", "إلى", "Cast"},
-         QLocale::English,
-         Qt::RightToLeft},
-        {"the caption decides last", {"1.", "…", "בשידור"}, QLocale::English, Qt::RightToLeft},
-        {"no letter at all: an Arabic locale", {"→", "…", "▶"}, QLocale::Arabic, Qt::RightToLeft},
-        {"no letter at all: an English locale", {"→", "…", "▶"}, QLocale::English, Qt::LeftToRight},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const LocaleScope locale(c.locale);
-        LoadedPanel loaded(documentWith(c.texts));
-        EXPECT_EQ(loaded.controller.view()->layoutDirection(), c.direction);
+    const DirectionCase& c = GetParam();
+    const LocaleScope locale(c.locale);
+    LoadedPanel loaded(documentWith(c.texts));
+    loaded.showAndActivate();
+    // Mirrored, the heading reads from the right: the words before the pop-up stand right of it.
+    const int castLabel = leftOf(label(loaded, c.texts.castLabel), loaded);
+    const int popUp = leftOf(loaded.popUp(), loaded);
+    const int toLabel = leftOf(label(loaded, c.texts.toLabel), loaded);
+    EXPECT_EQ(c.mirrored, castLabel > popUp);
+    EXPECT_EQ(c.mirrored, popUp > toLabel);
+    EXPECT_EQ(c.mirrored, leftOf(loaded.castButton(0), loaded) < leftOf(LoadedPanel::nameLabel(loaded.row(0)), loaded));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, DirectionTest,
+    ::testing::Values(DirectionCase{"English", {}, QLocale::Arabic, false},
+                      DirectionCase{"Arabic", {"بث", "إلى", "بث"}, QLocale::English, true},
+                      DirectionCase{"Hebrew", {"שדר", "אל", "שדר"}, QLocale::English, true},
+                      DirectionCase{"ALatinWordFirst", {"123 Cast", "إلى", "بث"}, QLocale::Arabic, false},
+                      DirectionCase{
+                          "TheSecondTextDecidesWhenTheFirstHasNoLetter", {"→ ", "إلى", "Cast"}, QLocale::English, true},
+                      DirectionCase{"TheCaptionDecidesLast", {"1.", "…", "בשידור"}, QLocale::English, true},
+                      DirectionCase{"NoLetterAtAllInAnArabicLocale", {"→", "…", "▶"}, QLocale::Arabic, true},
+                      DirectionCase{"NoLetterAtAllInAnEnglishLocale", {"→", "…", "▶"}, QLocale::English, false}),
+    RowName());
+
+struct MirrorCase {
+    const char* name;
+    bool mirrored;
+};
+
+class MirrorTest : public ::testing::TestWithParam<MirrorCase> {};
+
+TEST_P(MirrorTest, MirroredTheHeadingReadsFromTheRightAndTheButtonsStandOnTheLeft)
+{
+    const bool mirrored = GetParam().mirrored;
+    const Texts texts = mirrored ? Texts{"بث", "إلى", "بث", "تطبيق", "علامة تبويب", "الشاشة"} : Texts{};
+    const std::string longArabic = "غرفة المعيشة الكبيرة في الطابق الثاني بجانب المطبخ والحديقة";
+    LoadedPanel loaded(documentWith(texts, {Receiver{"غرفة المعيشة", "192.168.1.20", "a", 1}, livingRoom(),
+                                            Receiver{longArabic, "192.168.1.21", "b", 1}}));
+    loaded.showAndActivate();
+    // A shortened name ends in its ellipsis at its logical end, whatever its direction.
+    const auto* cut = qobject_cast<const platform::TruncatingLabel*>(LoadedPanel::nameLabel(loaded.row(2)));
+    ASSERT_NE(cut, nullptr);
+    EXPECT_TRUE(cut->isTruncated());
+    EXPECT_TRUE(cut->shownText().endsWith(u'…'));
+    EXPECT_TRUE(cut->shownText().startsWith(QString::fromUtf8("غرفة")));
+
+    const int castLabel = leftOf(label(loaded, texts.castLabel), loaded);
+    const int popUp = leftOf(loaded.popUp(), loaded);
+    const int toLabel = leftOf(label(loaded, texts.toLabel), loaded);
+    EXPECT_EQ(mirrored, castLabel > popUp);
+    EXPECT_EQ(mirrored, popUp > toLabel);
+    for (std::size_t row = 0; row < 2; ++row) {
+        const QLabel* name = LoadedPanel::nameLabel(loaded.row(row));
+        EXPECT_EQ(mirrored, leftOf(loaded.castButton(row), loaded) < leftOf(name, loaded));
+        // Either way the name stands at the panel's leading edge, 8 in.
+        const int leadingGap = mirrored ? 350 - (leftOf(name, loaded) + name->width()) : leftOf(name, loaded);
+        EXPECT_EQ(leadingGap, 8);
     }
 }
 
-TEST(DirectionTest, MirroredTheHeadingReadsFromTheRightAndTheButtonsStandOnTheLeft)
-{
-    for (const bool mirrored : {false, true}) {
-        SCOPED_TRACE(mirrored ? "right to left" : "left to right");
-        const Texts texts = mirrored ? Texts{"بث", "إلى", "بث", "تطبيق", "علامة تبويب", "الشاشة"} : Texts{};
-        const std::string longArabic = "غرفة المعيشة الكبيرة في الطابق الثاني بجانب المطبخ والحديقة";
-        LoadedPanel loaded(documentWith(texts, {Receiver("غرفة المعيشة", "192.168.1.20", "a", 1), livingRoom(),
-                                                Receiver(longArabic, "192.168.1.21", "b", 1)}));
-        loaded.showAndActivate();
-        // A shortened name ends in its ellipsis at its logical end, whatever its direction.
-        const auto* cut = loaded.row(2)->findChild<platform::TruncatingLabel*>("nameLabel");
-        EXPECT_TRUE(cut->isTruncated());
-        EXPECT_TRUE(cut->shownText().endsWith(u'…'));
-        EXPECT_TRUE(cut->shownText().startsWith(QString::fromUtf8("غرفة")));
-
-        const int castLabel = leftOf(label(loaded, "castLabel"), loaded);
-        const int popUp = leftOf(loaded.popUp(), loaded);
-        const int toLabel = leftOf(label(loaded, "toLabel"), loaded);
-        EXPECT_EQ(mirrored, castLabel > popUp);
-        EXPECT_EQ(mirrored, popUp > toLabel);
-        for (std::size_t row = 0; row < 2; ++row) {
-            const QLabel* name = loaded.row(row)->findChild<QLabel*>("nameLabel");
-            EXPECT_EQ(mirrored, leftOf(loaded.castButton(row), loaded) < leftOf(name, loaded));
-            // Either way the name stands at the panel's leading edge, 8 in.
-            const int leadingGap = mirrored ? 350 - (leftOf(name, loaded) + name->width()) : leftOf(name, loaded);
-            EXPECT_EQ(leadingGap, 8);
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Directions, MirrorTest,
+                         ::testing::Values(MirrorCase{"LeftToRight", false}, MirrorCase{"RightToLeft", true}),
+                         RowName());
 
 TEST(FitTest, TextsThatFitKeepThePanelAt350AndTheButtonsAt100)
 {
-    LoadedPanel loaded(
-        documentWith({"Diffuser le contenu suivant :", "sur", "Caster", "Application", "Onglet", "Tout l'écran"}));
+    const Texts texts{"Diffuser le contenu suivant :", "sur", "Caster", "Application", "Onglet", "Tout l'écran"};
+    LoadedPanel loaded(documentWith(texts));
     loaded.showAndActivate();
     EXPECT_EQ(loaded.panel.width(), 350);
     EXPECT_EQ(loaded.castButton(0)->width(), 100);
-    EXPECT_FALSE(label(loaded, "castLabel")->isTruncated());
-    EXPECT_FALSE(label(loaded, "toLabel")->isTruncated());
+    EXPECT_FALSE(label(loaded, texts.castLabel)->isTruncated());
+    EXPECT_FALSE(label(loaded, texts.toLabel)->isTruncated());
     EXPECT_GE(loaded.popUp()->width(), loaded.popUp()->sizeHint().width());
 }
 
 TEST(FitTest, LongerTextsWidenTheButtonsAndThePanelInsteadOfBeingCut)
 {
-    LoadedPanel loaded(documentWith(
-        {"Inhalt übertragen:", "an", "Übertragung starten", "Anwendung", "Registerkarte", "Gesamter Bildschirm"}));
+    const Texts texts{"Inhalt übertragen:", "an", "Übertragung starten", "Anwendung", "Registerkarte",
+                      "Gesamter Bildschirm"};
+    LoadedPanel loaded(documentWith(texts));
     loaded.showAndActivate();
 
     QPushButton* button = loaded.castButton(0);
@@ -130,8 +159,8 @@ TEST(FitTest, LongerTextsWidenTheButtonsAndThePanelInsteadOfBeingCut)
     EXPECT_EQ(button->toolTip(), "");
     // The names keep the room they have in the usual panel.
     EXPECT_EQ(loaded.panel.width(), 350 - 100 + button->width());
-    EXPECT_FALSE(label(loaded, "castLabel")->isTruncated());
-    EXPECT_FALSE(label(loaded, "toLabel")->isTruncated());
+    EXPECT_FALSE(label(loaded, texts.castLabel)->isTruncated());
+    EXPECT_FALSE(label(loaded, texts.toLabel)->isTruncated());
     EXPECT_GE(loaded.popUp()->width(), loaded.popUp()->sizeHint().width());
     EXPECT_EQ(loaded.popUp()->toolTip(), "");
 }
@@ -142,12 +171,14 @@ TEST(FitTest, PastTheScreensWidthTextsAreShortenedWithTheirWholeTextInATooltip)
     const std::string longCaption(200, 'C');
     const Receiver farHost("Living room", "a-very-long-host-name-that-no-panel-could-ever-show-whole.local", "far",
                            8443);
-    LoadedPanel loaded(
-        InitData({farHost}, MediaType::tab, "Media Router", longCaption, "App", "Tab", "Screen", longLabel, "to"));
+    InitData initData = documentWith({}, {farHost});
+    initData.i18n_castButtonTitle = longCaption;
+    initData.i18n_mediaSelectCastLabel = longLabel;
+    LoadedPanel loaded(initData);
     loaded.showAndActivate();
 
     EXPECT_EQ(loaded.panel.width(), loaded.panel.screen()->availableGeometry().width());
-    const platform::TruncatingLabel* castLabel = label(loaded, "castLabel");
+    const platform::TruncatingLabel* castLabel = label(loaded, longLabel.c_str());
     EXPECT_TRUE(castLabel->isTruncated());
     EXPECT_EQ(castLabel->toolTip().toStdString(), longLabel);
     EXPECT_TRUE(castLabel->shownText().endsWith(u'…'));
@@ -159,7 +190,8 @@ TEST(FitTest, PastTheScreensWidthTextsAreShortenedWithTheirWholeTextInATooltip)
     EXPECT_LE(button->mapTo(&loaded.panel, QPoint(button->width(), 0)).x(), loaded.panel.width());
 
     // A host too long for its row is shortened in its middle: the port stays in view.
-    const auto* address = loaded.row(0)->findChild<platform::TruncatingLabel*>("addressLabel");
+    const auto* address = qobject_cast<const platform::TruncatingLabel*>(LoadedPanel::addressLabel(loaded.row(0)));
+    ASSERT_NE(address, nullptr);
     EXPECT_TRUE(address->isTruncated());
     EXPECT_TRUE(address->shownText().startsWith("a-very"));
     EXPECT_TRUE(address->shownText().endsWith(".local:8443"));

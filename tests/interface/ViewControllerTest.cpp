@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The panel's content as a person sees it and uses it: its structure, preselection, a cast, the
-// title, the width, and the document's texts shown exactly as written.
+// The panel's content as a person sees it and uses it: the heading line and the rows in order,
+// preselection, a cast, the title, the width, and the document's texts shown exactly as written.
 #include "LoadedPanel.h"
+#include "NamedRows.h"
 #include "StdoutCapture.h"
 
-#include <QFrame>
-#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -21,58 +20,77 @@ QStringList itemTexts(const QComboBox* comboBox)
     return texts;
 }
 
-TEST(ViewControllerTest, StacksTheHeadingRowThenASeparatorAndARowPerReceiverInInputOrder)
+QStringList textsOf(const std::vector<QLabel*>& labels)
 {
-    LoadedPanel loaded(initDataWith({livingRoom(), kitchen(), bedroom()}));
-
-    const QList<QWidget*> arranged = loaded.mainStack()->arrangedSubviews();
-    ASSERT_EQ(arranged.size(), 2);
-    EXPECT_EQ(arranged[0]->objectName(), "headingRow");
-    EXPECT_EQ(arranged[1], loaded.controller.receiverList());
-
-    // Inside the list: a separator, then its row, for each receiver, top to bottom.
-    const std::vector<Receiver> expected{livingRoom(), kitchen(), bedroom()};
-    ASSERT_EQ(loaded.controller.receiverViews().size(), expected.size());
-    const QList<QWidget*> listed = loaded.listedViews();
-    ASSERT_EQ(listed.size(), 6);
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const QWidget* separator = listed[2 * static_cast<qsizetype>(i)];
-        EXPECT_EQ(separator->objectName(), "separator");
-        EXPECT_EQ(listed[2 * static_cast<qsizetype>(i) + 1], loaded.row(i));
-        EXPECT_LT(separator->geometry().bottom(), loaded.row(i)->geometry().top());
-        if (i > 0) {
-            EXPECT_LT(loaded.row(i - 1)->geometry().bottom(), separator->geometry().top());
-        }
-        EXPECT_EQ(loaded.row(i)->receiver().id, expected[i].id);
-        EXPECT_EQ(loaded.row(i)->findChild<QLabel*>("nameLabel")->text().toStdString(), expected[i].friendlyName);
-    }
-
-    const auto* heading = static_cast<platform::StackView*>(arranged[0]);
-    ASSERT_EQ(heading->arrangedSubviews().size(), 3);
-    EXPECT_EQ(static_cast<QLabel*>(heading->arrangedSubviews()[0])->text(), "Cast");
-    EXPECT_EQ(heading->arrangedSubviews()[1], loaded.popUp());
-    EXPECT_EQ(static_cast<QLabel*>(heading->arrangedSubviews()[2])->text(), "to");
-    EXPECT_EQ(itemTexts(loaded.popUp()), (QStringList{"App", "Tab", "Screen"}));
+    QStringList texts;
+    for (const QLabel* label : labels)
+        texts.append(label->text());
+    return texts;
 }
 
-TEST(ViewControllerTest, AnEmptyListGivesTheHeadingRowAlone)
+TEST(ViewControllerTest, ShowsTheHeadingLineThenASeparatorAndARowPerReceiverInInputOrder)
+{
+    const std::vector<Receiver> receivers{livingRoom(), kitchen(), bedroom()};
+    LoadedPanel loaded(initDataWith(receivers));
+    loaded.showAndActivate();
+
+    // The heading: "Cast", the pop-up, "to", on one line, left to right.
+    const std::vector<QLabel*> heading = loaded.headingLabels();
+    EXPECT_EQ(textsOf(heading), (QStringList{"Cast", "to"}));
+    ASSERT_EQ(heading.size(), 2u);
+    EXPECT_LT(inWindow(heading[0]).right(), inWindow(loaded.popUp()).left());
+    EXPECT_LT(inWindow(loaded.popUp()).right(), inWindow(heading[1]).left());
+    EXPECT_EQ(itemTexts(loaded.popUp()), (QStringList{"App", "Tab", "Screen"}));
+
+    // Below it, top to bottom: a line, then the row of a receiver, for each receiver.
+    const std::vector<QFrame*> lines = linesIn(&loaded.panel);
+    ASSERT_EQ(lines.size(), receivers.size());
+    int bottomOfAbove = loaded.headingLine().bottom();
+    for (std::size_t i = 0; i < receivers.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        const QRect line = inWindow(lines[i]);
+        const QRect row = inWindow(loaded.row(i));
+        EXPECT_LT(bottomOfAbove, line.top());
+        EXPECT_LT(line.bottom(), row.top());
+        bottomOfAbove = row.bottom();
+        EXPECT_EQ(textsOf(labelsIn(loaded.row(i))),
+                  (QStringList{QString::fromStdString(receivers[i].friendlyName),
+                               QString::fromStdString(receivers[i].host + ':' + std::to_string(receivers[i].port))}));
+        EXPECT_EQ(loaded.castButton(i)->text(), "Cast");
+    }
+}
+
+TEST(ViewControllerTest, AnEmptyListGivesTheHeadingLineAlone)
 {
     LoadedPanel loaded(initDataWith({}));
+    loaded.showAndActivate();
 
-    ASSERT_EQ(loaded.mainStack()->arrangedSubviews().size(), 1);
-    EXPECT_EQ(loaded.mainStack()->arrangedSubviews()[0]->objectName(), "headingRow");
-    EXPECT_TRUE(loaded.controller.receiverViews().empty());
-    EXPECT_EQ(loaded.panel.findChild<QFrame*>("separator"), nullptr);
+    EXPECT_EQ(textsOf(labelsIn(&loaded.panel)), (QStringList{"Cast", "to"}));
+    EXPECT_TRUE(linesIn(&loaded.panel).empty());
     EXPECT_TRUE(loaded.panel.findChildren<QPushButton*>().isEmpty());
+    EXPECT_TRUE(loaded.existingRows().empty());
+    // The panel ends 8 below the heading line.
+    EXPECT_EQ(loaded.headingLine().top(), 8);
+    EXPECT_EQ(loaded.panel.height(), loaded.headingLine().bottom() + 1 + 8);
 }
 
-TEST(ViewControllerTest, PreselectsTheDefaultMediaType)
+class PreselectionTest : public ::testing::TestWithParam<MediaType> {};
+
+TEST_P(PreselectionTest, ThePopUpShowsTheDefaultMediaType)
 {
-    for (const MediaType mediaType : {MediaType::app, MediaType::tab, MediaType::screen}) {
-        LoadedPanel loaded(initDataWith({livingRoom()}, mediaType));
-        EXPECT_EQ(loaded.popUp()->currentIndex(), rawValue(mediaType));
-    }
+    LoadedPanel loaded(initDataWith({livingRoom()}, GetParam()));
+    EXPECT_EQ(loaded.popUp()->currentIndex(), rawValue(GetParam()));
+    EXPECT_EQ(loaded.popUp()->currentText(), itemTexts(loaded.popUp())[rawValue(GetParam())]);
 }
+
+std::string mediaTypeName(const ::testing::TestParamInfo<MediaType>& row)
+{
+    const char* const names[] = {"app", "tab", "screen"};
+    return names[rawValue(row.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EachMediaType, PreselectionTest,
+                         ::testing::Values(MediaType::app, MediaType::tab, MediaType::screen), mediaTypeName);
 
 TEST(ViewControllerTest, ACastWritesThePressedRowsReceiverWithThePickedMediaTypeAndDisablesEverything)
 {
@@ -98,34 +116,58 @@ TEST(ViewControllerTest, ACastWritesThePressedRowsReceiverWithThePickedMediaType
     EXPECT_EQ(output.written(), selectionLineFor(kitchen(), MediaType::screen));
 }
 
-TEST(ViewControllerTest, RowsWithEqualReceiversEachReportTheirOwn)
+TEST(ViewControllerTest, RowsWithEqualReceiversEachShowTheirOwnAndReportTheirOwn)
 {
-    const Receiver twin("Twin", "10.0.0.1", "same-id", 1);
-    LoadedPanel loaded(initDataWith({twin, Receiver("Twin", "10.0.0.2", "same-id", 2)}));
+    const Receiver first{"Twin", "10.0.0.1", "same-id", 1};
+    const Receiver second{"Twin", "10.0.0.2", "same-id", 2};
+    LoadedPanel loaded(initDataWith({first, second}));
     loaded.showAndActivate();
     StdoutCapture output;
 
+    // Each row shows its own name and address, inside itself, one below the other.
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        const QLabel* name = LoadedPanel::nameLabel(loaded.row(i));
+        EXPECT_EQ(name->text(), "Twin");
+        EXPECT_TRUE(name->isVisible());
+        EXPECT_TRUE(inWindow(loaded.row(i)).contains(inWindow(name)));
+    }
+    EXPECT_LT(inWindow(loaded.row(0)).bottom(), inWindow(loaded.row(1)).top());
+    EXPECT_EQ(LoadedPanel::addressLabel(loaded.row(1))->text(), "10.0.0.2:2");
+
     QTest::mouseClick(loaded.castButton(1), Qt::LeftButton);
 
-    EXPECT_EQ(output.written(), selectionLineFor(Receiver("Twin", "10.0.0.2", "same-id", 2), MediaType::tab));
+    EXPECT_EQ(output.written(), selectionLineFor(second, MediaType::tab));
 }
 
-TEST(ViewControllerTest, EqualMediaTypeTextsStillGiveThreeItemsEachStandingForItsOwnType)
+class EqualMediaTypeTextsTest : public ::testing::TestWithParam<MediaType> {};
+
+TEST_P(EqualMediaTypeTextsTest, StillGiveThreeItemsEachStandingForItsOwnType)
 {
-    for (const MediaType picked : {MediaType::app, MediaType::tab, MediaType::screen}) {
-        InitData same({livingRoom()}, MediaType::app, "Media Router", "Cast", "Same", "Same", "Same", "Cast", "to");
-        LoadedPanel loaded(same);
-        loaded.showAndActivate();
-        EXPECT_EQ(itemTexts(loaded.popUp()), (QStringList{"Same", "Same", "Same"}));
-        StdoutCapture output;
+    const MediaType picked = GetParam();
+    const InitData same{.receivers = {livingRoom()},
+                        .defaultMediaType = MediaType::app,
+                        .i18n_extensionName = "Media Router",
+                        .i18n_castButtonTitle = "Cast",
+                        .i18n_mediaTypeApp = "Same",
+                        .i18n_mediaTypeTab = "Same",
+                        .i18n_mediaTypeScreen = "Same",
+                        .i18n_mediaSelectCastLabel = "Cast",
+                        .i18n_mediaSelectToLabel = "to"};
+    LoadedPanel loaded(same);
+    loaded.showAndActivate();
+    EXPECT_EQ(itemTexts(loaded.popUp()), (QStringList{"Same", "Same", "Same"}));
+    StdoutCapture output;
 
-        for (int step = 0; step < rawValue(picked); ++step)
-            QTest::keyClick(loaded.popUp(), Qt::Key_Down);
-        QTest::mouseClick(loaded.castButton(0), Qt::LeftButton);
+    for (int step = 0; step < rawValue(picked); ++step)
+        QTest::keyClick(loaded.popUp(), Qt::Key_Down);
+    QTest::mouseClick(loaded.castButton(0), Qt::LeftButton);
 
-        EXPECT_EQ(output.written(), selectionLineFor(livingRoom(), picked));
-    }
+    EXPECT_EQ(output.written(), selectionLineFor(livingRoom(), picked));
 }
+
+INSTANTIATE_TEST_SUITE_P(EachMediaType, EqualMediaTypeTextsTest,
+                         ::testing::Values(MediaType::app, MediaType::tab, MediaType::screen), mediaTypeName);
 
 TEST(ViewControllerTest, TheTitleIsEmptyUntilThePanelIsShownThenReadsTheExtensionName)
 {
@@ -135,46 +177,62 @@ TEST(ViewControllerTest, TheTitleIsEmptyUntilThePanelIsShownThenReadsTheExtensio
     loaded.showAndActivate();
     EXPECT_EQ(loaded.panel.windowTitle(), "Media Router");
 
-    InitData untitled({}, MediaType::app, "", "Cast", "App", "Tab", "Screen", "Cast", "to");
+    InitData untitled = initDataWith({});
+    untitled.i18n_extensionName = "";
     LoadedPanel emptyTitle(untitled);
     emptyTitle.showAndActivate();
     EXPECT_EQ(emptyTitle.panel.windowTitle(), "");
     EXPECT_TRUE(emptyTitle.panel.isVisible());
 }
 
-TEST(ViewControllerTest, ThePanelIs350WideAndRowsSpanItLess8OnEachSide)
+struct WidthCase {
+    const char* name;
+    std::vector<Receiver> receivers;
+};
+
+class PanelWidthTest : public ::testing::TestWithParam<WidthCase> {};
+
+TEST_P(PanelWidthTest, ThePanelIs350WideAndRowsSpanItLess8OnEachSide)
 {
-    const Receiver longNamed(std::string(200, 'W'), "host.example", "long", 1);
-    for (const InitData& initData :
-         {initDataWith({livingRoom(), kitchen()}), initDataWith({}), initDataWith({longNamed})}) {
-        LoadedPanel loaded(initData);
-        loaded.showAndActivate();
-        EXPECT_EQ(loaded.panel.width(), 350);
-        EXPECT_GT(loaded.panel.height(), 0);
-        for (const ReceiverView* row : loaded.controller.receiverViews()) {
-            const QRect inPanel(row->mapTo(&loaded.panel, QPoint(0, 0)), row->size());
-            EXPECT_EQ(inPanel.left(), 8);
-            EXPECT_EQ(inPanel.right(), 350 - 8 - 1);
-            // The cast button stays whole inside the row, however long the name.
-            const QRect button(row->castButton()->mapTo(&loaded.panel, QPoint(0, 0)), row->castButton()->size());
-            EXPECT_TRUE(inPanel.contains(button));
-            EXPECT_EQ(button.width(), 100);
-        }
+    LoadedPanel loaded(initDataWith(GetParam().receivers));
+    loaded.showAndActivate();
+    EXPECT_EQ(loaded.panel.width(), 350);
+    EXPECT_GT(loaded.panel.height(), 0);
+    for (std::size_t i = 0; i < GetParam().receivers.size(); ++i) {
+        const QRect row = inWindow(loaded.row(i));
+        EXPECT_EQ(row.left(), 8);
+        EXPECT_EQ(row.right(), 350 - 8 - 1);
+        // The cast button stays whole inside the row, however long the name.
+        const QRect button = inWindow(loaded.castButton(i));
+        EXPECT_TRUE(row.contains(button));
+        EXPECT_EQ(button.width(), 100);
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Documents, PanelWidthTest,
+    ::testing::Values(WidthCase{"TwoReceivers", {livingRoom(), kitchen()}}, WidthCase{"NoReceivers", {}},
+                      WidthCase{"AVeryLongName", {{std::string(200, 'W'), "host.example", "long", 1}}}),
+    RowName());
+
 TEST(ViewControllerTest, TheDocumentsTextsAreShownAsPlainText)
 {
-    InitData marked({Receiver("<b>x</b>", "<i>host</i>", "id", 1)}, MediaType::app, "<u>Title</u>", "Cast & play",
-                    "<img src=\"file:///etc/hostname\">", "Tab", "Screen", "<h1>Cast</h1>", "line one\nline two");
+    const InitData marked{.receivers = {{"<b>x</b>", "<i>host</i>", "id", 1}},
+                          .defaultMediaType = MediaType::app,
+                          .i18n_extensionName = "<u>Title</u>",
+                          .i18n_castButtonTitle = "Cast & play",
+                          .i18n_mediaTypeApp = "<img src=\"file:///etc/hostname\">",
+                          .i18n_mediaTypeTab = "Tab",
+                          .i18n_mediaTypeScreen = "Screen",
+                          .i18n_mediaSelectCastLabel = "<h1>Cast</h1>",
+                          .i18n_mediaSelectToLabel = "line one\nline two"};
     LoadedPanel loaded(marked);
     loaded.showAndActivate();
 
-    const auto* name = loaded.row(0)->findChild<QLabel*>("nameLabel");
+    const QLabel* name = LoadedPanel::nameLabel(loaded.row(0));
     EXPECT_EQ(name->text(), "<b>x</b>");
-    EXPECT_EQ(loaded.row(0)->findChild<QLabel*>("addressLabel")->text(), "<i>host</i>:1");
-    EXPECT_EQ(loaded.panel.findChild<QLabel*>("castLabel")->text(), "<h1>Cast</h1>");
-    EXPECT_EQ(loaded.panel.findChild<QLabel*>("toLabel")->text(), "line one\nline two");
+    EXPECT_EQ(LoadedPanel::addressLabel(loaded.row(0))->text(), "<i>host</i>:1");
+    EXPECT_EQ(textsOf(loaded.headingLabels()), (QStringList{"<h1>Cast</h1>", "line one\nline two"}));
     EXPECT_EQ(loaded.popUp()->itemText(0), "<img src=\"file:///etc/hostname\">");
     EXPECT_EQ(loaded.panel.windowTitle(), "<u>Title</u>");
 
@@ -182,7 +240,7 @@ TEST(ViewControllerTest, TheDocumentsTextsAreShownAsPlainText)
     // and the second line of the label makes it taller than one line.
     QLabel single("x");
     EXPECT_GT(name->sizeHint().width(), 4 * single.sizeHint().width());
-    EXPECT_GT(loaded.panel.findChild<QLabel*>("toLabel")->sizeHint().height(), single.sizeHint().height() * 3 / 2);
+    EXPECT_GT(loaded.headingLabel("line one\nline two")->sizeHint().height(), single.sizeHint().height() * 3 / 2);
 
     // The ampersand is part of the caption, not a mnemonic that swallows it.
     EXPECT_TRUE(loaded.castButton(0)->shortcut().isEmpty());
