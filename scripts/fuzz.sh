@@ -10,13 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 
-bash scripts/install-deps.sh build
-bash scripts/install-packages.sh clang-19 libclang-rt-19-dev
-
-cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++-19 -DSELECTOR_FUZZ=ON -DSELECTOR_SANITIZE=ON \
-  -DSELECTOR_BUILD_TESTS=OFF -DSELECTOR_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build/fuzz --target fuzz-input-document
+bash scripts/build.sh fuzz fuzz-input-document
 
 mkdir -p build/fuzz/corpus build/fuzz/findings
 # A command-line argument holds at most 131,071 bytes and its terminating NUL.

@@ -10,6 +10,8 @@
 #              compositor, the screen-reader bus, JSON Schema, the manual page's checkers, and
 #              dpkg-shlibdeps for the Debian packages
 #     bench    the benchmarks (startup-bench drives its own X server)
+#     fuzz     the libFuzzer target: Debian's clang 19 with its runtimes (Debian 12's clang 14
+#              cannot compile the tree's C++23)
 set -euo pipefail
 
 declare -A packages=(
@@ -20,9 +22,10 @@ declare -A packages=(
           openbox metacity weston python3-pyatspi at-spi2-core dbus-daemon
           python3-jsonschema groff-base man-db dpkg-dev file"
   [bench]="libbenchmark-dev libx11-dev libxtst-dev xvfb"
+  [fuzz]="clang-19 libclang-rt-19-dev"
 )
 
-[ $# -gt 0 ] || { echo "usage: $0 runtime|build|test|bench..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: $0 runtime|build|test|bench|fuzz..." >&2; exit 2; }
 wanted=()
 for purpose in "$@"; do
   [ -n "${packages[$purpose]:-}" ] || { echo "$0: no such purpose: $purpose" >&2; exit 2; }

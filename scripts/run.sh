@@ -7,9 +7,7 @@ set -euo pipefail
 document=$(realpath "${1:-$(dirname "$0")/../examples/input.json}")
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh build runtime
-cmake --preset program >/dev/null
-cmake --build --preset program
+bash scripts/build.sh program
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: run this from a desktop session (DISPLAY or WAYLAND_DISPLAY must be set)." >&2

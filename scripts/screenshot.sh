@@ -7,9 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh build runtime test
-cmake --preset default >/dev/null
-cmake --build --preset default --target receiver-selector grab-screen
+bash scripts/build.sh default receiver-selector grab-screen
 
 exec 3< <(Xvfb -displayfd 1 -screen 0 1280x800x24 -wr -nolisten tcp 2>/dev/null)
 xvfb=$!

@@ -5,8 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh build runtime test bench
-
 if [ "${CI:-}" = true ]; then
   presets=(ci ci-sanitize)
 else
@@ -14,7 +12,6 @@ else
 fi
 for preset in "${presets[@]}"; do
   echo "== $preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset"
+  bash scripts/build.sh "$preset"
   ctest --preset "$preset"
 done

@@ -9,11 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh build test bench
+bash scripts/build.sh default
 bash scripts/install-packages.sh clang-tidy-19
-
-cmake --preset default >/dev/null
-cmake --build --preset default
 
 files="$(pwd)/(src|tests|bench|fuzz|examples)/.*\.cpp$"
 [ $# -gt 0 ] && [ "${1#-}" = "$1" ] && { files="$(pwd)/.*$1.*\.cpp$"; shift; }

@@ -10,10 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 [ "$(id -u)" = 0 ] || { echo "try-deb.sh: run as root" >&2; exit 2; }
 
-bash scripts/install-deps.sh build
+bash scripts/build.sh program
 bash scripts/install-packages.sh debootstrap dpkg-dev file
-cmake --preset program >/dev/null
-cmake --build --preset program
 debs=$(mktemp -d /tmp/receiver-selector-debs.XXXXXX)
 (cd build/program && cpack -G DEB -B "$debs" >/dev/null)
 
@@ -63,13 +61,17 @@ set -e
 echo "without a display: status 1, Qt says why"
 
 apt-get install -y -qq xvfb x11-utils >/dev/null 2>&1
-Xvfb :7 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
+# The chroot shares the abstract X sockets of the machine: Xvfb picks a display that no other
+# server holds, and says which once it takes connections.
+exec 3< <(Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp -noreset 2>/dev/null)
+xvfb=$!
 trap "kill $xvfb" EXIT
-for _ in $(seq 50); do DISPLAY=:7 xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
-DISPLAY=:7 receiver-selector "$(cat /tmp/input.json)" >/tmp/out 2>/tmp/err & selector=$!
+read -r number <&3 || fail "Xvfb did not start"
+export DISPLAY=":$number"
+receiver-selector "$(cat /tmp/input.json)" >/tmp/out 2>/tmp/err & selector=$!
 shown=
 for _ in $(seq 100); do
-  shown=$(DISPLAY=:7 xwininfo -root -tree 2>/dev/null | grep "\"Media Router\"" || true)
+  shown=$(xwininfo -root -tree 2>/dev/null | grep "\"Media Router\"" || true)
   [ -n "$shown" ] && break
   sleep 0.1
 done
