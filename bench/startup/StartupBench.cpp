@@ -10,6 +10,7 @@
 #include "Programs.h"
 #include "Receivers.h"
 #include "Statistics.h"
+#include "XConnection.h"
 #include "XSession.h"
 
 #include "receiver-selector/exchange/InputAcquisition.h"
@@ -371,12 +372,13 @@ void printFigure(const std::string& label, const Samples& samples, const char* v
 }
 
 // Prints the report; false when a figure of this tree's programs failed.
-bool printReport(const Options& options, const std::string& display, const std::vector<Rows>& rowsBySize,
+bool printReport(const Options& options, const testing::XServer& server, const std::vector<Rows>& rowsBySize,
                  const std::vector<Program>& programs, const Results& results)
 {
     std::printf("startup-bench: %d run%s after %d warm-up run, every program in turn in each run\n", options.runs,
                 options.runs == 1 ? "" : "s", warmUpRuns);
-    std::printf("X server: Xvfb 1920x1080x24 on %s, no window manager\n", display.c_str());
+    std::printf("X server: Xvfb %dx%dx24 on %s, no window manager\n", server.width(), server.height(),
+                server.display().c_str());
     for (const Rows& rows : rowsBySize)
         std::printf("input document of %zu receivers: %zu bytes\n", rows.receivers.size(), rows.document.size());
 
@@ -463,7 +465,7 @@ int run(const Options& options, const std::vector<Program>& programs, const std:
     const std::vector<Rows> rowsBySize = rowsOfEverySize();
     const ScratchDirectory scratch;
     const std::vector<std::string> withoutDisplay = sessionEnvironment(scratch.path(), searchPath);
-    const XServer server(withoutDisplay, (scratch.path() / "Xvfb.log").string());
+    const testing::XServer server(1920, 1080);
     XConnection x(server.display());
     std::vector<std::string> withDisplay = withoutDisplay;
     withDisplay.push_back("DISPLAY=" + server.display());
@@ -512,7 +514,7 @@ int run(const Options& options, const std::vector<Program>& programs, const std:
     // machine.
     results.decoding = measureDecoding(rowsBySize.back());
 
-    return printReport(options, server.display(), rowsBySize, programs, results) ? 0 : 1;
+    return printReport(options, server, rowsBySize, programs, results) ? 0 : 1;
 }
 
 } // namespace

@@ -11,16 +11,21 @@
 
 namespace selector::testing {
 
-XServer::XServer(int width, int height)
+XServer::XServer(int width, int height) : width_(width), height_(height), messages_(unnamedFile())
 {
-    // Xvfb picks a free display number itself and writes it to the descriptor -displayfd names;
-    // the child's standard output is that pipe.
-    server_ = std::make_unique<Subprocess>(std::vector<std::string>{
-        "/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0",
-        std::to_string(width) + 'x' + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset"});
+    // Xvfb writes the number it picked to the descriptor -displayfd names once it takes
+    // connections; that is the child's standard output, a pipe. Its standard error goes to a file,
+    // which never fills however much it says during a long run.
+    ProcessOptions options;
+    options.standardErrorDescriptor = messages_.get();
+    server_ = std::make_unique<Subprocess>(
+        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0",
+                                 std::to_string(width) + 'x' + std::to_string(height) + "x24", "-nolisten", "tcp",
+                                 "-noreset"},
+        options);
     const std::optional<std::string> number = server_->waitForStandardOutputLine(30s);
     if (!number)
-        throw std::runtime_error("Xvfb did not start: " + server_->standardError());
+        throw std::runtime_error("Xvfb did not start: " + contentsOf(messages_));
     display_ = ':' + number->substr(0, number->find('\n'));
 }
 

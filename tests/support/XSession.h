@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Subprocess.h"
+#include "UniqueFd.h"
 
 #include <map>
 #include <memory>
@@ -27,15 +28,27 @@ struct Rect {
     int height = 0;
 };
 
+// The one way the tests and benchmarks start an X server: Xvfb with one screen of the given size,
+// on a display number it picks itself among the free ones (-displayfd), so that nothing here can
+// ever reach another server, whoever else runs one on this machine. It keeps its state while no
+// client is connected (-noreset): a window manager or a key map set up before the program under
+// test connects is still there when it does. TCP is off; local clients only.
 class XServer {
 public:
-    // Starts Xvfb on a free display with one screen of the given size.
-    XServer(int width = 1280, int height = 800);
+    explicit XServer(int width = 1280, int height = 800);
     ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
 
     const std::string& display() const { return display_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
 
 private:
+    int width_;
+    int height_;
+    // What Xvfb says on standard error, read only should it fail to start.
+    UniqueFd messages_;
     std::unique_ptr<Subprocess> server_;
     std::string display_;
 };

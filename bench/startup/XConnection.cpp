@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "XSession.h"
+#include "XConnection.h"
 
 #include <X11/Xlib.h>
 
@@ -7,8 +7,6 @@
 #include <X11/keysym.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <poll.h>
 #include <stdexcept>
 
@@ -23,31 +21,6 @@ int ignoreError(Display*, XErrorEvent*)
 }
 
 } // namespace
-
-XServer::XServer(const std::vector<std::string>& environment, const std::string& logPath)
-{
-    using namespace std::chrono_literals;
-    // Xvfb picks a free display number and writes it to the descriptor -displayfd names once it
-    // accepts connections: here its standard output, a pipe.
-    Pipe numberPipe;
-    const UniqueFd log = openForWriting(logPath);
-    SpawnOptions options;
-    options.arguments = {"/usr/bin/Xvfb", "-displayfd", "1",   "-screen", "0",
-                         "1920x1080x24",  "-nolisten",  "tcp", "-noreset"};
-    options.environment = environment;
-    options.standardOutput = numberPipe.writeEnd.get();
-    options.standardError = log.get();
-    server_ = std::make_unique<Child>(options);
-    numberPipe.writeEnd.reset();
-    displayNumber_ = std::move(numberPipe.readEnd);
-
-    const std::optional<std::string> number = readLine(displayNumber_.get(), Clock::now() + 30s);
-    if (!number) {
-        std::ifstream messages(logPath);
-        throw std::runtime_error("Xvfb did not start: " + std::string(std::istreambuf_iterator<char>(messages), {}));
-    }
-    display_ = ':' + number->substr(0, number->find('\n'));
-}
 
 XConnection::XConnection(const std::string& display) : display_(XOpenDisplay(display.c_str()))
 {

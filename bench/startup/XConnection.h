@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: MIT
-// A private X server without a window manager, and the benchmark's own connection to it: it hears
-// every top-level window being mapped, asks where the keyboard focus is, and types through XTEST.
+// The benchmark's own connection to its X server: it hears every top-level window being mapped,
+// asks where the keyboard focus is, and types through XTEST.
 #pragma once
 
 #include "Process.h"
 
 #include <expected>
-#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 struct _XDisplay; // NOLINT(bugprone-reserved-identifier): Xlib's Display; its header's macros (None, Bool, Status ...)
                   // stay in the .cpp
@@ -18,22 +16,6 @@ namespace selector::bench {
 
 // An X window's id, as Xlib's Window.
 using Window = unsigned long;
-
-class XServer {
-public:
-    // Starts Xvfb with one 1920x1080 screen on a display number it picks itself; its messages go to
-    // `logPath`.
-    XServer(const std::vector<std::string>& environment, const std::string& logPath);
-
-    const std::string& display() const { return display_; }
-
-private:
-    // Xvfb's standard output, where it writes its display number; declared first, so that it stays
-    // open until Xvfb has ended.
-    UniqueFd displayNumber_;
-    std::unique_ptr<Child> server_;
-    std::string display_;
-};
 
 struct WindowMapped {
     Window window;
