@@ -9,12 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
-#include <unistd.h>
 
 namespace selector::testing {
 namespace {
@@ -450,6 +455,64 @@ TEST_F(PanelOnXServerTest, ASelectionThatCannotBeWrittenEndsWithTheWriteMessageA
         castExpectingFailure(*program);
         EXPECT_EQ(program->standardError(), "Error: Failed to write output data");
     }
+}
+
+TEST_F(PanelOnXServerTest, AFileThatCannotTakeTheWholeLineIsLeftAsItWas)
+{
+    // A file the host does not let grow by more than 20 bytes (RLIMIT_FSIZE), as a nearly full
+    // disk would: the line does not fit, and the file keeps its bytes and no more.
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("selector-e2e-" + std::to_string(getpid()))).string();
+    const std::string earlier = "an earlier run\n";
+    std::ofstream(path) << earlier;
+    const int file = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    ProcessOptions options;
+    options.environment = programEnvironment(server.display());
+    options.standardOutputDescriptor = file;
+    Subprocess program({"/usr/bin/prlimit", "--fsize=" + std::to_string(earlier.size() + 20), RECEIVER_SELECTOR,
+                        documentFor(initDataWith({livingRoom()}))},
+                       options);
+    close(file);
+    waitForPanel(program);
+    castExpectingFailure(program);
+    EXPECT_EQ(program.standardError(), "Error: Failed to write output data");
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), earlier);
+    std::filesystem::remove(path);
+}
+
+TEST_F(PanelOnXServerTest, ANonBlockingPipeThatTheHostReadsLateGetsALongLineWhole)
+{
+    // A host's event loop left its end of the pipe non-blocking, and it is busy when the user casts.
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    ASSERT_EQ(fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
+    const Receiver huge(std::string(100'000, 'n'), "10.0.0.9", "huge", 8009);
+    ProcessOptions options;
+    options.environment = programEnvironment(server.display());
+    options.standardOutputDescriptor = ends[1];
+    Subprocess program({RECEIVER_SELECTOR, documentFor(initDataWith({huge}))}, options);
+    close(ends[1]);
+    waitForPanel(program);
+    key("Tab");
+    key("space");
+    settle();
+    EXPECT_TRUE(program.isRunning());
+
+    const std::string line = selectionLineFor(huge, MediaType::tab);
+    std::string arrived;
+    char buffer[65536];
+    while (arrived.find('\n') == std::string::npos) {
+        const ssize_t count = read(ends[0], buffer, sizeof buffer);
+        if (count <= 0)
+            break;
+        arrived.append(buffer, static_cast<std::size_t>(count));
+    }
+    EXPECT_TRUE(arrived == line) << arrived.size() << " bytes arrived";
+    key("Escape");
+    expectEndedCleanly(program, "");
+    close(ends[0]);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // A stand-in for the selector's process, so that the exchange layer's exit paths run in a real
 // process of their own. The first argument picks what to do:
 //   write             write a well-formed selection, then return 0
+//   write-long        write a selection whose receiver name is 100 KB long, then return 0
 //   write-ill-formed  write a selection whose receiver name is not UTF-8
 //   write-then-hold   write a well-formed selection, then keep running until killed
 //   acquire ARGS...   acquire the input document from [driver path, ARGS...], then return 0
@@ -29,6 +30,11 @@ int main(int argc, char** argv)
 
     if (mode == "write") {
         selector::writeSelection(wellFormed);
+        return 0;
+    }
+    if (mode == "write-long") {
+        selector::writeSelection(selector::ReceiverSelection(
+            selector::Receiver(std::string(100'000, 'n'), "192.168.1.20", "long", 4711), selector::MediaType::tab));
         return 0;
     }
     if (mode == "write-ill-formed") {

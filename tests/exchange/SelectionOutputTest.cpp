@@ -9,12 +9,16 @@
 #include "receiver-selector/records/JsonDocument.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace selector {
@@ -68,6 +72,159 @@ TEST(SelectionOutput, WritesTheCompactDocumentAndOneLineFeedFlushed)
 testing::Subprocess driver(const std::string& mode, const testing::ProcessOptions& options = {})
 {
     return testing::Subprocess({EXCHANGE_TEST_DRIVER, mode}, options);
+}
+
+// The lines the driver writes.
+const std::string shortLine =
+    R"({"receiver":{"friendlyName":"Living room","host":"192.168.1.20","id":"living-room-1","port":4711},)"
+    R"("mediaType":1})"
+    "\n";
+const std::string longLine = R"({"receiver":{"friendlyName":")" + std::string(100'000, 'n') +
+                             R"(","host":"192.168.1.20","id":"long","port":4711},"mediaType":1})"
+                             "\n";
+
+// Everything that arrives on `fd` until its writers have all gone.
+std::string readToEnd(int fd)
+{
+    std::string arrived;
+    char buffer[65536];
+    for (ssize_t count; (count = read(fd, buffer, sizeof buffer)) != 0;) {
+        if (count > 0)
+            arrived.append(buffer, static_cast<std::size_t>(count));
+        else if (errno != EINTR)
+            break;
+    }
+    return arrived;
+}
+
+// Fills `fd`, which is non-blocking, until it takes no more; gives what it took.
+std::string fill(int fd)
+{
+    std::string filler;
+    const std::string block(4096, 'f');
+    for (ssize_t count; (count = write(fd, block.data(), block.size())) > 0;)
+        filler.append(block, 0, static_cast<std::size_t>(count));
+    return filler;
+}
+
+struct NonBlockingCase {
+    const char* what;
+    bool socket;      // a socket rather than a pipe
+    bool full;        // the host has filled it before the cast
+    const char* mode; // what the driver writes
+    const std::string& line;
+};
+
+TEST(SelectionOutputProcess, ANonBlockingOutputGetsTheWholeLineOnceTheHostReads)
+{
+    const NonBlockingCase cases[] = {
+        {"a full pipe", false, true, "write", shortLine},
+        {"an empty pipe and a line longer than it holds", false, false, "write-long", longLine},
+        {"a full socket", true, true, "write", shortLine},
+    };
+    for (const NonBlockingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        int ends[2];
+        ASSERT_EQ(c.socket ? socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) : pipe2(ends, O_CLOEXEC), 0);
+        // As a host's event loop leaves it: the selector's end shares the flag.
+        ASSERT_EQ(fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
+        const std::string filler = c.full ? fill(ends[1]) : "";
+
+        testing::ProcessOptions options;
+        options.standardOutputDescriptor = ends[1];
+        testing::Subprocess child = driver(c.mode, options);
+        close(ends[1]);
+        // The host is busy for a while: the selector waits for room instead of giving up.
+        testing::settle();
+        EXPECT_TRUE(child.isRunning());
+
+        const std::string arrived = readToEnd(ends[0]);
+        close(ends[0]);
+        const std::optional<testing::Exit> exit = child.waitForExit();
+        ASSERT_TRUE(exit.has_value());
+        EXPECT_TRUE(arrived == filler + c.line) << arrived.size() << " bytes arrived";
+        EXPECT_EQ(child.standardError(), "");
+        EXPECT_TRUE(exit->exited);
+        EXPECT_EQ(exit->status, 0);
+    }
+}
+
+TEST(SelectionOutputProcess, AHostThatStopsReadingInTheMiddleOfTheLineHoldsNoLineFeedAndSeesTheFailure)
+{
+    // A pipe cannot take back what its reader has already read: the host holds the start of a
+    // line without its line feed, which is no selection.
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    testing::ProcessOptions options;
+    options.standardOutputDescriptor = ends[1];
+    testing::Subprocess child = driver("write-long", options);
+    close(ends[1]);
+    std::string arrived(1000, '\0');
+    ASSERT_EQ(read(ends[0], arrived.data(), arrived.size()), 1000);
+    close(ends[0]);
+
+    const std::optional<testing::Exit> exit = child.waitForExit();
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(arrived, longLine.substr(0, 1000));
+    EXPECT_EQ(child.standardError(), "Error: Failed to write output data");
+    EXPECT_TRUE(exit->exited) << "ended by signal " << exit->status;
+    EXPECT_EQ(exit->status, 1);
+}
+
+struct RegularFileCase {
+    const char* what;
+    std::string before;    // the file's bytes before the cast
+    int flags;             // how the host opened it
+    off_t offset;          // where the host left its offset
+    std::size_t sizeLimit; // the largest file the host lets the selector make (RLIMIT_FSIZE)
+    bool written;          // whether the line fits
+};
+
+TEST(SelectionOutputProcess, ALineThatCannotGoOutWholeLeavesARegularFileAsItWas)
+{
+    // The line is 113 bytes long; a size limit stops it part way, as a full disk does.
+    const std::string older = "an earlier run\n";
+    const std::string digits = "0123456789abcdefghij";
+    const RegularFileCase cases[] = {
+        {"a new file", "", O_WRONLY | O_TRUNC, 0, 40, false},
+        {"a file appended to", older, O_WRONLY | O_APPEND, 0, older.size() + 40, false},
+        {"a file rewritten from its middle", digits, O_RDWR, 5, 30, false},
+        {"a file with room for the line", older, O_WRONLY | O_APPEND, 0, 4096, true},
+    };
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("selection-output-" + std::to_string(getpid()));
+    for (const RegularFileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(path, std::ios::binary) << c.before;
+        const int fd = open(path.c_str(), c.flags | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(lseek(fd, c.offset, SEEK_SET), c.offset);
+
+        testing::ProcessOptions options;
+        options.standardOutputDescriptor = fd;
+        testing::Subprocess child(
+            {"/usr/bin/prlimit", "--fsize=" + std::to_string(c.sizeLimit), EXCHANGE_TEST_DRIVER, "write"}, options);
+        const std::optional<testing::Exit> exit = child.waitForExit();
+        // The descriptor is shared with the selector, offset and all.
+        const off_t offset = lseek(fd, 0, SEEK_CUR);
+        close(fd);
+        std::ifstream in(path, std::ios::binary);
+        const std::string after{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+
+        ASSERT_TRUE(exit.has_value());
+        EXPECT_TRUE(exit->exited) << "ended by signal " << exit->status;
+        if (c.written) {
+            EXPECT_EQ(after, c.before + shortLine);
+            EXPECT_EQ(child.standardError(), "");
+            EXPECT_EQ(exit->status, 0);
+        } else {
+            EXPECT_EQ(after, c.before);
+            EXPECT_EQ(offset, c.offset);
+            EXPECT_EQ(child.standardError(), "Error: Failed to write output data");
+            EXPECT_EQ(exit->status, 1);
+        }
+    }
+    std::filesystem::remove(path);
 }
 
 TEST(SelectionOutputProcess, LineIsReadableWhileTheProcessKeepsRunning)

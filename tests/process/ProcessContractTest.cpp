@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -127,21 +128,39 @@ TEST(ProcessContractTest, ARefusalEndsWith1WhenStandardErrorIsClosedOrNobodyRead
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     close(ends[0]); // a pipe whose reader has gone
-    ProcessOptions deaf = withoutDisplay();
-    deaf.standardErrorDescriptor = ends[1];
-    ProcessOptions closed = withoutDisplay();
-    closed.closedDescriptors = {STDERR_FILENO};
+    const std::filesystem::path log =
+        std::filesystem::temp_directory_path() / ("selector-refusal-log-" + std::to_string(getpid()));
+    const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
 
-    for (const ProcessOptions* options : {&deaf, &closed}) {
-        SCOPED_TRACE(options == &deaf ? "a pipe without a reader" : "standard error closed");
+    struct Way {
+        const char* what;
+        ProcessOptions options;
+        std::vector<std::string> limits; // how the host limits the selector, through prlimit
+    } ways[] = {
+        {"a pipe without a reader", withoutDisplay(), {}},
+        {"standard error closed", withoutDisplay(), {}},
+        {"a file that may not grow beyond 10 bytes", withoutDisplay(), {"/usr/bin/prlimit", "--fsize=10"}},
+    };
+    ways[0].options.standardErrorDescriptor = ends[1];
+    ways[1].options.closedDescriptors = {STDERR_FILENO};
+    ways[2].options.standardErrorDescriptor = file;
+
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
         for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, std::vector<std::string>{"{"}}) {
-            const Completed result = run(arguments, *options);
+            std::vector<std::string> command = way.limits;
+            command.emplace_back(RECEIVER_SELECTOR);
+            command.insert(command.end(), arguments.begin(), arguments.end());
+            const Completed result = runToCompletion(command, way.options);
             EXPECT_TRUE(result.exit.exited) << "killed by signal " << result.exit.status;
             EXPECT_EQ(result.exit.status, 1);
             EXPECT_EQ(result.standardOutput, "");
         }
     }
     close(ends[1]);
+    close(file);
+    std::filesystem::remove(log);
 }
 
 } // namespace

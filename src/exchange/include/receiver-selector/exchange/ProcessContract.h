@@ -38,7 +38,8 @@ inline constexpr int failureExitStatus = 1;
 // connection, say) would then take that number, and a selection or a message would be written
 // into it. Each closed one gets /dev/null opened read-only, on which every write fails, so that a
 // selection then ends in the write failure like any other. And a host that has stopped reading
-// sees status 1, not a death by SIGPIPE, whichever stream it stopped reading.
+// sees status 1, not a death by SIGPIPE, whichever stream it stopped reading; nor is a stream
+// that is a file past the size limit the host set (RLIMIT_FSIZE) a death by SIGXFSZ.
 void guardProcessBoundary();
 
 } // namespace selector

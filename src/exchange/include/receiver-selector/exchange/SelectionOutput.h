@@ -8,7 +8,8 @@
 namespace selector {
 
 // Ends the process with its message and status when the selection cannot be encoded, or when the
-// line cannot be written and flushed (the host closed its end, or the disk is full).
+// line cannot be written whole (the host closed its end, or the disk is full); a regular file is
+// then left as it was. A non-blocking standard output is waited on until it takes the whole line.
 void writeSelection(const ReceiverSelection& selection);
 
 } // namespace selector
