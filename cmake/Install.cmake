@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # What an installation holds, in two components: the program (the executable, its panel module,
 # the manual page, the schemas of the two documents and the licence) and the development files of
-# the host contract (the Qt-free libraries, their headers and the CMake package that finds them).
+# the host contract (the host's Qt-free libraries, their headers and the CMake package that finds
+# them).
 # CPack makes a Debian package of each.
 include(CMakePackageConfigHelpers)
 
@@ -27,10 +28,12 @@ install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/receiver-selector
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/receiver-selector-dev RENAME copyright
     COMPONENT development)
 
-install(TARGETS receiver-selector-records receiver-selector-exchange receiver-selector-host
+# A host's libraries only: the selector's own side of the pipe (exchange) ends the process and
+# writes its standard output, and the records' JSON mapping stays inside them.
+install(TARGETS receiver-selector-records receiver-selector-host
     EXPORT ReceiverSelectorTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
-foreach(layer records exchange host)
+foreach(layer records host)
     install(DIRECTORY src/${layer}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 endforeach()
 install(EXPORT ReceiverSelectorTargets NAMESPACE ReceiverSelector:: DESTINATION ${SELECTOR_CMAKE_DIR}
@@ -78,8 +81,9 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libboost-json1.81-dev")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_RECOMMENDS "receiver-selector (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "host library and CMake package for receiver-selector
-The records of the two documents that receiver-selector reads and writes, the selector's own side of
-the pipe, and the host's side: a C++ class that starts the selector on an input document and gives
-back the user's selection, or that the panel was closed, or how the selector failed. A host finds
-them with find_package(ReceiverSelector CONFIG REQUIRED) and links ReceiverSelector::host.")
+The records of the two documents that receiver-selector reads and writes, writing the input
+document and reading the selection line, and a C++ class that starts the selector on an input
+document and gives back the user's selection, or that the panel was closed, or how the selector
+failed. The headers are plain C++20. A host finds them with find_package(ReceiverSelector CONFIG
+REQUIRED) and links ReceiverSelector::host, or asks pkg-config for receiver-selector.")
 include(CPack)

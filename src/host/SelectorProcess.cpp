@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "receiver-selector/host/SelectorProcess.h"
 
-#include "receiver-selector/records/JsonDocument.h"
+#include "receiver-selector/records/Documents.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,6 +15,7 @@ extern "C" {
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <utility>
@@ -28,7 +29,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Time the selector has to end on SIGTERM before it is killed.
-constexpr std::chrono::seconds terminationGrace{5};
+constexpr int terminationGraceMilliseconds = 5'000;
 
 std::error_code lastError()
 {
@@ -63,6 +64,13 @@ bool makePipe(int& readEnd, int& writeEnd)
     return readEnd >= 0 && writeEnd >= 0;
 }
 
+std::optional<Clock::time_point> deadlineAfter(std::optional<int> timeoutMilliseconds)
+{
+    if (!timeoutMilliseconds)
+        return std::nullopt;
+    return Clock::now() + std::chrono::milliseconds(*timeoutMilliseconds);
+}
+
 int pollTimeout(std::optional<Clock::time_point> deadline)
 {
     if (!deadline)
@@ -95,10 +103,10 @@ SelectorFailure failureToStart(std::error_code error)
 
 } // namespace
 
-SelectorProcess SelectorProcess::start(const InitData& initData, const std::filesystem::path& selector)
+SelectorProcess SelectorProcess::start(const InitData& initData, const std::string& selector)
 {
     SelectorProcess process;
-    const WriteResult<std::string> document = encodeJson(initData);
+    const std::optional<std::string> document = writeInputDocument(initData);
     if (!document) {
         process.outcome_ = failureToStart(std::make_error_code(std::errc::invalid_argument));
         return process;
@@ -138,7 +146,7 @@ SelectorProcess SelectorProcess::start(const InitData& initData, const std::file
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-    std::string program = selector.string();
+    std::string program = selector;
     std::string argument = *document;
     std::array<char*, 3> arguments{program.data(), argument.data(), nullptr};
     pid_t pid = -1;
@@ -216,9 +224,9 @@ const SelectorOutcome& SelectorProcess::outcome()
     return *advance(std::nullopt);
 }
 
-std::optional<SelectorOutcome> SelectorProcess::outcomeWithin(std::chrono::milliseconds timeout)
+std::optional<SelectorOutcome> SelectorProcess::outcomeWithin(int milliseconds)
 {
-    if (const SelectorOutcome* known = advance(Clock::now() + timeout))
+    if (const SelectorOutcome* known = advance(milliseconds))
         return *known;
     return std::nullopt;
 }
@@ -233,7 +241,7 @@ SelectorExit SelectorProcess::terminate()
 {
     if (pid_ >= 0) {
         pidfd_send_signal(pidFd_, SIGTERM, nullptr, 0);
-        if (!awaitExit(Clock::now() + terminationGrace)) {
+        if (!awaitExit(terminationGraceMilliseconds)) {
             pidfd_send_signal(pidFd_, SIGKILL, nullptr, 0);
             awaitExit(std::nullopt);
         }
@@ -241,8 +249,9 @@ SelectorExit SelectorProcess::terminate()
     return exit_.value_or(SelectorExit{});
 }
 
-const SelectorOutcome* SelectorProcess::advance(std::optional<Clock::time_point> deadline)
+const SelectorOutcome* SelectorProcess::advance(std::optional<int> timeoutMilliseconds)
 {
+    const std::optional<Clock::time_point> deadline = deadlineAfter(timeoutMilliseconds);
     while (!outcome_) {
         std::vector<pollfd> watched;
         for (const int fd : {outFd_, errFd_, pidFd_})
@@ -273,8 +282,9 @@ const SelectorOutcome* SelectorProcess::advance(std::optional<Clock::time_point>
     return &*outcome_; // NOLINT(bugprone-unchecked-optional-access)
 }
 
-bool SelectorProcess::awaitExit(std::optional<Clock::time_point> deadline)
+bool SelectorProcess::awaitExit(std::optional<int> timeoutMilliseconds)
 {
+    const std::optional<Clock::time_point> deadline = deadlineAfter(timeoutMilliseconds);
     while (pid_ >= 0) {
         // The pipes are still read, so that a selector writing to them cannot stall on a full one.
         std::vector<pollfd> watched{{pidFd_, POLLIN, 0}};
@@ -339,7 +349,7 @@ bool SelectorProcess::decideOnLine()
     const std::size_t lineEnd = out_.find('\n');
     if (lineEnd == std::string::npos)
         return false;
-    ReadResult<ReceiverSelection> selection = decodeJson<ReceiverSelection>(std::string_view(out_).substr(0, lineEnd));
+    std::optional<ReceiverSelection> selection = readSelectionLine(std::string_view(out_).substr(0, lineEnd));
     if (selection) {
         outcome_ = std::move(*selection);
     } else {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "receiver-selector/records/InitData.h"
+#include "receiver-selector/records/JsonRecords.h"
 
 namespace selector {
 

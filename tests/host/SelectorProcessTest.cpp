@@ -32,7 +32,6 @@
 namespace selector {
 namespace {
 
-using namespace std::chrono_literals;
 using testing::documentFor;
 using testing::initDataWith;
 using testing::kitchen;
@@ -144,7 +143,7 @@ TEST_P(EndingTest, GivesItsOutcome)
     const Ending& ending = GetParam();
     SelectorProcess process = SelectorProcess::start(initDataWith({livingRoom()}), script(ending.body));
     const pid_t pid = process.pid();
-    const std::optional<SelectorOutcome> outcome = process.outcomeWithin(20s);
+    const std::optional<SelectorOutcome> outcome = process.outcomeWithin(20'000);
     ASSERT_TRUE(outcome.has_value()) << "still waiting after 20 s";
     if (ending.closed) {
         EXPECT_TRUE(std::holds_alternative<SelectorClosed>(*outcome));
@@ -192,7 +191,7 @@ TEST_F(SelectorProcessTest, ALineThatIsNoSelectionIsAFailureAsSoonAsItArrives)
 {
     SelectorProcess process =
         SelectorProcess::start(initDataWith({livingRoom()}), script("echo hello\nexec sleep 600"));
-    const std::optional<SelectorOutcome> outcome = process.outcomeWithin(20s);
+    const std::optional<SelectorOutcome> outcome = process.outcomeWithin(20'000);
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(failureOf(*outcome).error, badMessage);
     EXPECT_EQ(failureOf(*outcome).exitStatus, std::nullopt);
@@ -290,7 +289,7 @@ TEST_F(SelectorProcessTest, GivingUpWaitingLeavesItRunningAndDestroyingTheObject
     {
         SelectorProcess process = SelectorProcess::start(initDataWith({livingRoom()}), script("exec sleep 600"));
         pid = process.pid();
-        EXPECT_EQ(process.outcomeWithin(50ms), std::nullopt);
+        EXPECT_EQ(process.outcomeWithin(50), std::nullopt);
         EXPECT_TRUE(testing::isAlive(pid));
         // Moved, the process has one owner still.
         SelectorProcess moved = std::move(process);
@@ -304,7 +303,7 @@ TEST_F(SelectorProcessTest, ASelectorThatIgnoresSigtermIsKilled)
     SelectorProcess process =
         SelectorProcess::start(initDataWith({livingRoom()}), script("trap '' TERM\nexec sleep 600"));
     const pid_t pid = process.pid();
-    EXPECT_EQ(process.outcomeWithin(50ms), std::nullopt);
+    EXPECT_EQ(process.outcomeWithin(50), std::nullopt);
     EXPECT_EQ(process.terminate(), (SelectorExit{std::nullopt, SIGKILL}));
     expectReaped(pid);
     EXPECT_EQ(failureOf(process.outcome()).signal, SIGKILL);

@@ -18,10 +18,17 @@ done
 # The manual page, compressed, is the page in docs/.
 gzip -dc "$stage/share/man/man1/receiver-selector.1.gz" | cmp -s - "$source/docs/receiver-selector.1" ||
   { echo "the installed manual page is not docs/receiver-selector.1" >&2; exit 1; }
-# Nothing of Qt or of the build tree's own layers is among the headers.
-if find "$stage/include" -path '*platform*' -o -path '*interface*' | grep -q .; then
-  echo "the Qt layers' headers were installed" >&2; exit 1
-fi
+# A host's interface and nothing more: the records, the two documents and the host helper, and
+# their two libraries. Neither the selector's own side of the pipe, nor the JSON mapping behind the
+# records, nor anything of Qt.
+headers=$(cd "$stage/include" && find . -type f | sort | tr '\n' ' ')
+expected="./receiver-selector/host/SelectorProcess.h ./receiver-selector/records/Documents.h"
+expected+=" ./receiver-selector/records/InitData.h ./receiver-selector/records/MediaType.h"
+expected+=" ./receiver-selector/records/Receiver.h ./receiver-selector/records/ReceiverSelection.h "
+[ "$headers" = "$expected" ] || { echo "installed headers: $headers" >&2; exit 1; }
+libraries=$(cd "$stage/lib" && find . -maxdepth 1 -name '*.a' | sort | tr '\n' ' ')
+[ "$libraries" = "./libreceiver-selector-host.a ./libreceiver-selector-records.a " ] ||
+  { echo "installed libraries: $libraries" >&2; exit 1; }
 
 # Only the staged prefix is searched, and a compiler is all the project gets from the build (with
 # the sanitizers' flags, when the staged libraries carry them).
@@ -44,5 +51,5 @@ cmake --build "$hostBuild"
 pkgconfigFlags=$(PKG_CONFIG_PATH='' PKG_CONFIG_LIBDIR="$stage/lib/pkgconfig" pkg-config --cflags --libs receiver-selector)
 read -r -a pkgconfig <<<"$pkgconfigFlags"
 mkdir -p "$hostBuild/pkg-config"
-"$compiler" "${sanitize[@]}" -O1 "$source/examples/host/main.cpp" "${pkgconfig[@]}" \
+"$compiler" -std=c++20 "${sanitize[@]}" -O1 "$source/examples/host/main.cpp" "${pkgconfig[@]}" \
   -o "$hostBuild/pkg-config/example-host"

@@ -20,8 +20,8 @@ cmake -S "$source/tests/package/subdirectory" -B "$hostBuild" -G Ninja -DCMAKE_B
   -DCMAKE_CXX_COMPILER="$(grep '^CMAKE_CXX_COMPILER:' "$build/CMakeCache.txt" | cut -d= -f2)" \
   -DSELECTOR_SOURCE_DIR="$source" "${unreachable[@]}" "${flags[@]}" >/dev/null
 cmake --build "$hostBuild"
-# Nothing but the host's own targets and the Qt-free libraries was built.
+# Nothing but the host's own targets and the host's two libraries was built.
 built=$(cd "$hostBuild" && find . -name '*.a' -o -name '*.so' -o -type f -perm -u+x -name '*-*' | sort | tr '\n' ' ')
-expected="./example-host ./libnative-module.so ./receiver-selector/src/libreceiver-selector-exchange.a"
+expected="./example-host ./libnative-module.so"
 expected+=" ./receiver-selector/src/libreceiver-selector-host.a ./receiver-selector/src/libreceiver-selector-records.a "
 [ "$built" = "$expected" ] || { echo "built: $built" >&2; exit 1; }

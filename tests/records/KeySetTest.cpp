@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The key sets of the three records: each key's text, and lookup by text, exact to the letter.
-#include "receiver-selector/records/KeySet.h"
-#include "receiver-selector/records/InitData.h"
-#include "receiver-selector/records/Receiver.h"
-#include "receiver-selector/records/ReceiverSelection.h"
+#include "receiver-selector/records/JsonRecords.h"
 
 #include <gtest/gtest.h>
 

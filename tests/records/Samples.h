@@ -3,10 +3,7 @@
 // gtest prints records when a comparison fails.
 #pragma once
 
-#include "receiver-selector/records/InitData.h"
-#include "receiver-selector/records/KeySet.h"
-#include "receiver-selector/records/Receiver.h"
-#include "receiver-selector/records/ReceiverSelection.h"
+#include "receiver-selector/records/JsonRecords.h"
 
 #include <boost/json/object.hpp>
 #include <boost/json/serialize.hpp>

@@ -74,13 +74,13 @@ class ManualPage(unittest.TestCase):
                 self.assertIn(f" {section} ", self.text)
 
     def test_every_member_the_records_declare_is_described(self):
-        for header in ("InitData.h", "Receiver.h", "ReceiverSelection.h"):
-            keys = re.search(r"KeySet<\w+, \d+> \w+\{\{(.*?)\}\}", source(header), re.S)
-            self.assertIsNotNone(keys, header)
-            names = string_literals(keys.group(1))
-            self.assertTrue(names, header)
+        key_sets = re.findall(r"KeySet<\w+, \d+> (\w+)\{\{(.*?)\}\}", source("JsonRecords.h"), re.S)
+        self.assertEqual([name for name, _ in key_sets], ["receiverKeys", "initDataKeys", "receiverSelectionKeys"])
+        for key_set, text in key_sets:
+            names = string_literals(text)
+            self.assertTrue(names, key_set)
             for name in names:
-                with self.subTest(f"{header}: {name}"):
+                with self.subTest(f"{key_set}: {name}"):
                     self.assertIn(f" {name} ", self.text)
 
     def test_every_message_of_the_contract_is_there_byte_for_byte(self):

@@ -188,16 +188,17 @@ class SchemasAreSchemas(SelectorCase):
     def test_the_record_headers_declare_the_members_the_test_knows(self):
         # The test's member lists come from the records themselves, so that a member added there
         # and not to the schemas fails here.
-        def declared(header, name):
-            with open(source_file(header), encoding="utf-8") as f:
-                text = f.read()
+        with open(source_file("JsonRecords.h"), encoding="utf-8") as f:
+            text = f.read()
+
+        def declared(name):
             match = re.search(r"KeySet<\w+, \d+> " + name + r"\{\{(.*?)\}\}", text, re.S)
-            self.assertIsNotNone(match, header)
+            self.assertIsNotNone(match, name)
             return tuple(re.findall(r'"([^"]*)"', match.group(1)))
 
-        self.assertEqual(declared("InitData.h", "initDataKeys"), INIT_DATA_KEYS)
-        self.assertEqual(declared("Receiver.h", "receiverKeys"), RECEIVER_KEYS)
-        self.assertEqual(declared("ReceiverSelection.h", "receiverSelectionKeys"), ("receiver", "mediaType"))
+        self.assertEqual(declared("initDataKeys"), INIT_DATA_KEYS)
+        self.assertEqual(declared("receiverKeys"), RECEIVER_KEYS)
+        self.assertEqual(declared("receiverSelectionKeys"), ("receiver", "mediaType"))
 
 
 class ExamplesAndSelections(SelectorCase):

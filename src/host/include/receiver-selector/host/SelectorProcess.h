@@ -8,8 +8,6 @@
 
 #include <sys/types.h>
 
-#include <chrono>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -55,7 +53,8 @@ struct SelectorExit {
 // not go) and reaps it, so no zombie is left either way. Not for use from several threads at once.
 class SelectorProcess {
 public:
-    static SelectorProcess start(const InitData& initData, const std::filesystem::path& selector);
+    // `selector` is the program's path (a std::filesystem::path converts to it).
+    static SelectorProcess start(const InitData& initData, const std::string& selector);
 
     SelectorProcess(SelectorProcess&& other) noexcept;
     SelectorProcess& operator=(SelectorProcess&& other) noexcept;
@@ -68,8 +67,9 @@ public:
     // watches the process itself, not only its pipes, so a selector that has gone is noticed even
     // when something it started still holds its output open. Later calls give the same outcome.
     const SelectorOutcome& outcome();
-    // As outcome(), but gives up after `timeout` with an empty result; a later call goes on waiting.
-    std::optional<SelectorOutcome> outcomeWithin(std::chrono::milliseconds timeout);
+    // As outcome(), but gives up after `milliseconds` with an empty result; a later call goes on
+    // waiting.
+    std::optional<SelectorOutcome> outcomeWithin(int milliseconds);
 
     // The selector's process id while it has not been reaped; -1 before it ran or once reaped.
     pid_t pid() const { return pid_; }
@@ -81,12 +81,12 @@ public:
 
 private:
     SelectorProcess() = default;
-    // Reads what has arrived and notes the process's end, waiting at most until `deadline` (never
-    // when absent); the outcome once it is known, null when the deadline came first.
-    const SelectorOutcome* advance(std::optional<std::chrono::steady_clock::time_point> deadline);
+    // Reads what has arrived and notes the process's end, waiting at most `timeoutMilliseconds`
+    // (for ever when absent); the outcome once it is known, null when the time ran out first.
+    const SelectorOutcome* advance(std::optional<int> timeoutMilliseconds);
     // Decides on a complete first line of standard output, if one has arrived.
     bool decideOnLine();
-    bool awaitExit(std::optional<std::chrono::steady_clock::time_point> deadline);
+    bool awaitExit(std::optional<int> timeoutMilliseconds);
     void reap();
     void closeDescriptors();
 

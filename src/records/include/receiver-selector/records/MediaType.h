@@ -2,8 +2,6 @@
 // The kind of media the host is to cast: written in JSON as its integer value alone.
 #pragma once
 
-#include "JsonMapping.h"
-
 #include <cstdint>
 #include <optional>
 
@@ -27,8 +25,5 @@ constexpr std::optional<MediaType> mediaTypeFromInteger(std::int64_t value)
         return std::nullopt;
     return static_cast<MediaType>(value);
 }
-
-ReadResult<MediaType> readJson(const boost::json::value& value, const JsonPath& path, std::type_identity<MediaType>);
-WriteResult<boost::json::value> writeJson(MediaType mediaType, const JsonPath& path);
 
 } // namespace selector

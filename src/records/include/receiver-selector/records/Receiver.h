@@ -3,16 +3,10 @@
 // empty, the port may be any 64-bit value, and ids need not be unique.
 #pragma once
 
-#include "JsonMapping.h"
-#include "KeySet.h"
-
 #include <cstdint>
 #include <string>
 
 namespace selector {
-
-enum class ReceiverKey { friendlyName, host, id, port };
-inline constexpr KeySet<ReceiverKey, 4> receiverKeys{{"friendlyName", "host", "id", "port"}};
 
 // A value: a host names what it sets, Receiver{.friendlyName = "Kitchen", .host = ..., ...}.
 struct Receiver {
@@ -23,8 +17,5 @@ struct Receiver {
 
     friend bool operator==(const Receiver&, const Receiver&) = default;
 };
-
-ReadResult<Receiver> readJson(const boost::json::value& value, const JsonPath& path, std::type_identity<Receiver>);
-WriteResult<boost::json::value> writeJson(const Receiver& receiver, const JsonPath& path);
 
 } // namespace selector

@@ -3,15 +3,10 @@
 // type selected at that moment.
 #pragma once
 
-#include "JsonMapping.h"
-#include "KeySet.h"
 #include "MediaType.h"
 #include "Receiver.h"
 
 namespace selector {
-
-enum class ReceiverSelectionKey { receiver, mediaType };
-inline constexpr KeySet<ReceiverSelectionKey, 2> receiverSelectionKeys{{"receiver", "mediaType"}};
 
 struct ReceiverSelection {
     Receiver receiver;
@@ -19,9 +14,5 @@ struct ReceiverSelection {
 
     friend bool operator==(const ReceiverSelection&, const ReceiverSelection&) = default;
 };
-
-ReadResult<ReceiverSelection> readJson(const boost::json::value& value, const JsonPath& path,
-                                       std::type_identity<ReceiverSelection>);
-WriteResult<boost::json::value> writeJson(const ReceiverSelection& selection, const JsonPath& path);
 
 } // namespace selector

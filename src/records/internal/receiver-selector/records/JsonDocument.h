@@ -2,7 +2,7 @@
 // Whole documents: text in, record or failure out; record in, compact JSON text or failure out.
 #pragma once
 
-#include "JsonMapping.h"
+#include "JsonRecords.h"
 
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>

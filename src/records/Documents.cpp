@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#include "receiver-selector/records/Documents.h"
+
+#include "receiver-selector/records/JsonDocument.h"
+
+namespace selector {
+
+std::optional<std::string> writeInputDocument(const InitData& initData)
+{
+    WriteResult<std::string> document = encodeJson(initData);
+    if (!document)
+        return std::nullopt;
+    return std::move(*document);
+}
+
+std::optional<ReceiverSelection> readSelectionLine(std::string_view line)
+{
+    ReadResult<ReceiverSelection> selection = decodeJson<ReceiverSelection>(line);
+    if (!selection)
+        return std::nullopt;
+    return std::move(*selection);
+}
+
+} // namespace selector

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// Each record's JSON member names, spelled once in field order, and its reading and writing by
+// the shared mapping.
+#pragma once
+
+#include "JsonMapping.h"
+#include "KeySet.h"
+#include "receiver-selector/records/InitData.h"
+#include "receiver-selector/records/MediaType.h"
+#include "receiver-selector/records/Receiver.h"
+#include "receiver-selector/records/ReceiverSelection.h"
+
+namespace selector {
+
+enum class ReceiverKey { friendlyName, host, id, port };
+inline constexpr KeySet<ReceiverKey, 4> receiverKeys{{"friendlyName", "host", "id", "port"}};
+
+enum class InitDataKey {
+    receivers,
+    defaultMediaType,
+    i18n_extensionName,
+    i18n_castButtonTitle,
+    i18n_mediaTypeApp,
+    i18n_mediaTypeTab,
+    i18n_mediaTypeScreen,
+    i18n_mediaSelectCastLabel,
+    i18n_mediaSelectToLabel,
+};
+inline constexpr KeySet<InitDataKey, 9> initDataKeys{{
+    "receivers",
+    "defaultMediaType",
+    "i18n_extensionName",
+    "i18n_castButtonTitle",
+    "i18n_mediaTypeApp",
+    "i18n_mediaTypeTab",
+    "i18n_mediaTypeScreen",
+    "i18n_mediaSelectCastLabel",
+    "i18n_mediaSelectToLabel",
+}};
+
+enum class ReceiverSelectionKey { receiver, mediaType };
+inline constexpr KeySet<ReceiverSelectionKey, 2> receiverSelectionKeys{{"receiver", "mediaType"}};
+
+ReadResult<MediaType> readJson(const boost::json::value& value, const JsonPath& path, std::type_identity<MediaType>);
+WriteResult<boost::json::value> writeJson(MediaType mediaType, const JsonPath& path);
+
+ReadResult<Receiver> readJson(const boost::json::value& value, const JsonPath& path, std::type_identity<Receiver>);
+WriteResult<boost::json::value> writeJson(const Receiver& receiver, const JsonPath& path);
+
+ReadResult<InitData> readJson(const boost::json::value& value, const JsonPath& path, std::type_identity<InitData>);
+WriteResult<boost::json::value> writeJson(const InitData& initData, const JsonPath& path);
+
+ReadResult<ReceiverSelection> readJson(const boost::json::value& value, const JsonPath& path,
+                                       std::type_identity<ReceiverSelection>);
+WriteResult<boost::json::value> writeJson(const ReceiverSelection& selection, const JsonPath& path);
+
+} // namespace selector
