@@ -1,33 +1,27 @@
 // SPDX-License-Identifier: MIT
 #include "receiver-selector/platform/HudStyle.h"
 
-#include "receiver-selector/platform/Appearance.h"
-
 #include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
 
 namespace selector::platform {
-namespace {
 
-void drawFocusRing(QPainter* painter, const QRect& around)
+HudStyle::HudStyle(const QColor& focusRing) : QProxyStyle(QStyleFactory::create("Fusion")), focusRing_(focusRing) {}
+
+void HudStyle::drawFocusRing(QPainter* painter, const QRect& around) const
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    QPen pen(focusRingColor());
+    QPen pen(focusRing_);
     pen.setWidthF(2.0);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
     painter->drawRoundedRect(QRectF(around).adjusted(1, 1, -1, -1), 3, 3);
     painter->restore();
 }
-
-} // namespace
-
-HudStyle::HudStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
 
 void HudStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                              const QWidget* widget) const
@@ -60,12 +54,6 @@ void HudStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
     // Fusion marks a focused pop-up by its outline alone, and only after Tab.
     if (control == CC_ComboBox && (option->state & State_HasFocus))
         drawFocusRing(painter, option->rect);
-}
-
-void useHudStyle()
-{
-    if (qobject_cast<HudStyle*>(QApplication::style()) == nullptr)
-        QApplication::setStyle(new HudStyle);
 }
 
 } // namespace selector::platform

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "receiver-selector/platform/LazyColumn.h"
 
-#include "receiver-selector/platform/StackView.h"
-
 #include <QEvent>
 #include <QFrame>
 #include <QPainter>
@@ -10,13 +8,10 @@
 #include <QStyleOptionFocusRect>
 
 #include <algorithm>
+#include <chrono>
 
 namespace selector::platform {
 namespace {
-
-// The items stand as they would in a vertical stack view: a separator, then the item, each
-// neighbour at the stack's spacing.
-constexpr int spacing = StackView::defaultSpacing;
 
 QFrame* makeSeparator(QWidget* parent)
 {
@@ -33,6 +28,8 @@ class Content : public QWidget {
     Q_OBJECT
 
 public:
+    Content(int spacing, int sideMargin) : spacing_(spacing), sideMargin_(sideMargin) {}
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
@@ -49,16 +46,23 @@ protected:
         QPainter painter(this);
         QStyleOptionFocusRect option;
         option.initFrom(focused);
-        option.rect =
-            focused->geometry().adjusted(-LazyColumn::sideMargin, -spacing / 2, LazyColumn::sideMargin, spacing / 2);
+        option.rect = focused->geometry().adjusted(-sideMargin_, -spacing_ / 2, sideMargin_, spacing_ / 2);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, focused);
     }
+
+private:
+    int spacing_;
+    int sideMargin_;
 };
 
 } // namespace
 
-LazyColumn::LazyColumn(std::size_t count, ItemFactory makeItem, QWidget* parent)
-    : QScrollArea(parent), makeItem_(std::move(makeItem)), items_(count), content_(new Content)
+LazyColumn::LazyColumn(std::size_t count, int spacing, int sideMargin, QWidget* parent)
+    : QScrollArea(parent),
+      spacing_(spacing),
+      sideMargin_(sideMargin),
+      items_(count),
+      content_(new Content(spacing, sideMargin))
 {
     // Nothing of the scroll area's own shows: no frame, no background, no focus stop of its own.
     setFrameShape(QFrame::NoFrame);
@@ -71,6 +75,23 @@ LazyColumn::LazyColumn(std::size_t count, ItemFactory makeItem, QWidget* parent)
     content_->setAutoFillBackground(false);
     setWidget(content_);
     updateTops();
+
+    inBackground_.setInterval(0);
+    connect(&inBackground_, &QTimer::timeout, this, &LazyColumn::makeSomeMissingItems);
+    QAccessible::installActivationObserver(this);
+    if (QAccessible::isActive())
+        inBackground_.start();
+}
+
+LazyColumn::~LazyColumn()
+{
+    QAccessible::removeActivationObserver(this);
+}
+
+void LazyColumn::setItem(std::size_t index, QWidget* item)
+{
+    item->setParent(content_);
+    items_.at(index).widget = item;
 }
 
 QWidget* LazyColumn::item(std::size_t index)
@@ -101,7 +122,7 @@ void LazyColumn::makeItemsWithin(int height)
 
 std::size_t LazyColumn::itemsPerPage() const
 {
-    const int pitch = separatorHeight_ + 2 * spacing + estimatedHeight_;
+    const int pitch = separatorHeight_ + 2 * spacing_ + estimatedHeight_;
     return static_cast<std::size_t>(std::max(1, viewport()->height() / pitch));
 }
 
@@ -109,7 +130,7 @@ void LazyColumn::scrollToItem(std::size_t index)
 {
     item(index);
     const int top = slotTop(index);
-    const int bottom = slotTop(index) + separatorHeight_ + spacing + items_[index].height;
+    const int bottom = slotTop(index) + separatorHeight_ + spacing_ + items_[index].height;
     QScrollBar* bar = verticalScrollBar();
     if (top < bar->value())
         bar->setValue(top);
@@ -124,13 +145,13 @@ QSize LazyColumn::sizeHint() const
         if (slot.widget != nullptr)
             width = std::max(width, slot.widget->sizeHint().width());
     }
-    return {width + 2 * sideMargin, contentHeight()};
+    return {width + 2 * sideMargin_, contentHeight()};
 }
 
 QSize LazyColumn::minimumSizeHint() const
 {
     // One item stays in view however little room there is.
-    return {0, std::min(contentHeight(), separatorHeight_ + spacing + estimatedHeight_)};
+    return {0, std::min(contentHeight(), separatorHeight_ + spacing_ + estimatedHeight_)};
 }
 
 void LazyColumn::resizeEvent(QResizeEvent* event)
@@ -162,14 +183,15 @@ int LazyColumn::slotTop(std::size_t index) const
 int LazyColumn::contentHeight() const
 {
     // The last item has no spacing after it.
-    return items_.empty() ? 0 : slotTops_.back() - spacing;
+    return items_.empty() ? 0 : slotTops_.back() - spacing_;
 }
 
 void LazyColumn::make(std::size_t index)
 {
     Slot& slot = items_[index];
     slot.separator = makeSeparator(content_);
-    slot.widget = makeItem_(index, content_);
+    // Answered with setItem before the signal returns.
+    emit itemNeeded(index);
     slot.widget->installEventFilter(content_);
     // Children stay in the order of the list, as screen readers and the paint order expect it.
     for (std::size_t next = index + 1; next < items_.size(); ++next) {
@@ -197,9 +219,9 @@ void LazyColumn::make(std::size_t index)
             bar->setValue(bar->value() + slot.height - before);
         updateGeometry();
     } else {
-        const int width = content_->width() - 2 * sideMargin;
-        slot.separator->setGeometry(sideMargin, slotTop(index), width, separatorHeight_);
-        slot.widget->setGeometry(sideMargin, slotTop(index) + separatorHeight_ + spacing, width, slot.height);
+        const int width = content_->width() - 2 * sideMargin_;
+        slot.separator->setGeometry(sideMargin_, slotTop(index), width, separatorHeight_);
+        slot.widget->setGeometry(sideMargin_, slotTop(index) + separatorHeight_ + spacing_, width, slot.height);
     }
     slot.separator->show();
     slot.widget->show();
@@ -211,23 +233,23 @@ void LazyColumn::updateTops()
     int top = 0;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         slotTops_[i] = top;
-        top += separatorHeight_ + spacing + itemHeight(items_[i]) + spacing;
+        top += separatorHeight_ + spacing_ + itemHeight(items_[i]) + spacing_;
     }
     slotTops_[items_.size()] = top;
     // The wheel and the arrows of the scroll bar move by whole items, as in a list view.
-    verticalScrollBar()->setSingleStep(std::max(1, separatorHeight_ + 2 * spacing + estimatedHeight_));
+    verticalScrollBar()->setSingleStep(std::max(1, separatorHeight_ + 2 * spacing_ + estimatedHeight_));
 }
 
 void LazyColumn::placeItems()
 {
     content_->resize(viewport()->width(), contentHeight());
-    const int width = viewport()->width() - 2 * sideMargin;
+    const int width = viewport()->width() - 2 * sideMargin_;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const Slot& slot = items_[i];
         if (slot.widget == nullptr)
             continue;
-        slot.separator->setGeometry(sideMargin, slotTop(i), width, separatorHeight_);
-        slot.widget->setGeometry(sideMargin, slotTop(i) + separatorHeight_ + spacing, width, slot.height);
+        slot.separator->setGeometry(sideMargin_, slotTop(i), width, separatorHeight_);
+        slot.widget->setGeometry(sideMargin_, slotTop(i) + separatorHeight_ + spacing_, width, slot.height);
     }
 }
 
@@ -247,6 +269,23 @@ void LazyColumn::makeVisibleItems()
             make(i);
     }
     making_ = false;
+}
+
+void LazyColumn::accessibilityActiveChanged(bool active)
+{
+    if (active)
+        inBackground_.start();
+}
+
+void LazyColumn::makeSomeMissingItems()
+{
+    // A slice of a frame at a time, so that input is never kept waiting.
+    constexpr auto slice = std::chrono::milliseconds(4);
+    const auto until = std::chrono::steady_clock::now() + slice;
+    while (firstMissing_ < items_.size() && std::chrono::steady_clock::now() < until)
+        item(firstMissing_++);
+    if (firstMissing_ == items_.size())
+        inBackground_.stop();
 }
 
 } // namespace selector::platform

@@ -2,27 +2,49 @@
 #include "receiver-selector/platform/Spinner.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QTimerEvent>
 
 namespace selector::platform {
 namespace {
 
-constexpr int spokes = 12;
-constexpr int side = 16;                     // the small control size
-constexpr int frameInterval = 1000 / spokes; // one turn a second
+class SpinnerAccessible : public QAccessibleWidget {
+public:
+    explicit SpinnerAccessible(Spinner* spinner) : QAccessibleWidget(spinner, QAccessible::Animation) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.busy = static_cast<const Spinner*>(widget())->isAnimating();
+        return state;
+    }
+};
+
+QAccessibleInterface* spinnerAccessible(const QString&, QObject* object)
+{
+    if (auto* spinner = qobject_cast<Spinner*>(object))
+        return new SpinnerAccessible(spinner);
+    return nullptr;
+}
 
 } // namespace
 
-Spinner::Spinner(QWidget* parent) : QWidget(parent)
+Spinner::Spinner(int side, int spokes, std::chrono::milliseconds turn, QWidget* parent)
+    : QWidget(parent), side_(side), spokes_(spokes), stepInterval_(static_cast<int>(turn.count() / spokes))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(spinnerAccessible);
+        return true;
+    }();
+    (void)accessible;
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
 }
 
 void Spinner::startAnimation()
 {
-    timer_.start(frameInterval, this);
+    timer_.start(stepInterval_, this);
     update();
     // A screen reader learns that what the spinner stands for is now under way.
     QAccessible::State busy;
@@ -33,7 +55,7 @@ void Spinner::startAnimation()
 
 QSize Spinner::sizeHint() const
 {
-    return {side, side};
+    return {side_, side_};
 }
 
 void Spinner::timerEvent(QTimerEvent* event)
@@ -42,7 +64,7 @@ void Spinner::timerEvent(QTimerEvent* event)
         QWidget::timerEvent(event);
         return;
     }
-    step_ = (step_ + 1) % spokes;
+    step_ = (step_ + 1) % spokes_;
     update();
 }
 
@@ -56,14 +78,14 @@ void Spinner::paintEvent(QPaintEvent*)
     pen.setWidthF(extent / 10.0);
     pen.setCapStyle(Qt::RoundCap);
     // The spoke at the head of the turn is drawn solid and the ones behind it fade out.
-    for (int i = 0; i < spokes; ++i) {
-        const int age = (step_ - i + spokes) % spokes;
+    for (int i = 0; i < spokes_; ++i) {
+        const int age = (step_ - i + spokes_) % spokes_;
         QColor colour = pen.color();
-        colour.setAlphaF(1.0f - 0.75f * static_cast<float>(age) / spokes);
+        colour.setAlphaF(1.0f - 0.75f * static_cast<float>(age) / static_cast<float>(spokes_));
         pen.setColor(colour);
         painter.setPen(pen);
         painter.save();
-        painter.rotate(360.0 * i / spokes);
+        painter.rotate(360.0 * i / spokes_);
         painter.drawLine(QPointF(0, -extent * 0.25), QPointF(0, -extent * 0.45));
         painter.restore();
     }

@@ -3,6 +3,7 @@
 // ring a person can see on the dark panel.
 #pragma once
 
+#include <QColor>
 #include <QProxyStyle>
 
 namespace selector::platform {
@@ -11,7 +12,8 @@ class HudStyle : public QProxyStyle {
     Q_OBJECT
 
 public:
-    HudStyle();
+    // Rings the keyboard focus in `focusRing`.
+    explicit HudStyle(const QColor& focusRing);
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
@@ -19,9 +21,11 @@ public:
                      const QWidget* widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget = nullptr) const override;
-};
 
-// Makes HudStyle the application's style, once.
-void useHudStyle();
+private:
+    void drawFocusRing(QPainter* painter, const QRect& around) const;
+
+    QColor focusRing_;
+};
 
 } // namespace selector::platform

@@ -2,16 +2,19 @@
 // A column of items, each under a separator line, that scrolls once it is taller than the room it
 // is given. Items are made only when they are first needed (scrolled into view, or asked for), and
 // kept from then on, so that what a long list costs follows what has been shown, not its length.
+// A screen reader finds items in the accessibility tree, not on the screen: while one runs, the
+// items not made yet are asked for in the background, a few at a time, in the column's order.
 //
 // The scroll range covers every item from the start: an item not made yet counts with the height
 // of the first item, and when it is made with another height the range is corrected (keeping what
 // is in view where it is).
 #pragma once
 
+#include <QAccessible>
 #include <QScrollArea>
+#include <QTimer>
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -19,20 +22,19 @@ class QFrame;
 
 namespace selector::platform {
 
-class LazyColumn : public QScrollArea {
+class LazyColumn : public QScrollArea, private QAccessible::ActivationObserver {
     Q_OBJECT
 
 public:
-    // Makes the item at an index as a child of `parent`, which owns it from then on.
-    using ItemFactory = std::function<QWidget*(std::size_t index, QWidget* parent)>;
-
-    LazyColumn(std::size_t count, ItemFactory makeItem, QWidget* parent = nullptr);
-
-    // The room left on either side of the items, where the outline of an item that holds the
-    // keyboard focus is drawn.
-    static constexpr int sideMargin = 4;
+    // `count` items, `spacing` apart from their separators, with `sideMargin` on either side of
+    // them, where the outline of an item that holds the keyboard focus is drawn.
+    LazyColumn(std::size_t count, int spacing, int sideMargin, QWidget* parent = nullptr);
+    ~LazyColumn() override;
 
     std::size_t count() const { return items_.size(); }
+
+    // Hands in the item at `index`, asked for by itemNeeded; the column owns it from then on.
+    void setItem(std::size_t index, QWidget* item);
 
     // The item at `index`, made now if it does not exist yet.
     QWidget* item(std::size_t index);
@@ -54,6 +56,10 @@ public:
     // As tall as every item; the layout may give less, and the column then scrolls.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+signals:
+    // The item at `index` is needed now; whoever fills the column answers with setItem at once.
+    void itemNeeded(std::size_t index);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -78,7 +84,11 @@ private:
     void placeItems();
     void makeVisibleItems();
 
-    ItemFactory makeItem_;
+    void accessibilityActiveChanged(bool active) override;
+    void makeSomeMissingItems();
+
+    int spacing_;
+    int sideMargin_;
     std::vector<Slot> items_;
     // slotTops_[i] is where slot i begins; one more entry gives the content's height.
     std::vector<int> slotTops_;
@@ -88,6 +98,9 @@ private:
     int estimatedHeight_ = 0;
     // Set while items are being made, when a correction of the scroll position must not make more.
     bool making_ = false;
+    // Makes the items not made yet while a screen reader runs. The items above this one all exist.
+    QTimer inBackground_;
+    std::size_t firstMissing_ = 0;
 };
 
 } // namespace selector::platform

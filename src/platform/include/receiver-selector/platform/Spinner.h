@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // A small spinning activity indicator, still until started; once started it turns for good.
-// Qt Widgets has none of its own.
+// Qt Widgets has none of its own. To a screen reader it is an animation, busy while it turns.
 #pragma once
 
 #include <QBasicTimer>
 #include <QWidget>
+
+#include <chrono>
 
 namespace selector::platform {
 
@@ -12,7 +14,8 @@ class Spinner : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Spinner(QWidget* parent = nullptr);
+    // A square `side` wide with `spokes` spokes, which turns once in `turn`.
+    Spinner(int side, int spokes, std::chrono::milliseconds turn, QWidget* parent = nullptr);
 
     void startAnimation();
     bool isAnimating() const { return timer_.isActive(); }
@@ -24,6 +27,9 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    int side_;
+    int spokes_;
+    int stepInterval_;
     QBasicTimer timer_;
     int step_ = 0;
 };

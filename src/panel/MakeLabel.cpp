@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+#include "receiver-selector/panel/MakeLabel.h"
+
+#include "QtText.h"
+
+namespace selector {
+
+platform::TruncatingLabel* makeLabel(std::string_view text, double size, const QColor& color)
+{
+    // Plain text: QLabel would otherwise guess at markup, and a receiver called "<img src=...>"
+    // would load an image.
+    auto* label = new platform::TruncatingLabel;
+    label->setText(toQString(text));
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    if (size > 0) {
+        QFont font = label->font();
+        font.setPixelSize(qRound(size));
+        label->setFont(font);
+    }
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace selector

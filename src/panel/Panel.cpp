@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: MIT
+#include "receiver-selector/panel/Panel.h"
+
+#include "QtText.h"
+#include "receiver-selector/platform/EmptyTitle.h"
+#include "receiver-selector/platform/WindowSystem.h"
+
+#include <QAccessibleWidget>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace selector {
+namespace {
+
+// The panel's title, the document's extension name, is the dialog's name.
+QAccessibleInterface* panelAccessible(const QString&, QObject* object)
+{
+    if (auto* panel = qobject_cast<Panel*>(object))
+        return new QAccessibleWidget(panel, QAccessible::Dialog);
+    return nullptr;
+}
+
+// The screen the user works on: the one under the pointer, or the primary screen where the
+// pointer's place is not known. Wayland tells a program where the pointer is only over its own
+// windows, and it has none yet.
+QScreen* screenUnderPointer()
+{
+    QScreen* screen = nullptr;
+    if (!platform::onWayland())
+        screen = QGuiApplication::screenAt(QCursor::pos());
+    return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+Panel::Panel(InitData initData)
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    static const bool accessible = [] {
+        QAccessible::installFactory(panelAccessible);
+        return true;
+    }();
+    (void)accessible;
+    // The control with the keyboard shows its focus ring from the first frame, not only once Tab
+    // has been pressed.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    // Qt leaves tool windows out of the count of open windows, but this panel is the whole program:
+    // closing it must end the process.
+    setAttribute(Qt::WA_QuitOnClose, true);
+    // Before the content, which fits the screen it is on.
+    setScreen(screenUnderPointer());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The panel sizes itself (fitToScreen) rather than taking its content's size hint as it stands.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    viewController_ = new ViewController(std::move(initData), this);
+    layout->addWidget(viewController_);
+    fitToScreen();
+}
+
+void Panel::setTitle(const QString& title)
+{
+    setWindowTitle(title);
+    if (title.isEmpty())
+        platform::setEmptyTitle(windowHandle());
+}
+
+void Panel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    setTitle(toQString(viewController_->initData().i18n_extensionName));
+}
+
+void Panel::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    // On Wayland the desktop learns of the window, with Qt's title for it, only as it is shown.
+    if (visible && windowTitle().isEmpty())
+        platform::setEmptyTitle(windowHandle());
+}
+
+void Panel::center()
+{
+    const QPoint middle = availableArea().center();
+    QRect frame = frameGeometry();
+    if (frame == geometry()) {
+        // Not framed yet, and the frame is unknown until the window manager has framed the panel:
+        // the content is what is centred, and a title bar above the centre is where a dialog is
+        // expected anyway. A panel as tall as the screen leaves no room for a title bar above it:
+        // its frame, whatever it turns out to be, goes to the top, and the window manager fits
+        // the rest below.
+        QRect content = geometry();
+        content.moveCenter(middle);
+        if (content.top() <= availableArea().top())
+            move(content.topLeft());
+        else
+            setGeometry(content);
+        return;
+    }
+    frame.moveCenter(middle);
+    move(frame.topLeft());
+}
+
+bool Panel::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::LayoutRequest:
+        // The content asks for another size.
+        fitToScreen();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+        // The window manager frames the panel after it is shown, and then may leave it standing out
+        // of the screen by its title bar, or squeeze it in with the title bar above the screen's
+        // top. Once, when the frame is first known, the panel is fitted and placed again; after
+        // that, where the user moves it is where it stays.
+        if (!framed_ && hasFrame()) {
+            framed_ = true;
+            fitToScreen();
+            if (!availableArea().contains(frameGeometry()))
+                center();
+        }
+        break;
+    default: break;
+    }
+    return handled;
+}
+
+QRect Panel::availableArea() const
+{
+    const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    return screen->availableGeometry();
+}
+
+// Qt learns the frame's size by asking the X server about the window manager's frame window,
+// which while the window manager is still making it can be smaller than the panel itself: such a
+// frame is not the real one yet.
+bool Panel::hasFrame() const
+{
+    const QRect frame = frameGeometry();
+    return frame != geometry() && frame.contains(geometry());
+}
+
+void Panel::fitToScreen()
+{
+    // No resize handle: the content decides the size, up to what the screen can show.
+    layout()->activate();
+    const QSize wanted = layout()->totalSizeHint();
+    const int frame = hasFrame() ? frameGeometry().height() - height() : 0;
+    setFixedSize(wanted.width(), std::min(wanted.height(), availableArea().height() - frame));
+}
+
+void Panel::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace selector

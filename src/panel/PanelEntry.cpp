@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+// The panel module's entry point: starts Qt and runs the application on a document already read.
+#include "receiver-selector/panel/PanelEntry.h"
+
+#include "receiver-selector/exchange/ProcessContract.h"
+#include "receiver-selector/panel/AppDelegate.h"
+#include "receiver-selector/panel/Appearance.h"
+#include "receiver-selector/platform/QuietMessages.h"
+#include "receiver-selector/platform/WindowSystem.h"
+
+#include <QApplication>
+
+#include <fontconfig/fontconfig.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+int receiverSelectorRunPanel(selector::InitData& initData)
+{
+    selector::platform::installQuietMessageHandler(selector::failureExitStatus);
+
+    // Qt starts, unasked, what this panel has no use for; each costs start-up time. No input
+    // method: the panel has no text to edit, so keys reach its buttons as they are. No session
+    // manager: a panel a host opens for one choice must never come back at the next login. No GLib
+    // main loop: nothing in this process uses GLib, and Qt's own loop starts faster.
+    qputenv("QT_IM_MODULE", "none");
+    qunsetenv("SESSION_MANAGER");
+    qputenv("QT_NO_GLIB", "1");
+
+    // Qt and the font configuration start helper threads, and each would get a heap of its own;
+    // for the few megabytes this process holds, one heap wastes less.
+    mallopt(M_ARENA_MAX, 1);
+
+    // Reading the font configuration takes milliseconds of work that waits for nothing, while
+    // Qt's own start mostly waits: for the platform plugin's libraries and for the display. The
+    // first runs beside the second; Qt then finds the configuration loaded.
+    std::thread fontConfiguration([] { FcInit(); });
+
+    // Qt is given the program's name alone: it would take arguments such as -reverse or -style
+    // as its own options, while this program has no options at all.
+    char programName[] = "receiver-selector";
+    char* qtArgv[] = {programName, nullptr};
+    int qtArgc = 1;
+    QApplication qtApplication(qtArgc, qtArgv);
+    fontConfiguration.join();
+
+    selector::useAppearance();
+
+    selector::AppDelegate delegate(std::move(initData));
+    const int status = QApplication::exec();
+    // Qt 6.4's Wayland plugin, taken down, can wait forever for its event thread, which waits in
+    // turn for a read that no thread makes any more: the panel is gone but the process never ends,
+    // and its host waits on it. Nothing is left to do by then (the selection was flushed when it
+    // was written), so on Wayland the process ends without taking Qt down.
+    if (selector::platform::onWayland()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
+}

@@ -1,0 +1,264 @@
+// SPDX-License-Identifier: MIT
+#include "receiver-selector/panel/ViewController.h"
+
+#include "QtText.h"
+#include "receiver-selector/panel/MakeLabel.h"
+#include "receiver-selector/panel/Numbers.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace selector {
+namespace {
+
+// The direction of the document's own words: that of the first strong character of the heading's
+// two texts and the button's caption, in that order, and the locale's where they have none (only
+// digits and punctuation, say).
+Qt::LayoutDirection layoutDirectionFor(const InitData& data)
+{
+    for (const std::string& text :
+         {data.i18n_mediaSelectCastLabel, data.i18n_mediaSelectToLabel, data.i18n_castButtonTitle}) {
+        for (const char32_t character : toQString(text).toUcs4()) {
+            switch (QChar::direction(character)) {
+            case QChar::DirL: return Qt::LeftToRight;
+            case QChar::DirR:
+            case QChar::DirAL: return Qt::RightToLeft;
+            default: break;
+            }
+        }
+    }
+    return QLocale().textDirection();
+}
+
+} // namespace
+
+ViewController::ViewController(InitData initData, QWidget* window)
+    : QWidget(window), initData_(std::move(initData)), typeAhead_(initData_.receivers)
+{
+    const InitData& document = initData_;
+
+    mediaTypePopUpButton_ = new QComboBox;
+    // One item per media type, in the order of their values, even when two texts are equal, so
+    // that an item's index is always the value of its media type.
+    mediaTypePopUpButton_->addItems({toQString(document.i18n_mediaTypeApp), toQString(document.i18n_mediaTypeTab),
+                                     toQString(document.i18n_mediaTypeScreen)});
+    mediaTypePopUpButton_->setCurrentIndex(static_cast<int>(rawValue(document.defaultMediaType)));
+    mediaTypePopUpButton_->installEventFilter(this);
+    connect(mediaTypePopUpButton_, &QComboBox::currentIndexChanged, this, &ViewController::updatePopUpToolTip);
+
+    QLabel* castLabel = makeLabel(document.i18n_mediaSelectCastLabel);
+    QLabel* toLabel = makeLabel(document.i18n_mediaSelectToLabel);
+    // A screen reader says what the pop-up chooses in the document's words: the two labels around
+    // it label it ("Cast … to" makes "Cast to"). Screen readers on Linux take a pop-up's label from
+    // that relation, and its name from the item shown; elsewhere the name is the two words.
+    castLabel->setBuddy(mediaTypePopUpButton_);
+    toLabel->setBuddy(mediaTypePopUpButton_);
+    QStringList heading;
+    for (const std::string& text : {document.i18n_mediaSelectCastLabel, document.i18n_mediaSelectToLabel}) {
+        if (!text.empty())
+            heading.append(toQString(text));
+    }
+    mediaTypePopUpButton_->setAccessibleName(heading.join(u' '));
+
+    // The list takes part of the side margins for the outline of a focused row; its rows, like the
+    // heading line, still stand 8 in from the panel's sides.
+    const int sides = numbers::edgeInset - numbers::focusOutlineMargin;
+    auto* content = new QVBoxLayout(this);
+    content->setContentsMargins(sides, numbers::edgeInset, sides, numbers::edgeInset);
+    content->setSpacing(numbers::spacing);
+
+    auto* headingLine = new QHBoxLayout;
+    headingLine->setContentsMargins(numbers::focusOutlineMargin, 0, numbers::focusOutlineMargin, 0);
+    headingLine->setSpacing(numbers::spacing);
+    content->addLayout(headingLine);
+    content->setAlignment(headingLine, Qt::AlignLeading);
+    for (QWidget* word : {static_cast<QWidget*>(castLabel), static_cast<QWidget*>(mediaTypePopUpButton_),
+                          static_cast<QWidget*>(toLabel)})
+        headingLine->addWidget(word, 0, Qt::AlignVCenter);
+
+    // Mirrored for a right-to-left language: the heading reads from the right, the buttons stand
+    // on the left.
+    setLayoutDirection(layoutDirectionFor(document));
+
+    // The panel keeps its usual width and its buttons theirs whenever the document's texts fit.
+    // Longer texts widen the buttons to their caption and the panel to the heading and the buttons,
+    // up to the width the screen has; only past that is a text shortened, whole in its tooltip.
+    const int available = screen()->availableGeometry().width();
+    const int captionWidth = ReceiverView::castButtonWidthFor(document.i18n_castButtonTitle);
+    const int restOfRow = numbers::panelWidth - numbers::castButtonWidth;
+    const int width = std::min(available, std::max({numbers::panelWidth, headingLine->sizeHint().width() + 2 * sides,
+                                                    restOfRow + captionWidth}));
+    castButtonWidth_ = std::min(captionWidth, width - restOfRow);
+    // Squeezed, the pop-up shortens its text like the labels beside it.
+    mediaTypePopUpButton_->setMinimumWidth(
+        mediaTypePopUpButton_->minimumSizeHint().width() -
+        mediaTypePopUpButton_->fontMetrics().horizontalAdvance(mediaTypePopUpButton_->currentText()));
+
+    // The rows scroll under the heading line, which stays in view. Only the rows that the first
+    // screenful can show are made now; the others when they are scrolled to or reached.
+    if (!document.receivers.empty()) {
+        receiverList_ =
+            new platform::LazyColumn(document.receivers.size(), numbers::spacing, numbers::focusOutlineMargin);
+        connect(receiverList_, &platform::LazyColumn::itemNeeded, this, &ViewController::makeReceiverView);
+        content->addWidget(receiverList_);
+        receiverList_->makeItemsWithin(screen()->availableGeometry().height());
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
+    }
+    setFixedWidth(width);
+}
+
+std::vector<ReceiverView*> ViewController::receiverViews() const
+{
+    std::vector<ReceiverView*> rows;
+    const std::size_t count = receiverList_ != nullptr ? receiverList_->count() : 0;
+    rows.reserve(count);
+    for (std::size_t index = 0; index < count; ++index)
+        rows.push_back(static_cast<ReceiverView*>(receiverList_->existingItem(index)));
+    return rows;
+}
+
+ReceiverView* ViewController::receiverView(std::size_t index)
+{
+    // The column makes its items with makeReceiverView.
+    return static_cast<ReceiverView*>(receiverList_->item(index));
+}
+
+void ViewController::makeReceiverView(std::size_t index)
+{
+    auto* row = new ReceiverView(initData_.receivers[index], initData_, receiverList_->widget());
+    if (castButtonWidth_ != numbers::castButtonWidth)
+        row->setCastButtonWidth(castButtonWidth_);
+    connect(row, &ReceiverView::castPressed, this, &ViewController::didCast);
+    row->castButton()->installEventFilter(this);
+    if (cast_)
+        row->setCastEnabled(false);
+    receiverList_->setItem(index, row);
+}
+
+std::optional<std::size_t> ViewController::rowOf(const QWidget* widget) const
+{
+    return receiverList_ != nullptr ? receiverList_->indexOf(widget) : std::nullopt;
+}
+
+void ViewController::focusChanged(QWidget* now)
+{
+    if (cast_ || now == nullptr || !isAncestorOf(now))
+        return;
+    if (const std::optional<std::size_t> row = rowOf(now))
+        receiverList_->scrollToItem(*row);
+}
+
+bool ViewController::focusNextPrevChild(bool next)
+{
+    // Without rows, the pop-up is all there is, and Qt's order serves.
+    if (receiverList_ == nullptr)
+        return QWidget::focusNextPrevChild(next);
+    // After a cast nothing takes the focus any more.
+    if (cast_)
+        return false;
+    // Stops: 0 is the pop-up, 1 to N the rows.
+    const std::size_t stops = receiverList_->count() + 1;
+    const std::optional<std::size_t> row = rowOf(QApplication::focusWidget());
+    const std::size_t current = row.has_value() ? *row + 1 : 0;
+    const std::size_t following = next ? (current + 1) % stops : (current + stops - 1) % stops;
+    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    if (following == 0)
+        mediaTypePopUpButton_->setFocus(reason);
+    else
+        focusRow(following - 1, reason);
+    return true;
+}
+
+bool ViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    // A turn of the wheel over the pop-up is meant for the list, never for what is cast.
+    if (event->type() == QEvent::Wheel && watched == mediaTypePopUpButton_) {
+        event->ignore();
+        return true;
+    }
+    if (event->type() == QEvent::Resize && watched == mediaTypePopUpButton_)
+        updatePopUpToolTip();
+    // Keys are looked at before the pop-up or a cast button takes them as its own.
+    if (event->type() == QEvent::KeyPress && moveFocusFor(static_cast<const QKeyEvent&>(*event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ViewController::moveFocusFor(const QKeyEvent& event)
+{
+    if (cast_ || receiverList_ == nullptr)
+        return false;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+
+    const std::optional<std::size_t> current = rowOf(QApplication::focusWidget());
+    const std::size_t last = receiverList_->count() - 1;
+    const std::size_t page = receiverList_->itemsPerPage();
+    if (modifiers == Qt::NoModifier) {
+        switch (event.key()) {
+        case Qt::Key_Home: focusRow(0); return true;
+        case Qt::Key_End: focusRow(last); return true;
+        case Qt::Key_PageUp: focusRow(current.has_value() && *current > page ? *current - page : 0); return true;
+        case Qt::Key_PageDown:
+            // From the pop-up, the first page counts as the page just above the list.
+            focusRow(std::min(last, current.has_value() ? *current + page : page - 1));
+            return true;
+        default: break;
+        }
+    }
+
+    // Printable keys are the start of a name. Space presses the focused button, unless it comes
+    // in the middle of a name being typed ("West lobby"): typing never casts.
+    const QString text = event.text();
+    if (text.isEmpty() || !text.front().isPrint())
+        return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (text == u" ") {
+        const std::optional<std::size_t> found = typeAhead_.extend(text, now, current);
+        if (found)
+            focusRow(*found);
+        return found.has_value();
+    }
+    if (const std::optional<std::size_t> found = typeAhead_.type(text, now, current))
+        focusRow(*found);
+    // A letter never reaches the pop-up, which would take it as the start of a media type.
+    return true;
+}
+
+void ViewController::updatePopUpToolTip()
+{
+    const bool shortened = mediaTypePopUpButton_->width() < mediaTypePopUpButton_->sizeHint().width();
+    mediaTypePopUpButton_->setToolTip(shortened ? mediaTypePopUpButton_->currentText() : QString());
+}
+
+void ViewController::focusRow(std::size_t index, Qt::FocusReason reason)
+{
+    receiverView(index)->castButton()->setFocus(reason);
+}
+
+void ViewController::didCast(Receiver receiver)
+{
+    // Set first: a focused control that is disabled next asks for the focus order, which after a
+    // cast moves nothing.
+    cast_ = true;
+    mediaTypePopUpButton_->setEnabled(false);
+    for (ReceiverView* row : receiverViews()) {
+        if (row != nullptr)
+            row->setCastEnabled(false);
+    }
+    // The pop-up always holds its three items with one of them current, so the index names a
+    // media type; value() would stop the process were it ever otherwise.
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
+    const MediaType mediaType = mediaTypeFromInteger(mediaTypePopUpButton_->currentIndex()).value();
+    emit selectionMade({.receiver = std::move(receiver), .mediaType = mediaType});
+}
+
+} // namespace selector

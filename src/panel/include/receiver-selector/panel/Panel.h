@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// The selector's floating window: a dark utility panel with a title bar and a close button, on the
+// screen the user works on, sized by its content and centred on that screen. Escape closes it like
+// its close button. It is titled with the extension's name once it is shown.
+#pragma once
+
+#include "receiver-selector/panel/ViewController.h"
+#include "receiver-selector/records/InitData.h"
+
+#include <QWidget>
+
+namespace selector {
+
+class Panel : public QWidget {
+    Q_OBJECT
+
+public:
+    // The panel of `initData`, the input document, with its content built.
+    explicit Panel(InitData initData);
+
+    ViewController* viewController() const { return viewController_; }
+
+    // Puts the panel in the middle of its screen: its content while it has no frame, its frame once
+    // the window manager has framed it. A Wayland compositor places windows itself and ignores this.
+    void center();
+
+    void setVisible(bool visible) override;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Titles the panel with exactly `title`, the empty text included, where Qt would show the
+    // program's name for an empty title.
+    void setTitle(const QString& title);
+    QRect availableArea() const;
+    // Whether the window manager's frame around the panel is known.
+    bool hasFrame() const;
+    // Sizes the panel to its content, cut to the height of the available area.
+    void fitToScreen();
+
+    ViewController* viewController_;
+    // Set once the window manager's frame around the panel is known.
+    bool framed_ = false;
+};
+
+} // namespace selector

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// One row of the panel: a receiver's name above its address, a spinner hidden until a cast, and a
+// cast button at the trailing end. A press of the button is told by castPressed.
+#pragma once
+
+#include "receiver-selector/platform/Spinner.h"
+#include "receiver-selector/records/InitData.h"
+#include "receiver-selector/records/Receiver.h"
+
+#include <QPushButton>
+#include <QWidget>
+
+#include <string>
+
+namespace selector {
+
+// "host:port", the host unchanged (an IPv6 address gets no brackets), the port in plain decimal.
+std::string addressText(const Receiver& receiver);
+
+class ReceiverView : public QWidget {
+    Q_OBJECT
+
+public:
+    // The row keeps its own copy of the receiver; of the document it takes only the button's caption.
+    ReceiverView(Receiver receiver, const InitData& initData, QWidget* parent = nullptr);
+
+    // The width of a cast button captioned `caption`: the usual one, or as much more as the caption needs.
+    static int castButtonWidthFor(const std::string& caption);
+    // Fixes the cast button's width. A caption wider than that is shortened with an ellipsis and
+    // shown whole in a tooltip; screen readers have it whole in the button's name.
+    void setCastButtonWidth(int width);
+
+    const Receiver& receiver() const { return receiver_; }
+    QPushButton* castButton() const { return castButton_; }
+    platform::Spinner* castingSpinner() const { return castingSpinner_; }
+
+    // Whether the cast button takes presses. The row itself stays enabled, so that its labels keep
+    // their colours after a cast.
+    bool isCastEnabled() const { return castButton_->isEnabled(); }
+    void setCastEnabled(bool enabled) { castButton_->setEnabled(enabled); }
+
+    // What a press of the cast button does: it tells, then shows the spinner turning.
+    void onCast();
+
+signals:
+    // The cast button was pressed. Told before the spinner shows: whoever hears it may end the
+    // process, and the spinner is then never shown.
+    void castPressed(const Receiver& receiver);
+
+private:
+    Receiver receiver_;
+    QPushButton* castButton_;
+    platform::Spinner* castingSpinner_;
+    QString caption_;
+};
+
+} // namespace selector

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// Finding a receiver by typing the start of its name, as in a list view: letters typed in quick
+// succession gather into one search; after a pause a new search begins.
+#pragma once
+
+#include "receiver-selector/records/Receiver.h"
+
+#include <QString>
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace selector {
+
+class TypeAhead {
+public:
+    // `receivers` must outlive the search.
+    explicit TypeAhead(const std::vector<Receiver>& receivers) : receivers_(receivers) {}
+
+    // Adds `letters`, typed at `now`, to the search and gives the receiver to move to: the first
+    // whose name begins with the letters typed so far (letter case aside), looking from `current`
+    // on while a search goes on and from the one after it when a search begins. Typing one letter
+    // again and again steps through the names that begin with it. When nothing matches: no index.
+    std::optional<std::size_t> type(const QString& letters, std::chrono::steady_clock::time_point now,
+                                    std::optional<std::size_t> current);
+
+    // As type, but only while a search goes on and only when the letters, added to it, still find
+    // a name; otherwise the search stays as it was. A space is taken so, as part of a name typed.
+    std::optional<std::size_t> extend(const QString& letters, std::chrono::steady_clock::time_point now,
+                                      std::optional<std::size_t> current);
+
+private:
+    bool nameBeginsWith(std::size_t index, const QString& prefix) const;
+
+    const std::vector<Receiver>& receivers_;
+    QString typed_;
+    std::optional<std::chrono::steady_clock::time_point> lastKey_;
+};
+
+} // namespace selector

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+// The whole program in-process, from launch to the end of the event loop: the panel comes up
+// centred and active, and closing it, by losing focus or by its close button, ends the loop with 0.
+#include "Documents.h"
+#include "LoadedPanel.h"
+#include "receiver-selector/panel/AppDelegate.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace selector::testing {
+namespace {
+
+// The status the loop ends with when `then` failed to end it.
+constexpr int stillRunning = 99;
+
+// Runs the program's event loop as the program does and, once the panel is up, does `then` with
+// it; gives the status the loop ended with.
+int runProgram(const InitData& initData, const std::function<void(QWidget& panel)>& then)
+{
+    // The program starts as any program does, before it has a window: not the active one.
+    QWindowSystemInterface::handleApplicationStateChanged(Qt::ApplicationInactive);
+    QWindowSystemInterface::flushWindowSystemEvents();
+    AppDelegate delegate(initData);
+    QTimer launched;
+    QObject::connect(&launched, &QTimer::timeout, [&] {
+        if (!delegate.mainWindow()->isVisible())
+            return;
+        launched.stop();
+        then(*delegate.mainWindow());
+        QTimer::singleShot(5000, [] { QCoreApplication::exit(stillRunning); });
+    });
+    launched.start(10);
+    return QApplication::exec();
+}
+
+TEST(LifecycleTest, LaunchShowsTheFilledPanelCentredAndActiveAndItsCloseButtonEndsTheLoopWith0)
+{
+    const int status = runProgram(initDataWith({livingRoom(), kitchen()}), [](QWidget& panel) {
+        EXPECT_EQ(panel.windowTitle(), "Media Router");
+        EXPECT_EQ(panel.geometry().center(), panel.screen()->availableGeometry().center());
+        EXPECT_EQ(QApplication::activeWindow(), &panel);
+        QStringList names;
+        for (const QLabel* label : labelsIn(&panel))
+            names.append(label->text());
+        EXPECT_EQ(names,
+                  (QStringList{"Cast", "to", "Living room", "192.168.1.20:4711", "Kitchen", "192.168.1.31:8009"}));
+        // As the window's close button does.
+        panel.close();
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST(LifecycleTest, WhenTheFocusLeavesTheProgramThePanelClosesAndTheLoopEndsWith0)
+{
+    bool closedOnResign = false;
+    const int status = runProgram(initDataWith({livingRoom()}), [&](QWidget& panel) {
+        ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
+        // As the window system reports when the person turns to another program.
+        QWindowSystemInterface::handleApplicationStateChanged(Qt::ApplicationInactive);
+        QWindowSystemInterface::flushWindowSystemEvents();
+        closedOnResign = !panel.isVisible();
+    });
+    EXPECT_TRUE(closedOnResign);
+    EXPECT_EQ(status, 0);
+}
+
+} // namespace
+} // namespace selector::testing

@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: MIT
+// A receiver row on its own: its address text, its button, and what a press does, heard or not.
+#include "receiver-selector/panel/ReceiverView.h"
+#include "LoadedPanel.h"
+#include "NamedRows.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+namespace selector::testing {
+namespace {
+
+// Hears what a row reports of its presses, and sees what the row shows while it is told.
+class PressRecorder {
+public:
+    void listenTo(ReceiverView& row)
+    {
+        connection_ = QObject::connect(&row, &ReceiverView::castPressed, [this, &row](const Receiver& receiver) {
+            spinnerHiddenWhenTold.push_back(row.castingSpinner()->isHidden());
+            reported.push_back(receiver);
+        });
+    }
+    void stopListening() { QObject::disconnect(connection_); }
+
+    std::vector<Receiver> reported;
+    std::vector<bool> spinnerHiddenWhenTold;
+
+private:
+    QMetaObject::Connection connection_;
+};
+
+struct AddressCase {
+    const char* name;
+    std::string host;
+    std::int64_t port;
+    std::string address;
+};
+
+class AddressTest : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(AddressTest, TheAddressIsTheHostAColonAndThePortInDecimal)
+{
+    const AddressCase& c = GetParam();
+    const Receiver receiver{"Name", c.host, "id", c.port};
+    EXPECT_EQ(addressText(receiver), c.address);
+    ReceiverView row(receiver, initDataWith({}));
+    row.show();
+    EXPECT_EQ(LoadedPanel::addressLabel(&row)->text().toStdString(), c.address);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, AddressTest,
+                         ::testing::Values(AddressCase{"Port80", "192.168.1.20", 80, "192.168.1.20:80"},
+                                           AddressCase{"Port0", "192.168.1.20", 0, "192.168.1.20:0"},
+                                           AddressCase{"PortMinus1", "192.168.1.20", -1, "192.168.1.20:-1"},
+                                           AddressCase{"PortAbove65535", "192.168.1.20", 70000, "192.168.1.20:70000"},
+                                           AddressCase{"EmptyHost", "", 80, ":80"},
+                                           AddressCase{"Ipv6HostWithoutBrackets", "fe80::1", 80, "fe80::1:80"},
+                                           AddressCase{"LargestPort", "h", std::numeric_limits<std::int64_t>::max(),
+                                                       "h:9223372036854775807"},
+                                           AddressCase{"SmallestPort", "h", std::numeric_limits<std::int64_t>::min(),
+                                                       "h:-9223372036854775808"}),
+                         RowName());
+
+TEST(ReceiverViewTest, TheNameStandsAboveTheAddressAndAnEmptyNameLeavesTheAddressShown)
+{
+    for (const std::string name : {"Kitchen", ""}) {
+        SCOPED_TRACE(name);
+        ReceiverView row(Receiver{name, "10.0.0.1", "id", 8009}, initDataWith({}));
+        row.show();
+        const std::vector<QLabel*> labels = labelsIn(&row);
+        ASSERT_EQ(labels.size(), 2u);
+        EXPECT_EQ(labels[0]->text().toStdString(), name);
+        EXPECT_EQ(labels[1]->text(), "10.0.0.1:8009");
+        EXPECT_GT(labels[1]->y(), labels[0]->y());
+        // The address is the smaller print.
+        EXPECT_LT(labels[1]->font().pixelSize(), labels[0]->font().pixelSize());
+    }
+}
+
+struct CaptionCase {
+    const char* name;
+    std::string caption;
+};
+
+class CastButtonWidthTest : public ::testing::TestWithParam<CaptionCase> {};
+
+TEST_P(CastButtonWidthTest, TheCastButtonStays100WideWhateverItsCaption)
+{
+    InitData initData = initDataWith({});
+    initData.i18n_castButtonTitle = GetParam().caption;
+    ReceiverView row(livingRoom(), initData);
+    row.show();
+    EXPECT_EQ(row.castButton()->width(), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Captions, CastButtonWidthTest,
+                         ::testing::Values(CaptionCase{"Short", "Cast"}, CaptionCase{"Empty", ""},
+                                           CaptionCase{"FarTooLong",
+                                                       "A caption far too long to fit into one hundred pixels"}),
+                         RowName());
+
+TEST(ReceiverViewTest, ALongNameIsShortenedToLeaveTheButtonWholeAndShownInFullAsATooltip)
+{
+    const std::string longName = "The receiver in the large conference room on the second floor";
+    ReceiverView row(Receiver{longName, "conference-room-2.example.com", "id", 8009}, initDataWith({}));
+    row.setFixedWidth(334);
+    row.show();
+
+    const QLabel* name = LoadedPanel::nameLabel(&row);
+    EXPECT_LT(name->width(), name->sizeHint().width());
+    EXPECT_EQ(name->text().toStdString(), longName);
+    EXPECT_EQ(name->toolTip().toStdString(), longName);
+    EXPECT_LE(row.castButton()->geometry().right(), row.width() - 1);
+    EXPECT_EQ(row.castButton()->width(), 100);
+
+    // A name that fits needs no tooltip.
+    ReceiverView shortRow(kitchen(), initDataWith({}));
+    shortRow.setFixedWidth(334);
+    shortRow.show();
+    EXPECT_EQ(LoadedPanel::nameLabel(&shortRow)->toolTip(), "");
+}
+
+TEST(ReceiverViewTest, DisablingTheRowDisablesItsButtonAlone)
+{
+    ReceiverView row(livingRoom(), initDataWith({}));
+    row.show();
+    EXPECT_TRUE(row.isCastEnabled());
+
+    row.setCastEnabled(false);
+
+    EXPECT_FALSE(row.isCastEnabled());
+    EXPECT_FALSE(row.castButton()->isEnabled());
+    // The row itself, seen as any widget, stays enabled with its labels.
+    EXPECT_TRUE(static_cast<QWidget&>(row).isEnabled());
+    EXPECT_TRUE(LoadedPanel::nameLabel(&row)->isEnabled());
+    EXPECT_TRUE(row.castingSpinner()->isHidden());
+}
+
+TEST(ReceiverViewTest, APressReportsTheRowsReceiverOnceThenShowsAndStartsTheSpinner)
+{
+    const Receiver receiver{"Living room", "192.168.1.20", "living-room-1", -4711};
+    ReceiverView row(receiver, initDataWith({}));
+    PressRecorder recorder;
+    recorder.listenTo(row);
+    row.show();
+    EXPECT_TRUE(row.castingSpinner()->isHidden());
+    EXPECT_FALSE(row.castingSpinner()->isAnimating());
+
+    QTest::mouseClick(row.castButton(), Qt::LeftButton);
+
+    EXPECT_EQ(recorder.reported, std::vector<Receiver>{receiver});
+    EXPECT_EQ(recorder.spinnerHiddenWhenTold, std::vector<bool>{true});
+    EXPECT_TRUE(row.castingSpinner()->isVisible());
+    EXPECT_TRUE(row.castingSpinner()->isAnimating());
+}
+
+TEST(ReceiverViewTest, APressThatNobodyHearsStillShowsTheSpinnerAndReportsNothing)
+{
+    ReceiverView row(livingRoom(), initDataWith({}));
+    PressRecorder gone;
+    gone.listenTo(row);
+    gone.stopListening();
+    row.show();
+
+    QTest::mouseClick(row.castButton(), Qt::LeftButton);
+    EXPECT_TRUE(row.castingSpinner()->isVisible());
+    EXPECT_TRUE(row.castingSpinner()->isAnimating());
+
+    // The button stays enabled, so it can be pressed again, to the same effect.
+    EXPECT_TRUE(row.castButton()->isEnabled());
+    QTest::mouseClick(row.castButton(), Qt::LeftButton);
+    EXPECT_TRUE(row.castingSpinner()->isVisible());
+    EXPECT_TRUE(gone.reported.empty());
+}
+
+} // namespace
+} // namespace selector::testing
