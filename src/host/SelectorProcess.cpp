@@ -13,11 +13,13 @@ extern "C" {
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,8 +30,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Time the selector has to end on SIGTERM before it is killed.
-constexpr int terminationGraceMilliseconds = 5'000;
+// Linux's limit on one argument, its terminating NUL included: no document the selector is given
+// is longer.
+constexpr std::size_t longestArgument = 128 * 1024;
+// The selection's own members around the receiver, and the line feed.
+constexpr std::string_view selectionFraming = R"({"receiver":,"mediaType":0})"
+                                              "\n";
+// The receiver object comes back as the document carried it, so no selection line is longer.
+constexpr std::size_t longestSelectionLine = longestArgument + selectionFraming.size();
+// The contract's messages are a few dozen bytes and Qt's explanation when it cannot start a few
+// hundred; a standard error longer than this says nothing a host could use.
+constexpr std::size_t longestMessage = 64 * 1024;
 
 std::error_code lastError()
 {
@@ -79,18 +90,24 @@ int pollTimeout(std::optional<Clock::time_point> deadline)
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-// Appends what the pipe holds now; closes it at its end.
-void drain(int& fd, std::string& into)
+// Appends what the pipe holds now to `into`, up to `limit` bytes in all, and closes the pipe at its
+// end. Once `into` is full one more buffer at most is read and dropped, so that a child writing
+// without end neither stalls on a full pipe nor keeps the caller here.
+void drain(int& fd, std::string& into, std::size_t limit)
 {
     while (fd >= 0) {
         std::array<char, 65536> buffer;
         const ssize_t got = read(fd, buffer.data(), buffer.size());
-        if (got > 0)
-            into.append(buffer.data(), static_cast<std::size_t>(got));
-        else if (got == 0 || (errno != EINTR && errno != EAGAIN))
+        if (got > 0) {
+            const std::size_t room = limit - std::min(limit, into.size());
+            into.append(buffer.data(), std::min(room, static_cast<std::size_t>(got)));
+            if (into.size() >= limit)
+                return;
+        } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
             closeDescriptor(fd);
-        else if (errno == EAGAIN)
+        } else if (errno == EAGAIN) {
             return;
+        }
     }
 }
 
@@ -237,11 +254,11 @@ SelectorExit SelectorProcess::wait()
     return exit_.value_or(SelectorExit{});
 }
 
-SelectorExit SelectorProcess::terminate()
+SelectorExit SelectorProcess::terminate(int graceMilliseconds)
 {
     if (pid_ >= 0) {
         pidfd_send_signal(pidFd_, SIGTERM, nullptr, 0);
-        if (!awaitExit(terminationGraceMilliseconds)) {
+        if (!awaitExit(graceMilliseconds)) {
             pidfd_send_signal(pidFd_, SIGKILL, nullptr, 0);
             awaitExit(std::nullopt);
         }
@@ -260,16 +277,20 @@ const SelectorOutcome* SelectorProcess::advance(std::optional<int> timeoutMillis
         if (poll(watched.data(), watched.size(), pollTimeout(deadline)) < 0) {
             if (errno == EINTR)
                 continue;
-            // Only a fault of this program's own (a descriptor closed under it) gets here.
+            // Without memory for the wait (ENOMEM); a descriptor limit lowered below the three
+            // watched would say EINVAL, but then the host itself could not go on.
             SelectorFailure failure = failureToStart(lastError());
-            failure.message = err_;
+            failure.message = heldMessage();
             outcome_ = std::move(failure);
             break;
         }
-        drain(outFd_, out_);
-        drain(errFd_, err_);
+        drainPipes();
         if (decideOnLine())
             break;
+        if (overflowed()) {
+            refuseFlood();
+            break;
+        }
         pollfd ended{pidFd_, POLLIN, 0};
         if (pidFd_ >= 0 && poll(&ended, 1, 0) == 1) {
             reap();
@@ -294,9 +315,10 @@ bool SelectorProcess::awaitExit(std::optional<int> timeoutMilliseconds)
         const int ready = poll(watched.data(), watched.size(), pollTimeout(deadline));
         if (ready < 0 && errno != EINTR)
             return false;
-        drain(outFd_, out_);
-        drain(errFd_, err_);
-        if (ready > 0 && (watched[0].revents & POLLIN) != 0)
+        drainPipes();
+        if (!outcome_ && overflowed())
+            refuseFlood();
+        else if (ready > 0 && (watched[0].revents & POLLIN) != 0)
             reap();
         // A selector that keeps writing keeps poll from timing out: the deadline is looked at
         // whatever poll said.
@@ -328,20 +350,58 @@ void SelectorProcess::reap()
     if (outcome_)
         return;
     // Whatever it wrote before it ended is in the pipes by now.
-    drain(outFd_, out_);
-    drain(errFd_, err_);
+    drainPipes();
     if (decideOnLine())
         return;
+    if (overflowed()) {
+        refuseFlood();
+        return;
+    }
     if (out_.empty() && !lost && exit.exitStatus == 0) {
         outcome_ = SelectorClosed{};
         return;
     }
     SelectorFailure failure;
-    failure.message = err_;
+    failure.message = heldMessage();
     failure.exitStatus = exit.exitStatus;
     failure.signal = exit.signal;
     failure.error = lost ? lost : out_.empty() ? std::error_code() : std::make_error_code(std::errc::bad_message);
     outcome_ = std::move(failure);
+}
+
+void SelectorProcess::drainPipes()
+{
+    // Standard error is kept one byte past its bound, so that a message longer than it shows.
+    drain(outFd_, out_, longestSelectionLine);
+    drain(errFd_, err_, longestMessage + 1);
+}
+
+std::string SelectorProcess::heldMessage() const
+{
+    return err_.substr(0, longestMessage);
+}
+
+bool SelectorProcess::overflowed() const
+{
+    return (out_.size() >= longestSelectionLine && out_.find('\n') == std::string::npos) ||
+           err_.size() > longestMessage;
+}
+
+void SelectorProcess::refuseFlood()
+{
+    SelectorFailure failure;
+    failure.message = heldMessage();
+    failure.error = std::make_error_code(std::errc::bad_message);
+    outcome_ = std::move(failure);
+    // It has broken the contract, and whatever it would write next means nothing: it is killed at
+    // once, without the grace period that would keep the host waiting.
+    if (pid_ >= 0) {
+        pidfd_send_signal(pidFd_, SIGKILL, nullptr, 0);
+        awaitExit(std::nullopt);
+    }
+    auto& refused = std::get<SelectorFailure>(*outcome_); // NOLINT(bugprone-unchecked-optional-access)
+    refused.exitStatus = exit_ ? exit_->exitStatus : std::nullopt;
+    refused.signal = exit_ ? exit_->signal : std::nullopt;
 }
 
 bool SelectorProcess::decideOnLine()
@@ -354,7 +414,7 @@ bool SelectorProcess::decideOnLine()
         outcome_ = std::move(*selection);
     } else {
         SelectorFailure failure;
-        failure.message = err_;
+        failure.message = heldMessage();
         failure.exitStatus = exit_ ? exit_->exitStatus : std::nullopt;
         failure.signal = exit_ ? exit_->signal : std::nullopt;
         failure.error = std::make_error_code(std::errc::bad_message);

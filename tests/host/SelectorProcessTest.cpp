@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -265,8 +266,20 @@ TEST_P(StartFailureTest, IsAFailureOnTheHostsSide)
         initData = initDataWith({Receiver(std::string(200'000, 'x'), "10.0.0.1", "long", 8009)});
     if (name == "TextThatIsNotUtf8")
         initData = initDataWith({Receiver("Caf\xE9", "10.0.0.1", "latin-1", 8009)});
+    if (name == "NotAProgram")
+        std::ofstream(selector, std::ios::trunc) << "neither a script nor a program\n";
+    // A host that has used up its descriptors: none is left for the pipes.
+    rlimit descriptors{};
+    getrlimit(RLIMIT_NOFILE, &descriptors);
+    if (name == "NoDescriptorLeft") {
+        rlimit none = descriptors;
+        none.rlim_cur = static_cast<rlim_t>(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+        ::close(static_cast<int>(none.rlim_cur));
+        setrlimit(RLIMIT_NOFILE, &none);
+    }
 
     SelectorProcess process = SelectorProcess::start(initData, selector);
+    setrlimit(RLIMIT_NOFILE, &descriptors);
     EXPECT_EQ(process.pid(), -1);
     const SelectorFailure& failure = failureOf(process.outcome());
     EXPECT_TRUE(failure.error == GetParam().error) << failure.error;
@@ -280,7 +293,9 @@ INSTANTIATE_TEST_SUITE_P(Failures, StartFailureTest,
                                            StartFailure{"NotExecutable", std::errc::permission_denied},
                                            StartFailure{"DocumentLongerThanAnArgument",
                                                         std::errc::argument_list_too_long},
-                                           StartFailure{"TextThatIsNotUtf8", std::errc::invalid_argument}),
+                                           StartFailure{"TextThatIsNotUtf8", std::errc::invalid_argument},
+                                           StartFailure{"NotAProgram", std::errc::executable_format_error},
+                                           StartFailure{"NoDescriptorLeft", std::errc::too_many_files_open}),
                          [](const ::testing::TestParamInfo<StartFailure>& row) { return row.param.name; });
 
 TEST_F(SelectorProcessTest, GivingUpWaitingLeavesItRunningAndDestroyingTheObjectEndsIt)
@@ -298,15 +313,82 @@ TEST_F(SelectorProcessTest, GivingUpWaitingLeavesItRunningAndDestroyingTheObject
     expectReaped(pid);
 }
 
-TEST_F(SelectorProcessTest, ASelectorThatIgnoresSigtermIsKilled)
+TEST_F(SelectorProcessTest, ASelectorThatIgnoresSigtermIsKilledWhenItsGracePeriodIsOver)
 {
-    SelectorProcess process =
-        SelectorProcess::start(initDataWith({livingRoom()}), script("trap '' TERM\nexec sleep 600"));
+    SelectorProcess process = SelectorProcess::start(initDataWith({livingRoom()}),
+                                                     script("trap '' TERM\ntouch \"$DIR/deaf\"\nexec sleep 600"));
     const pid_t pid = process.pid();
-    EXPECT_EQ(process.outcomeWithin(50), std::nullopt);
-    EXPECT_EQ(process.terminate(), (SelectorExit{std::nullopt, SIGKILL}));
+    ASSERT_TRUE(testing::waitUntil([&] { return std::filesystem::exists(dir_ / "deaf"); }));
+    EXPECT_EQ(process.terminate(100), (SelectorExit{std::nullopt, SIGKILL}));
     expectReaped(pid);
     EXPECT_EQ(failureOf(process.outcome()).signal, SIGKILL);
+}
+
+// The bounds a host can rely on: no selection line is longer than 128 KiB (the longest argument,
+// and so the longest document, Linux passes) and the selection's own 28 bytes; no standard error a
+// host could use is longer than 64 KiB.
+constexpr std::size_t longestSelectionLine = 128 * 1024 + 28;
+constexpr std::size_t longestMessage = 64 * 1024;
+
+// A selection line of exactly `length` bytes, line feed included.
+std::string selectionLineOfLength(std::size_t length)
+{
+    Receiver receiver{.friendlyName = "", .host = "10.0.0.1", .id = "longest", .port = 8009};
+    receiver.friendlyName.assign(length - selectionLineFor(receiver, MediaType::tab).size(), 'n');
+    return selectionLineFor(receiver, MediaType::tab);
+}
+
+struct Flood {
+    const char* name;
+    std::string body;
+    std::string message; // what the failure keeps of standard error
+    friend void PrintTo(const Flood& flood, std::ostream* out) { *out << flood.name; }
+};
+
+class FloodTest : public SelectorProcessTest, public ::testing::WithParamInterface<Flood> {};
+
+TEST_P(FloodTest, IsABadMessageAtOnceAndTheSelectorIsKilled)
+{
+    SelectorProcess process = SelectorProcess::start(initDataWith({livingRoom()}), script(GetParam().body));
+    const pid_t pid = process.pid();
+    // Each stand-in would run for ten minutes, or write for as long.
+    const std::optional<SelectorOutcome> outcome = process.outcomeWithin(20'000);
+    ASSERT_TRUE(outcome.has_value()) << "still waiting after 20 s";
+    const SelectorFailure& failure = failureOf(*outcome);
+    EXPECT_EQ(failure.error, badMessage);
+    EXPECT_TRUE(failure.message == GetParam().message) << failure.message.size() << " bytes kept";
+    EXPECT_EQ(failure.exitStatus, std::nullopt);
+    EXPECT_EQ(failure.signal, SIGKILL);
+    EXPECT_EQ(process.pid(), -1);
+    expectReaped(pid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Floods, FloodTest,
+                         ::testing::Values(Flood{"OutputWithoutALineFeed", "exec head -c 100000000 /dev/zero", ""},
+                                           Flood{"ASelectionLineLongerThanAnyDocumentCarries",
+                                                 "printf '%s' '" + selectionLineOfLength(longestSelectionLine + 1) +
+                                                     "'\nexec sleep 600",
+                                                 ""},
+                                           Flood{"StandardErrorBeyondItsBound", "exec head -c 100000000 /dev/zero >&2",
+                                                 std::string(longestMessage, '\0')}),
+                         [](const ::testing::TestParamInfo<Flood>& row) { return row.param.name; });
+
+TEST_F(SelectorProcessTest, TheLongestSelectionLineAndTheLongestMessageAreTakenWhole)
+{
+    const std::string line = selectionLineOfLength(longestSelectionLine);
+    SelectorProcess casting =
+        SelectorProcess::start(initDataWith({livingRoom()}), script("printf '%s' '" + line + "'\nexec sleep 600"));
+    const SelectorOutcome& selection = casting.outcome();
+    ASSERT_TRUE(std::holds_alternative<ReceiverSelection>(selection)) << failureOf(selection).error;
+    EXPECT_EQ(selectionLineFor(std::get<ReceiverSelection>(selection).receiver, MediaType::tab), line);
+
+    const std::string message(longestMessage, 'e');
+    SelectorProcess refusing =
+        SelectorProcess::start(initDataWith({livingRoom()}), script("printf '%s' '" + message + "' >&2\nexit 1"));
+    const SelectorFailure& failure = failureOf(refusing.outcome());
+    EXPECT_EQ(failure.error, std::error_code());
+    EXPECT_TRUE(failure.message == message) << failure.message.size() << " bytes kept";
+    EXPECT_EQ(failure.exitStatus, 1);
 }
 
 TEST_F(SelectorProcessTest, AHostThatIgnoresSigchldLearnsThatTheEndWasLost)

@@ -24,15 +24,33 @@ struct SelectorClosed {
 // The selector ended without a selection in any other way, or could not be started or understood.
 struct SelectorFailure {
     // Everything the selector wrote on standard error, byte for byte ("Error: Failed to parse
-    // input data\n", say).
+    // input data\n", say), up to 64 KiB.
     std::string message;
     // How it ended: the exit status, or the signal that ended it. Neither is set when it never ran.
     std::optional<int> exitStatus;
     std::optional<int> signal;
-    // Set when the failure is on this side or between the two: the selector could not be started
-    // (no such file, not executable, a document longer than one argument may be), the document
-    // could not be encoded (text that is not UTF-8), or the selector wrote something that is not a
-    // selection document (std::errc::bad_message).
+    // Empty when the selector ran and ended by itself, its message and status saying why. Set when
+    // the failure is on this side or between the two, to one of these (compare with ==):
+    // - std::errc::invalid_argument (EINVAL): a text of the document is not UTF-8; nothing was
+    //   started. The selector would repair such text (U+FFFD for each ill-formed sequence), but a
+    //   selection would then echo a receiver the host never sent, equal to none of its own; so the
+    //   host side refuses it, where the host can still mend or replace the text.
+    // - std::errc::bad_message (EBADMSG): the selector wrote something that is no selection: a
+    //   first line that does not read as a selection document, output that ended without a line
+    //   feed, more than the longest selection line (128 KiB, the longest document an argument
+    //   carries, and the selection's own 28 bytes) without a line feed, or more than 64 KiB on
+    //   standard error. Past either bound the outcome is known at once, and a selector still running
+    //   is killed (SIGKILL, `signal` says so).
+    // - std::errc::no_child_process (ECHILD): the host ignores SIGCHLD, so the kernel has reaped the
+    //   selector and discarded how it ended.
+    // - The error of the system call that could not start or watch it, in std::system_category(),
+    //   as its manual page names it: from execve, ENOENT (no such file), EACCES (not executable,
+    //   or a folder on its path not searchable), ENOEXEC (not a program this machine runs), E2BIG
+    //   (a document longer than the 128 KiB one argument may be), ETXTBSY (being written), ENOTDIR,
+    //   ELOOP, ENAMETOOLONG (a path that cannot be followed), or any other error execve(2) names
+    //   for a file that cannot be run; from fork, EAGAIN or ENOMEM (no process could be made); from
+    //   pipe2 and pidfd_open, EMFILE or ENFILE (no descriptor left) and ENOSYS (a kernel older than
+    //   5.3, without pidfds); from poll while waiting, ENOMEM.
     std::error_code error;
 };
 
@@ -76,8 +94,9 @@ public:
 
     // Waits until the selector has ended (after a selection, when its panel closes) and reaps it.
     SelectorExit wait();
-    // Ends the selector now, as a host that no longer needs the panel does, and reaps it.
-    SelectorExit terminate();
+    // Ends the selector now, as a host that no longer needs the panel does, and reaps it: SIGTERM,
+    // then SIGKILL if it has not ended within `graceMilliseconds`.
+    SelectorExit terminate(int graceMilliseconds = 5'000);
 
 private:
     SelectorProcess() = default;
@@ -86,6 +105,13 @@ private:
     const SelectorOutcome* advance(std::optional<int> timeoutMilliseconds);
     // Decides on a complete first line of standard output, if one has arrived.
     bool decideOnLine();
+    // Reads what the pipes hold, each up to its bound.
+    void drainPipes();
+    // Whether more has arrived than any selection line or any message of a selector holds.
+    bool overflowed() const;
+    // Gives up on a selector that has written past a bound, and kills it.
+    void refuseFlood();
+    std::string heldMessage() const;
     bool awaitExit(std::optional<int> timeoutMilliseconds);
     void reap();
     void closeDescriptors();
