@@ -67,12 +67,12 @@ std::vector<Program> programsToMeasure(const std::string& selectorPath, const st
     const auto nothing = [](const Rows&) { return std::vector<std::string>(); };
     // The selector sets these two for itself before Qt starts; on bare-qt-window they show what
     // each one saves any Qt program, apart from what the selector does of its own.
-    const std::string noInputMethod = "QT_IM_MODULE=none";
-    const std::string noGlibLoop = "QT_NO_GLIB=1";
+    const std::pair<const std::string, std::string> noInputMethod{"QT_IM_MODULE", "none"};
+    const std::pair<const std::string, std::string> noGlibLoop{"QT_NO_GLIB", "1"};
 
     const auto builtHere = [](std::string name, const std::string& path, bool listsRows,
                               std::function<std::vector<std::string>(const Rows&)> arguments,
-                              std::vector<std::string> environment = {}) {
+                              std::map<std::string, std::string> environment = {}) {
         return Program{.name = std::move(name),
                        .path = path,
                        .builtHere = true,

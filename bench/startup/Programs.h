@@ -6,6 +6,7 @@
 
 #include <expected>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,8 +33,9 @@ struct Program {
     std::function<std::vector<std::string>(const Rows&)> arguments;
     // What the program reads on its standard input; without it, the program reads /dev/null.
     std::function<std::string(const Rows&)> standardInput;
-    // "NAME=value" entries that this program gets on top of the environment common to all.
-    std::vector<std::string> environment;
+    // Variables this program gets on top of the environment common to all, each replacing the
+    // common one of its name.
+    std::map<std::string, std::string> environment;
 };
 
 // The selector first, then the bare Qt programs, then the generic dialog tools, each looked up on

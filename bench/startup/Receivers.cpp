@@ -3,7 +3,6 @@
 
 #include "Sequence.h"
 
-#include "receiver-selector/records/InitData.h"
 #include "receiver-selector/records/JsonDocument.h"
 
 #include <array>
@@ -52,10 +51,14 @@ std::vector<Receiver> makeReceivers(std::size_t count)
     return receivers;
 }
 
+InitData initDataFor(const std::vector<Receiver>& receivers)
+{
+    return InitData(receivers, startMediaType, "Media Router", "Cast", "App", "Tab", "Screen", "Cast", "to");
+}
+
 std::string inputDocumentFor(const std::vector<Receiver>& receivers)
 {
-    const WriteResult<std::string> document =
-        encodeJson(InitData(receivers, startMediaType, "Media Router", "Cast", "App", "Tab", "Screen", "Cast", "to"));
+    const WriteResult<std::string> document = encodeJson(initDataFor(receivers));
     if (!document) {
         std::fprintf(stderr, "startup-bench: the input document for %zu receivers cannot be encoded\n",
                      receivers.size());

@@ -6,15 +6,16 @@
 // document costs, what decoding the largest document costs in-process, and how long a key press
 // takes to become a selection line. It starts its own X server, so it needs no display, and it is
 // run on demand only: timings belong in a report, never in a test's verdict.
-#include "Process.h"
 #include "Programs.h"
 #include "Receivers.h"
 #include "Statistics.h"
+#include "Subprocess.h"
+#include "UniqueFd.h"
 #include "XConnection.h"
 #include "XSession.h"
 
 #include "receiver-selector/exchange/InputAcquisition.h"
-#include "receiver-selector/records/JsonDocument.h"
+#include "receiver-selector/host/SelectorProcess.h"
 #include "receiver-selector/records/ReceiverSelection.h"
 
 #include <algorithm>
@@ -25,17 +26,30 @@
 #include <expected>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
+// glibc 2.36 declares it without C linkage for C++ (mended in 2.37).
+extern "C" {
+#include <sys/pidfd.h>
+}
 
 namespace selector::bench {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::describe;
+using testing::Exit;
+using testing::openForWriting;
+using testing::ProcessOptions;
+using testing::Subprocess;
+using testing::UniqueFd;
+using Environment = std::map<std::string, std::optional<std::string>>;
 
 // One warm-up run fills the page cache and the font caches, so that what is measured is an
 // everyday start, not the first one after installing.
@@ -106,7 +120,7 @@ private:
 // The environment every program gets, the same for all: what a desktop session gives, with a home
 // and XDG directories of their own, so that no user's settings change what is measured, and a
 // session bus address that leads nowhere, so that no program waits on a bus or starts one.
-std::vector<std::string> sessionEnvironment(const std::filesystem::path& scratch, const std::string& searchPath)
+Environment sessionEnvironment(const std::filesystem::path& scratch, const std::string& searchPath)
 {
     const std::filesystem::path home = scratch / "home";
     const std::filesystem::path runtime = scratch / "runtime";
@@ -115,16 +129,40 @@ std::vector<std::string> sessionEnvironment(const std::filesystem::path& scratch
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
     return {
-        "PATH=" + searchPath,
-        "HOME=" + home.string(),
-        "XDG_CONFIG_HOME=" + (home / ".config").string(),
-        "XDG_CACHE_HOME=" + (home / ".cache").string(),
-        "XDG_DATA_HOME=" + (home / ".local/share").string(),
-        "XDG_STATE_HOME=" + (home / ".local/state").string(),
-        "XDG_RUNTIME_DIR=" + runtime.string(),
-        "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (scratch / "no-session-bus").string(),
-        "LANG=C.UTF-8",
+        {"PATH", searchPath},
+        {"HOME", home.string()},
+        {"XDG_CONFIG_HOME", (home / ".config").string()},
+        {"XDG_CACHE_HOME", (home / ".cache").string()},
+        {"XDG_DATA_HOME", (home / ".local/share").string()},
+        {"XDG_STATE_HOME", (home / ".local/state").string()},
+        {"XDG_RUNTIME_DIR", runtime.string()},
+        {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (scratch / "no-session-bus").string()},
+        {"LANG", "C.UTF-8"},
     };
+}
+
+// Makes `environment` this process's own, and so every child's: the selector is started as a C++
+// host starts it, through SelectorProcess, which hands it the host's environment.
+void adopt(const Environment& environment)
+{
+    if (clearenv() != 0)
+        throw std::runtime_error("cannot clear the environment");
+    for (const auto& [name, value] : environment)
+        if (value && setenv(name.c_str(), value->c_str(), 1) != 0)
+            throw std::runtime_error("cannot set " + name);
+}
+
+// The peak resident set size so far (VmHWM), in MiB; nullopt once the process has ended.
+std::optional<double> peakMemoryMiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        // "VmHWM:     41236 kB"; a process that has ended has no memory and no such line.
+        if (line.starts_with("VmHWM:"))
+            return std::stod(line.substr(6)) / 1024.0;
+    }
+    return std::nullopt;
 }
 
 double milliseconds(Clock::duration duration)
@@ -142,11 +180,11 @@ std::string firstLineOf(const std::filesystem::path& path)
     return line.empty() ? std::string() : ": " + line;
 }
 
-std::string whyNoWindow(NoWindow reason, Child& child, const std::filesystem::path& errorLog)
+std::string whyNoWindow(NoWindow reason, Subprocess& child, const std::filesystem::path& errorLog)
 {
     if (reason == NoWindow::timedOut)
         return "no window within " + std::to_string(mapTimeout.count()) + " s";
-    return "ended (" + describe(child.end()) + ") before mapping a window" + firstLineOf(errorLog);
+    return "ended (" + describe(child.terminate()) + ") before mapping a window" + firstLineOf(errorLog);
 }
 
 struct StartUp {
@@ -155,95 +193,94 @@ struct StartUp {
 };
 
 std::expected<StartUp, std::string> measureStartUp(const Program& program, const Rows& rows, XConnection& x,
-                                                   const std::vector<std::string>& environment,
                                                    const std::filesystem::path& scratch)
 {
-    SpawnOptions options;
     // Only programs found on this machine are measured.
-    options.arguments = {*program.path}; // NOLINT(bugprone-unchecked-optional-access)
+    std::vector<std::string> arguments{*program.path}; // NOLINT(bugprone-unchecked-optional-access)
     for (std::string& argument : program.arguments(rows))
-        options.arguments.push_back(std::move(argument));
-    options.environment = environment;
-    for (const std::string& entry : program.environment) {
-        // A variable of the program's own replaces the common one of the same name, so that the
-        // child sees one value only, whichever getenv it asks.
-        const std::size_t equals = entry.find('=');
-        if (equals != std::string::npos) {
-            const std::string_view name = std::string_view(entry).substr(0, equals + 1);
-            std::erase_if(options.environment, [name](const std::string& common) { return common.starts_with(name); });
-        }
-        options.environment.push_back(entry);
-    }
+        arguments.push_back(std::move(argument));
+    ProcessOptions options;
+    options.environment.insert(program.environment.begin(), program.environment.end());
     UniqueFd input;
     if (program.standardInput) {
-        input = pipeHolding(program.standardInput(rows));
-        options.standardInput = input.get();
+        input = testing::pipeHolding(program.standardInput(rows));
+        options.standardInputDescriptor = input.get();
     }
+    options.standardOutputFile = "/dev/null";
     const std::filesystem::path errorLog = scratch / (program.name + ".stderr");
     const UniqueFd errors = openForWriting(errorLog);
-    options.standardError = errors.get();
+    options.standardErrorDescriptor = errors.get();
 
     x.discardEvents();
-    Child child(options);
-    const std::expected<WindowMapped, NoWindow> mapped = x.waitForMap(child, child.spawnedAt() + mapTimeout);
+    Subprocess child(arguments, options);
+    const std::expected<WindowMapped, NoWindow> mapped =
+        x.waitForMap(child.endDescriptor(), child.spawnedAt() + mapTimeout);
     if (!mapped)
         return std::unexpected(whyNoWindow(mapped.error(), child, errorLog));
     std::this_thread::sleep_for(settleAfterMap);
-    const std::optional<double> peak = child.peakMemoryMiB();
+    const std::optional<double> peak = peakMemoryMiB(child.pid());
     if (!peak)
-        return std::unexpected("ended (" + describe(child.end()) + ") within " +
+        return std::unexpected("ended (" + describe(child.terminate()) + ") within " +
                                std::to_string(settleAfterMap.count()) + " ms of its map" + firstLineOf(errorLog));
-    child.end();
+    child.terminate();
     return StartUp{milliseconds(mapped->at - child.spawnedAt()), *peak};
 }
 
 // The selector refusing its arguments, where no display is to be had: all of it happens before Qt
 // starts, so it costs what a host pays for a bad document.
-std::expected<double, std::string> measureRefusal(const std::string& selector,
-                                                  const std::vector<std::string>& arguments,
-                                                  const std::string& expectedError,
-                                                  const std::vector<std::string>& environment)
+std::expected<double, std::string>
+measureRefusal(const std::string& selector, const std::vector<std::string>& arguments, const std::string& expectedError)
 {
-    Pipe errors;
-    SpawnOptions options;
-    options.arguments = {selector};
-    options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
-    options.environment = environment;
-    options.standardError = errors.writeEnd.get();
-    Child child(options);
-    errors.writeEnd.reset();
-    const std::string written = readToEnd(errors.readEnd.get(), child.spawnedAt() + exitTimeout);
-    const std::optional<Exit> exit = child.waitForExit(child.spawnedAt() + exitTimeout);
+    std::vector<std::string> command{selector};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    ProcessOptions options;
+    options.environment = {{"DISPLAY", std::nullopt}};
+    options.standardOutputFile = "/dev/null";
+    Subprocess child(command, options);
+    const std::optional<Exit> exit = child.waitForExit(exitTimeout);
     if (!exit)
         return std::unexpected("did not end within " + std::to_string(exitTimeout.count()) + " s");
     if (!exit->exited || exit->status != 1)
         return std::unexpected("ended with " + describe(*exit) + " instead of exit status 1");
-    if (written != expectedError)
-        return std::unexpected("wrote \"" + written + "\" on standard error");
+    if (child.standardError() != expectedError)
+        return std::unexpected("wrote \"" + child.standardError() + "\" on standard error");
     return milliseconds(child.reapedAt() - child.spawnedAt());
 }
 
-// From Return pressed on the focused first cast button to the selection line arriving on the
-// host's end of the pipe.
-std::expected<double, std::string> measureKeyToLine(const std::string& selector, const Rows& rows, XConnection& x,
-                                                    const std::vector<std::string>& environment,
-                                                    const std::filesystem::path& scratch)
+// How a selector started through SelectorProcess ended without a selection, for a failure's text.
+std::string describe(const SelectorOutcome& outcome)
 {
-    Pipe output;
-    SpawnOptions options;
-    options.arguments = {selector, rows.document};
-    options.environment = environment;
-    options.standardOutput = output.writeEnd.get();
-    const std::filesystem::path errorLog = scratch / "receiver-selector.stderr";
-    const UniqueFd errors = openForWriting(errorLog);
-    options.standardError = errors.get();
+    if (std::holds_alternative<ReceiverSelection>(outcome))
+        return "wrote a selection";
+    if (std::holds_alternative<SelectorClosed>(outcome))
+        return "closed without a selection";
+    const auto& failure = std::get<SelectorFailure>(outcome);
+    std::string text = failure.exitStatus ? "ended with exit status " + std::to_string(*failure.exitStatus)
+                       : failure.signal   ? "ended by signal " + std::to_string(*failure.signal)
+                                          : "failed: " + failure.error.message();
+    if (!failure.message.empty())
+        text += ": " + failure.message.substr(0, failure.message.find('\n'));
+    return text;
+}
 
+// From Return pressed on the focused first cast button to the selection arriving at the host,
+// which starts the selector and reads its choice as any C++ host does.
+std::expected<double, std::string> measureKeyToLine(const std::string& selector, const Rows& rows, XConnection& x)
+{
     x.discardEvents();
-    Child child(options);
-    output.writeEnd.reset();
-    const std::expected<WindowMapped, NoWindow> mapped = x.waitForMap(child, child.spawnedAt() + mapTimeout);
+    const Clock::time_point started = Clock::now();
+    SelectorProcess process = SelectorProcess::start(initDataFor(rows.receivers), selector);
+    if (process.pid() < 0)
+        return std::unexpected(describe(process.outcome()));
+    // The selector is not reaped before outcome() or wait(), so its number names it still.
+    const UniqueFd end(pidfd_open(process.pid(), 0));
+    if (!end)
+        return std::unexpected("cannot watch the selector: pidfd_open failed");
+    const std::expected<WindowMapped, NoWindow> mapped = x.waitForMap(end.get(), started + mapTimeout);
     if (!mapped)
-        return std::unexpected(whyNoWindow(mapped.error(), child, errorLog));
+        return std::unexpected(mapped.error() == NoWindow::timedOut
+                                   ? "no window within " + std::to_string(mapTimeout.count()) + " s"
+                                   : describe(process.outcome()) + " before mapping a window");
     // Focus arrives a little after the map and sends no event to this connection, so it is polled.
     const auto focusDeadline = Clock::now() + focusTimeout;
     while (!x.focusIsWithin(mapped->window)) {
@@ -259,18 +296,19 @@ std::expected<double, std::string> measureKeyToLine(const std::string& selector,
 
     const Clock::time_point pressed = Clock::now();
     x.sendKey(Key::enter, true);
-    const std::optional<std::string> line = readLine(output.readEnd.get(), pressed + lineTimeout);
+    const std::optional<SelectorOutcome> outcome = process.outcomeWithin(static_cast<int>(lineTimeout / 1ms));
     const Clock::time_point arrived = Clock::now();
     x.sendKey(Key::enter, false);
-    child.end();
+    process.terminate();
 
-    const WriteResult<std::string> expected = encodeJson(ReceiverSelection(rows.receivers.front(), startMediaType));
-    if (!expected)
-        return std::unexpected("the first receiver's selection cannot be encoded");
-    if (!line)
-        return std::unexpected("no selection line within " + std::to_string(lineTimeout.count()) + " s");
-    if (*line != *expected + '\n')
-        return std::unexpected("wrote \"" + *line + "\" instead of the first receiver's selection");
+    if (!outcome)
+        return std::unexpected("no selection within " + std::to_string(lineTimeout.count()) + " s");
+    const ReceiverSelection expected{.receiver = rows.receivers.front(), .mediaType = startMediaType};
+    const auto* selection = std::get_if<ReceiverSelection>(&*outcome);
+    if (selection == nullptr)
+        return std::unexpected(describe(*outcome) + " instead of the first receiver's");
+    if (*selection != expected)
+        return std::unexpected("selected " + selection->receiver.friendlyName + " instead of the first receiver");
     return milliseconds(arrived - pressed);
 }
 
@@ -445,7 +483,8 @@ bool printReport(const Options& options, const testing::XServer& server, const s
         std::printf("  the median is %.1f %% of receiver-selector's median time to map with %zu receivers\n",
                     100 * summarize(results.decoding.values).median / summarize(ours[0].mapMs).median, sizes[0]);
 
-    printFigureHeading("Key press to selection line: Return on the focused first cast button to the line's end");
+    printFigureHeading("Key press to selection line: Return on the focused first cast button to the line's end, read "
+                       "through SelectorProcess");
     for (std::size_t s = 0; s < rowsBySize.size(); ++s)
         printFigure(std::to_string(sizes[s]) + " receivers", results.keyToLine[s], "the first receiver's line");
 
@@ -464,11 +503,10 @@ int run(const Options& options, const std::vector<Program>& programs, const std:
 {
     const std::vector<Rows> rowsBySize = rowsOfEverySize();
     const ScratchDirectory scratch;
-    const std::vector<std::string> withoutDisplay = sessionEnvironment(scratch.path(), searchPath);
+    adopt(sessionEnvironment(scratch.path(), searchPath));
     const testing::XServer server(1920, 1080);
     XConnection x(server.display());
-    std::vector<std::string> withDisplay = withoutDisplay;
-    withDisplay.push_back("DISPLAY=" + server.display());
+    setenv("DISPLAY", server.display().c_str(), 1);
 
     Results results;
     results.startUps.assign(programs.size(), std::vector<StartUpSamples>(rowsBySize.size()));
@@ -488,7 +526,7 @@ int run(const Options& options, const std::vector<Program>& programs, const std:
                 if (samples.failure)
                     continue;
                 const std::expected<StartUp, std::string> startUp =
-                    measureStartUp(programs[p], rowsBySize[s], x, withDisplay, scratch.path());
+                    measureStartUp(programs[p], rowsBySize[s], x, scratch.path());
                 if (!startUp) {
                     samples.failure = startUp.error();
                 } else if (counted) {
@@ -498,16 +536,13 @@ int run(const Options& options, const std::vector<Program>& programs, const std:
             }
         }
         if (!results.badDocument.failure)
-            results.badDocument.add(
-                measureRefusal(options.selector, {"{"}, "Error: Failed to parse input data\n", withoutDisplay),
-                counted);
+            results.badDocument.add(measureRefusal(options.selector, {"{"}, "Error: Failed to parse input data\n"),
+                                    counted);
         if (!results.noArgument.failure)
-            results.noArgument.add(measureRefusal(options.selector, {}, "Error: Not enough args\n", withoutDisplay),
-                                   counted);
+            results.noArgument.add(measureRefusal(options.selector, {}, "Error: Not enough args\n"), counted);
         for (std::size_t s = 0; s < rowsBySize.size(); ++s) {
             if (!results.keyToLine[s].failure)
-                results.keyToLine[s].add(
-                    measureKeyToLine(options.selector, rowsBySize[s], x, withDisplay, scratch.path()), counted);
+                results.keyToLine[s].add(measureKeyToLine(options.selector, rowsBySize[s], x), counted);
         }
     }
     // Decoding needs neither a display nor the other programs: it runs after them, on a quiet

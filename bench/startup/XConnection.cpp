@@ -63,7 +63,7 @@ std::optional<WindowMapped> XConnection::firstMapReceived()
     return std::nullopt;
 }
 
-std::expected<WindowMapped, NoWindow> XConnection::waitForMap(const Child& child, Clock::time_point deadline)
+std::expected<WindowMapped, NoWindow> XConnection::waitForMap(int childEnd, Clock::time_point deadline)
 {
     bool childEnded = false;
     for (;;) {
@@ -75,7 +75,7 @@ std::expected<WindowMapped, NoWindow> XConnection::waitForMap(const Child& child
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return std::unexpected(NoWindow::timedOut);
-        pollfd entries[] = {{ConnectionNumber(display_), POLLIN, 0}, {child.endDescriptor(), POLLIN, 0}};
+        pollfd entries[] = {{ConnectionNumber(display_), POLLIN, 0}, {childEnd, POLLIN, 0}};
         if (poll(entries, 2, static_cast<int>(left)) < 0 && errno != EINTR)
             throw std::runtime_error("poll failed");
         childEnded = entries[1].revents != 0;

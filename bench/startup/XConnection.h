@@ -3,8 +3,7 @@
 // asks where the keyboard focus is, and types through XTEST.
 #pragma once
 
-#include "Process.h"
-
+#include <chrono>
 #include <expected>
 #include <optional>
 #include <string>
@@ -13,6 +12,8 @@ struct _XDisplay; // NOLINT(bugprone-reserved-identifier): Xlib's Display; its h
                   // stay in the .cpp
 
 namespace selector::bench {
+
+using Clock = std::chrono::steady_clock;
 
 // An X window's id, as Xlib's Window.
 using Window = unsigned long;
@@ -35,8 +36,9 @@ public:
 
     // Drops every event received so far, so that the next map reported happened after this call.
     void discardEvents();
-    // Waits for the first map of a top-level window (a child of the root) since discardEvents().
-    std::expected<WindowMapped, NoWindow> waitForMap(const Child& child, Clock::time_point deadline);
+    // Waits for the first map of a top-level window (a child of the root) since discardEvents(), or
+    // for the child whose pidfd is `childEnd` to end.
+    std::expected<WindowMapped, NoWindow> waitForMap(int childEnd, Clock::time_point deadline);
 
     // Whether the keyboard focus is on `window` or inside it.
     bool focusIsWithin(Window window);

@@ -14,10 +14,11 @@ StdoutCapture::StdoutCapture()
     int ends[2];
     if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::runtime_error("pipe failed");
-    savedStdout_ = dup(STDOUT_FILENO);
-    dup2(ends[1], STDOUT_FILENO);
-    close(ends[1]);
-    readEnd_ = ends[0];
+    readEnd_ = UniqueFd(ends[0]);
+    const UniqueFd writeEnd(ends[1]);
+    savedStdout_ = UniqueFd(fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0));
+    if (!savedStdout_ || dup2(writeEnd.get(), STDOUT_FILENO) < 0)
+        throw std::runtime_error("cannot redirect standard output");
 }
 
 StdoutCapture::~StdoutCapture()
@@ -26,9 +27,7 @@ StdoutCapture::~StdoutCapture()
     // The test framework reports a failure on standard output too: what was captured is passed on,
     // so that no report is lost with the pipe.
     written();
-    dup2(savedStdout_, STDOUT_FILENO);
-    close(savedStdout_);
-    close(readEnd_);
+    dup2(savedStdout_.get(), STDOUT_FILENO);
     std::fwrite(collected_.data(), 1, collected_.size(), stdout);
     std::fflush(stdout);
 }
@@ -37,7 +36,7 @@ std::string StdoutCapture::written()
 {
     char buffer[4096];
     ssize_t count = 0;
-    while ((count = read(readEnd_, buffer, sizeof buffer)) > 0)
+    while ((count = read(readEnd_.get(), buffer, sizeof buffer)) > 0)
         collected_.append(buffer, static_cast<std::size_t>(count));
     return collected_;
 }

@@ -4,6 +4,8 @@
 // passed on to the real standard output, the test framework's failure reports among it.
 #pragma once
 
+#include "UniqueFd.h"
+
 #include <string>
 
 namespace selector::testing {
@@ -19,8 +21,8 @@ public:
     std::string written();
 
 private:
-    int savedStdout_;
-    int readEnd_;
+    UniqueFd savedStdout_;
+    UniqueFd readEnd_;
     std::string collected_;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Subprocess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -9,6 +10,10 @@
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
+// glibc 2.36 declares these without C linkage for C++ (mended in 2.37).
+extern "C" {
+#include <sys/pidfd.h>
+}
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -18,16 +23,16 @@ extern char** environ;
 namespace selector::testing {
 namespace {
 
-std::vector<std::string> environmentWith(const std::map<std::string, std::optional<std::string>>& changes)
+std::vector<std::string> environmentFor(const ProcessOptions& options)
 {
     std::map<std::string, std::string> variables;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
+    for (char** entry = environ; options.inheritEnvironment && *entry != nullptr; ++entry) {
         const std::string text = *entry;
         const auto equals = text.find('=');
         if (equals != std::string::npos)
             variables[text.substr(0, equals)] = text.substr(equals + 1);
     }
-    for (const auto& [name, value] : changes) {
+    for (const auto& [name, value] : options.environment) {
         if (value)
             variables[name] = *value;
         else
@@ -42,6 +47,7 @@ std::vector<std::string> environmentWith(const std::map<std::string, std::option
 std::vector<char*> pointers(std::vector<std::string>& strings)
 {
     std::vector<char*> result;
+    result.reserve(strings.size() + 1);
     for (std::string& text : strings)
         result.push_back(text.data());
     result.push_back(nullptr);
@@ -54,7 +60,21 @@ void check(int result, const char* what)
         throw std::runtime_error(std::string(what) + ": " + std::strerror(result));
 }
 
+int millisecondsUntil(Clock::time_point deadline)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+}
+
 } // namespace
+
+std::string describe(const Exit& exit)
+{
+    if (exit.exited)
+        return "exit status " + std::to_string(exit.status);
+    const char* name = sigabbrev_np(exit.status);
+    return "signal " + (name != nullptr ? std::string(name) : std::to_string(exit.status));
+}
 
 void pauseBriefly()
 {
@@ -75,30 +95,32 @@ bool isAlive(pid_t pid)
 Subprocess::Subprocess(const std::vector<std::string>& arguments, const ProcessOptions& options)
 {
     const auto closed = [&](int descriptor) { return options.closedDescriptors.contains(descriptor); };
-    int outPipe[2] = {-1, -1};
-    int errPipe[2] = {-1, -1};
-    const bool outputToPipe =
-        !options.standardOutputFile && !options.standardOutputDescriptor && !closed(STDOUT_FILENO);
-    if (outputToPipe && pipe2(outPipe, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe failed");
-    const bool errorToPipe = !options.standardErrorDescriptor && !closed(STDERR_FILENO);
-    if (errorToPipe && pipe2(errPipe, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe failed");
+    std::optional<Pipe> outPipe;
+    std::optional<Pipe> errPipe;
+    if (!options.standardOutputFile && !options.standardOutputDescriptor && !closed(STDOUT_FILENO))
+        outPipe.emplace();
+    if (!options.standardErrorDescriptor && !closed(STDERR_FILENO))
+        errPipe.emplace();
 
     posix_spawn_file_actions_t actions;
     check(posix_spawn_file_actions_init(&actions), "posix_spawn_file_actions_init");
-    check(posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0), "addopen");
+    if (options.standardInputDescriptor)
+        check(posix_spawn_file_actions_adddup2(&actions, *options.standardInputDescriptor, STDIN_FILENO), "adddup2");
+    else
+        check(posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0), "addopen");
     if (options.standardOutputFile)
         check(
             posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.standardOutputFile->c_str(), O_WRONLY, 0),
             "addopen");
     else if (!closed(STDOUT_FILENO))
-        check(posix_spawn_file_actions_adddup2(&actions, options.standardOutputDescriptor.value_or(outPipe[1]),
-                                               STDOUT_FILENO),
+        check(posix_spawn_file_actions_adddup2(
+                  &actions, options.standardOutputDescriptor.value_or(outPipe ? outPipe->writeEnd.get() : -1),
+                  STDOUT_FILENO),
               "adddup2");
     if (!closed(STDERR_FILENO))
-        check(posix_spawn_file_actions_adddup2(&actions, options.standardErrorDescriptor.value_or(errPipe[1]),
-                                               STDERR_FILENO),
+        check(posix_spawn_file_actions_adddup2(
+                  &actions, options.standardErrorDescriptor.value_or(errPipe ? errPipe->writeEnd.get() : -1),
+                  STDERR_FILENO),
               "adddup2");
     for (const int descriptor : options.closedDescriptors)
         check(posix_spawn_file_actions_addclose(&actions, descriptor), "addclose");
@@ -114,111 +136,141 @@ Subprocess::Subprocess(const std::vector<std::string>& arguments, const ProcessO
     check(posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF), "setflags");
 
     std::vector<std::string> argumentCopies = arguments;
-    std::vector<std::string> environment = environmentWith(options.environment);
+    std::vector<std::string> environment = environmentFor(options);
     const std::vector<char*> argv = pointers(argumentCopies);
     const std::vector<char*> envp = pointers(environment);
+    spawnedAt_ = Clock::now();
     const int spawned = posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    check(spawned, "posix_spawn");
+    if (spawned != 0)
+        throw std::runtime_error("cannot start " + arguments[0] + ": " + std::strerror(spawned));
 
-    if (outPipe[1] != -1)
-        close(outPipe[1]);
-    if (errPipe[1] != -1)
-        close(errPipe[1]);
-    outFd_ = outPipe[0];
-    errFd_ = errPipe[0];
+    // The child is not reaped before this, so its number cannot name another process yet.
+    pidfd_ = UniqueFd(pidfd_open(pid_, 0));
+    if (!pidfd_) {
+        const int error = errno;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        throw std::runtime_error(std::string("pidfd_open: ") + std::strerror(error));
+    }
+    // The child's ends close with the pipes here; only the reading ends stay.
+    if (outPipe)
+        outFd_ = std::move(outPipe->readEnd);
+    if (errPipe)
+        errFd_ = std::move(errPipe->readEnd);
 }
 
 Subprocess::~Subprocess()
 {
-    if (!exit_ && pid_ > 0) {
-        kill(pid_, SIGKILL);
+    if (!exit_) {
+        pidfd_send_signal(pidfd_.get(), SIGKILL, nullptr, 0);
         waitpid(pid_, nullptr, 0);
     }
-    if (outFd_ != -1)
-        close(outFd_);
-    if (errFd_ != -1)
-        close(errFd_);
+}
+
+void Subprocess::reap()
+{
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0) {
+        if (errno != EINTR)
+            throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
+    }
+    reapedAt_ = Clock::now();
+    exit_ = WIFEXITED(status) ? Exit{true, WEXITSTATUS(status)} : Exit{false, WTERMSIG(status)};
 }
 
 void Subprocess::sendSignal(int signal)
 {
-    kill(pid_, signal);
+    if (!exit_)
+        pidfd_send_signal(pidfd_.get(), signal, nullptr, 0);
 }
 
 bool Subprocess::isRunning()
 {
     if (exit_)
         return false;
-    int status = 0;
-    const pid_t result = waitpid(pid_, &status, WNOHANG);
-    if (result == 0)
-        return true;
-    exit_ = WIFEXITED(status) ? Exit{true, WEXITSTATUS(status)} : Exit{false, WTERMSIG(status)};
-    return false;
+    pollfd ended{pidfd_.get(), POLLIN, 0};
+    if (poll(&ended, 1, 0) == 1)
+        reap();
+    return !exit_;
 }
 
-bool Subprocess::pump(std::chrono::milliseconds wait)
+bool Subprocess::pump(Clock::time_point deadline)
 {
-    std::vector<pollfd> fds;
-    if (outFd_ != -1)
-        fds.push_back({outFd_, POLLIN, 0});
-    if (errFd_ != -1)
-        fds.push_back({errFd_, POLLIN, 0});
-    if (fds.empty())
+    std::vector<pollfd> watched;
+    for (const UniqueFd* fd : {&outFd_, &errFd_})
+        if (*fd)
+            watched.push_back({fd->get(), POLLIN, 0});
+    if (!exit_)
+        watched.push_back({pidfd_.get(), POLLIN, 0});
+    if (watched.empty())
         return false;
-    if (poll(fds.data(), fds.size(), static_cast<int>(wait.count())) <= 0)
-        return true;
-    for (const pollfd& entry : fds) {
-        if ((entry.revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+    if (poll(watched.data(), watched.size(), millisecondsUntil(deadline)) < 0) {
+        if (errno == EINTR)
+            return true;
+        throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
+    }
+    for (const pollfd& entry : watched) {
+        if (entry.revents == 0)
             continue;
-        char buffer[4096];
-        const ssize_t count = read(entry.fd, buffer, sizeof buffer);
-        std::string& sink = entry.fd == outFd_ ? out_ : err_;
-        if (count > 0) {
-            sink.append(buffer, static_cast<std::size_t>(count));
-        } else if (count == 0 || errno != EINTR) {
-            close(entry.fd);
-            (entry.fd == outFd_ ? outFd_ : errFd_) = -1;
+        if (entry.fd == pidfd_.get()) {
+            reap();
+            continue;
         }
+        UniqueFd& fd = entry.fd == outFd_.get() ? outFd_ : errFd_;
+        std::string& sink = entry.fd == outFd_.get() ? out_ : err_;
+        char buffer[65536];
+        const ssize_t count = read(fd.get(), buffer, sizeof buffer);
+        if (count > 0)
+            sink.append(buffer, static_cast<std::size_t>(count));
+        else if (count == 0 || errno != EINTR)
+            fd.reset();
     }
     return true;
 }
 
 std::optional<Exit> Subprocess::waitForExit(std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (isRunning()) {
-        if (std::chrono::steady_clock::now() > deadline)
+    const auto deadline = Clock::now() + timeout;
+    while (!exit_) {
+        if (Clock::now() > deadline)
             return std::nullopt;
-        if (!pump(10ms))
-            pauseBriefly();
+        pump(deadline);
     }
-    // The child has ended: drain what it left in the pipes (bounded, in case something it started
-    // still holds them open).
-    const auto drainDeadline = std::chrono::steady_clock::now() + 2s;
-    while ((outFd_ != -1 || errFd_ != -1) && std::chrono::steady_clock::now() < drainDeadline)
-        pump(10ms);
+    // The child has ended: what it left in the pipes is read to their end, for a while at most, in
+    // case something it started still holds them open.
+    const auto drainDeadline = Clock::now() + 2s;
+    while (Clock::now() < drainDeadline && pump(drainDeadline)) {
+    }
     return exit_;
+}
+
+Exit Subprocess::terminate(std::chrono::milliseconds grace)
+{
+    sendSignal(SIGTERM);
+    if (const std::optional<Exit> ended = waitForExit(grace))
+        return *ended;
+    sendSignal(SIGKILL);
+    if (const std::optional<Exit> killed = waitForExit(5s))
+        return *killed;
+    throw std::runtime_error("process " + std::to_string(pid_) + " did not end after SIGKILL");
 }
 
 std::optional<std::string> Subprocess::waitForStandardOutputLine(std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = Clock::now() + timeout;
     while (out_.find('\n') == std::string::npos) {
-        if (std::chrono::steady_clock::now() > deadline || outFd_ == -1)
+        if (Clock::now() > deadline || !outFd_)
             return std::nullopt;
-        pump(10ms);
+        pump(deadline);
     }
     return out_;
 }
 
 void Subprocess::closeStandardOutput()
 {
-    if (outFd_ != -1)
-        close(outFd_);
-    outFd_ = -1;
+    outFd_.reset();
 }
 
 Completed runToCompletion(const std::vector<std::string>& arguments, const ProcessOptions& options,

@@ -79,8 +79,8 @@ Weston::Weston(const std::string& xDisplay, int width, int height)
     // Weston's messages and its protocol dump go to a file, not a pipe: nobody reads a pipe while
     // the test waits on the program, and a full pipe would stop the compositor mid-frame.
     logPath_ = runtimeDirectory_ + "/weston.log";
-    const int logFile = open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
-    if (logFile == -1) {
+    const UniqueFd logFile(open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600));
+    if (!logFile) {
         std::filesystem::remove_all(runtimeDirectory_);
         throw std::runtime_error("cannot create " + logPath_ + ": " + std::strerror(errno));
     }
@@ -92,7 +92,7 @@ Weston::Weston(const std::string& xDisplay, int width, int height)
                            {"WAYLAND_SOCKET", std::nullopt},
                            {"WAYLAND_DEBUG", std::nullopt}};
     options.standardOutputFile = "/dev/null";
-    options.standardErrorDescriptor = logFile;
+    options.standardErrorDescriptor = logFile.get();
     // The X11 backend with the pixman renderer needs no GPU; no configuration file, so that the
     // developer's own weston.ini changes nothing; no idle blanking or locking in the middle of a
     // test. --debug with the proto scope puts every request and event, with its client, in the log.
@@ -104,11 +104,9 @@ Weston::Weston(const std::string& xDisplay, int width, int height)
                                      "--logger-scopes=log,proto"},
             options);
     } catch (...) {
-        close(logFile);
         std::filesystem::remove_all(runtimeDirectory_);
         throw;
     }
-    close(logFile);
 
     // The destructor does not run should the constructor throw from here on: this guard ends weston
     // and removes the directory instead.
