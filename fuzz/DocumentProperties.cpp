@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "DocumentProperties.h"
+#include "TreeReading.h"
 
 #include "receiver-selector/exchange/InputAcquisition.h"
 #include "receiver-selector/exchange/Utf8Repair.h"
@@ -29,10 +30,22 @@ std::optional<std::string> violatedByRepair(std::string_view argument)
     return std::nullopt;
 }
 
+// The text read by the streaming reader and from Boost.JSON's document tree, as an input document
+// and as a selection line: the same record, or the same failure at the same place.
+std::optional<std::string> violatedByReader(std::string_view text)
+{
+    if (decodeJson<InitData>(text) != readInitDataFromTree(text))
+        return "an input document reads otherwise than from the document tree";
+    if (decodeJson<ReceiverSelection>(text) != readSelectionFromTree(text))
+        return "a selection reads otherwise than from the document tree";
+    return std::nullopt;
+}
+
 std::optional<std::string> violatedBySelections(const InitData& initData)
 {
     for (const Receiver& receiver : initData.receivers) {
-        const WriteResult<std::string> line = encodeJson(ReceiverSelection(receiver, initData.defaultMediaType));
+        const WriteResult<std::string> line =
+            encodeJson(ReceiverSelection{.receiver = receiver, .mediaType = initData.defaultMediaType});
         if (!line)
             return "a receiver that was read cannot be written as a selection";
         if (line->find_first_of("\r\n") != std::string::npos)
@@ -49,6 +62,11 @@ std::optional<std::string> violatedBySelections(const InitData& initData)
 std::optional<std::string> violatedProperty(std::string_view argument)
 {
     if (std::optional<std::string> violated = violatedByRepair(argument))
+        return violated;
+    // As the host gave it, and as the selector reads it after the repair.
+    if (std::optional<std::string> violated = violatedByReader(argument))
+        return violated;
+    if (std::optional<std::string> violated = violatedByReader(repairUtf8(argument)))
         return violated;
 
     const std::expected<InitData, Failure> initData = read(argument);

@@ -13,6 +13,8 @@ namespace selector::fuzz {
 // does, and checks what must hold:
 // - the repair gives well-formed UTF-8, leaves well-formed text alone, and changes nothing when
 //   run again;
+// - the text, before and after the repair, reads as an input document and as a selection exactly
+//   as it does from Boost.JSON's document tree: the same record, or the same failure;
 // - a document that is read can be written, and what is written reads back equal, also through
 //   the whole path of the argument;
 // - each of its receivers, written as a selection, is one line without a line feed or carriage

@@ -3,32 +3,26 @@
 
 namespace selector {
 
-ReadResult<InitData> readJson(const boost::json::value& value, const JsonPath& path, std::type_identity<InitData>)
+ReadResult<InitData> readJson(JsonReader& json, const JsonPath& path, std::type_identity<InitData>)
 {
-    using enum InitDataKey;
-    ObjectReader object(value, path);
-    auto receiversValue = object.read<std::vector<Receiver>>(initDataKeys.text(receivers));
-    auto defaultMediaTypeValue = object.read<MediaType>(initDataKeys.text(defaultMediaType));
-    auto extensionName = object.read<std::string>(initDataKeys.text(i18n_extensionName));
-    auto castButtonTitle = object.read<std::string>(initDataKeys.text(i18n_castButtonTitle));
-    auto mediaTypeApp = object.read<std::string>(initDataKeys.text(i18n_mediaTypeApp));
-    auto mediaTypeTab = object.read<std::string>(initDataKeys.text(i18n_mediaTypeTab));
-    auto mediaTypeScreen = object.read<std::string>(initDataKeys.text(i18n_mediaTypeScreen));
-    auto mediaSelectCastLabel = object.read<std::string>(initDataKeys.text(i18n_mediaSelectCastLabel));
-    auto mediaSelectToLabel = object.read<std::string>(initDataKeys.text(i18n_mediaSelectToLabel));
-    return object.finish([&] {
-        return InitData{
-            .receivers = std::move(*receiversValue),
-            .defaultMediaType = *defaultMediaTypeValue,
-            .i18n_extensionName = std::move(*extensionName),
-            .i18n_castButtonTitle = std::move(*castButtonTitle),
-            .i18n_mediaTypeApp = std::move(*mediaTypeApp),
-            .i18n_mediaTypeTab = std::move(*mediaTypeTab),
-            .i18n_mediaTypeScreen = std::move(*mediaTypeScreen),
-            .i18n_mediaSelectCastLabel = std::move(*mediaSelectCastLabel),
-            .i18n_mediaSelectToLabel = std::move(*mediaSelectToLabel),
-        };
-    });
+    using Text = std::string;
+    return readObject<std::vector<Receiver>, MediaType, Text, Text, Text, Text, Text, Text, Text>(
+        json, path, initDataKeys,
+        [](std::vector<Receiver> receivers, MediaType defaultMediaType, Text extensionName, Text castButtonTitle,
+           Text mediaTypeApp, Text mediaTypeTab, Text mediaTypeScreen, Text mediaSelectCastLabel,
+           Text mediaSelectToLabel) {
+            return InitData{
+                .receivers = std::move(receivers),
+                .defaultMediaType = defaultMediaType,
+                .i18n_extensionName = std::move(extensionName),
+                .i18n_castButtonTitle = std::move(castButtonTitle),
+                .i18n_mediaTypeApp = std::move(mediaTypeApp),
+                .i18n_mediaTypeTab = std::move(mediaTypeTab),
+                .i18n_mediaTypeScreen = std::move(mediaTypeScreen),
+                .i18n_mediaSelectCastLabel = std::move(mediaSelectCastLabel),
+                .i18n_mediaSelectToLabel = std::move(mediaSelectToLabel),
+            };
+        });
 }
 
 WriteResult<boost::json::value> writeJson(const InitData& initData, const JsonPath& path)

@@ -5,52 +5,48 @@
 
 namespace selector {
 
-ReadResult<std::string> readJson(const boost::json::value& value, const JsonPath& path, std::type_identity<std::string>)
+ReadProblem passOver(JsonReader& json, ReadProblem expected)
 {
-    const boost::json::string* text = value.if_string();
-    if (text == nullptr)
-        return std::unexpected(ReadError{path.text(), ReadProblem::expectedString});
-    return std::string(text->data(), text->size());
+    if (json.atContainer()) {
+        json.skip();
+        return expected;
+    }
+    return json.scalar(false).kind == JsonScalar::Kind::null ? ReadProblem::null : expected;
 }
 
-ReadResult<std::int64_t> readJson(const boost::json::value& value, const JsonPath& path,
-                                  std::type_identity<std::int64_t>)
+ReadResult<std::string> readJson(JsonReader& json, const JsonPath& path, std::type_identity<std::string>)
 {
-    switch (value.kind()) {
-    case boost::json::kind::int64: return value.get_int64();
-    case boost::json::kind::uint64:
+    if (json.atContainer())
+        return std::unexpected(ReadError{path.text(), passOver(json, ReadProblem::expectedString)});
+    JsonScalar& value = json.scalar(true);
+    switch (value.kind) {
+    case JsonScalar::Kind::string: return std::move(value.text);
+    case JsonScalar::Kind::null: return std::unexpected(ReadError{path.text(), ReadProblem::null});
+    default: return std::unexpected(ReadError{path.text(), ReadProblem::expectedString});
+    }
+}
+
+ReadResult<std::int64_t> readJson(JsonReader& json, const JsonPath& path, std::type_identity<std::int64_t>)
+{
+    if (json.atContainer())
+        return std::unexpected(ReadError{path.text(), passOver(json, ReadProblem::expectedNumber)});
+    const JsonScalar& value = json.scalar(false);
+    switch (value.kind) {
+    case JsonScalar::Kind::int64: return value.int64;
+    case JsonScalar::Kind::uint64:
         // The parser only makes an unsigned number of what does not fit the signed range.
         return std::unexpected(ReadError{path.text(), ReadProblem::outOfRange});
-    case boost::json::kind::double_: {
+    case JsonScalar::Kind::double_: {
         // The parser makes a double of every number written with a fraction or an exponent, and of
         // every integer too large for 64 bits, and rounds it on the way. Judging that rounded value
         // would take -9223372036854775809 for the smallest integer and 1.0000000000000000001 for 1,
         // so an integer must be written as one.
-        const double number = value.get_double();
-        const bool inRange = number > -0x1p63 && number < 0x1p63;
+        const bool inRange = value.double_ > -0x1p63 && value.double_ < 0x1p63;
         return std::unexpected(ReadError{path.text(), inRange ? ReadProblem::notInteger : ReadProblem::outOfRange});
     }
+    case JsonScalar::Kind::null: return std::unexpected(ReadError{path.text(), ReadProblem::null});
     default: return std::unexpected(ReadError{path.text(), ReadProblem::expectedNumber});
     }
-}
-
-ObjectReader::ObjectReader(const boost::json::value& value, const JsonPath& path)
-    : object_(value.if_object()), path_(path)
-{
-    if (object_ == nullptr)
-        failure_ = ReadError{path_.text(), value.is_null() ? ReadProblem::null : ReadProblem::expectedObject};
-}
-
-const boost::json::value* ObjectReader::find(std::string_view key)
-{
-    if (failure_)
-        return nullptr;
-    const boost::json::value* member = object_->if_contains(key);
-    if (member == nullptr || member->is_null()) {
-        failure_ = ReadError{path_.member(key).text(), member == nullptr ? ReadProblem::missing : ReadProblem::null};
-        return nullptr;
-    }
-    return member;
 }
 
 WriteResult<boost::json::value> writeJson(const std::string& text, const JsonPath& path)

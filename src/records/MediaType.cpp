@@ -3,9 +3,9 @@
 
 namespace selector {
 
-ReadResult<MediaType> readJson(const boost::json::value& value, const JsonPath& path, std::type_identity<MediaType>)
+ReadResult<MediaType> readJson(JsonReader& json, const JsonPath& path, std::type_identity<MediaType>)
 {
-    const ReadResult<std::int64_t> number = readJson(value, path, std::type_identity<std::int64_t>{});
+    const ReadResult<std::int64_t> number = readJson(json, path, std::type_identity<std::int64_t>{});
     if (!number)
         return std::unexpected(number.error());
     if (const std::optional<MediaType> mediaType = mediaTypeFromInteger(*number))

@@ -3,20 +3,13 @@
 
 namespace selector {
 
-ReadResult<Receiver> readJson(const boost::json::value& value, const JsonPath& path, std::type_identity<Receiver>)
+ReadResult<Receiver> readJson(JsonReader& json, const JsonPath& path, std::type_identity<Receiver>)
 {
-    using enum ReceiverKey;
-    ObjectReader object(value, path);
-    auto friendlyNameValue = object.read<std::string>(receiverKeys.text(friendlyName));
-    auto hostValue = object.read<std::string>(receiverKeys.text(host));
-    auto idValue = object.read<std::string>(receiverKeys.text(id));
-    auto portValue = object.read<std::int64_t>(receiverKeys.text(port));
-    return object.finish([&] {
-        return Receiver{.friendlyName = std::move(*friendlyNameValue),
-                        .host = std::move(*hostValue),
-                        .id = std::move(*idValue),
-                        .port = *portValue};
-    });
+    return readObject<std::string, std::string, std::string, std::int64_t>(
+        json, path, receiverKeys, [](std::string friendlyName, std::string host, std::string id, std::int64_t port) {
+            return Receiver{
+                .friendlyName = std::move(friendlyName), .host = std::move(host), .id = std::move(id), .port = port};
+        });
 }
 
 WriteResult<boost::json::value> writeJson(const Receiver& receiver, const JsonPath& path)

@@ -3,15 +3,12 @@
 
 namespace selector {
 
-ReadResult<ReceiverSelection> readJson(const boost::json::value& value, const JsonPath& path,
-                                       std::type_identity<ReceiverSelection>)
+ReadResult<ReceiverSelection> readJson(JsonReader& json, const JsonPath& path, std::type_identity<ReceiverSelection>)
 {
-    using enum ReceiverSelectionKey;
-    ObjectReader object(value, path);
-    auto receiverValue = object.read<Receiver>(receiverSelectionKeys.text(receiver));
-    auto mediaTypeValue = object.read<MediaType>(receiverSelectionKeys.text(mediaType));
-    return object.finish(
-        [&] { return ReceiverSelection{.receiver = std::move(*receiverValue), .mediaType = *mediaTypeValue}; });
+    return readObject<Receiver, MediaType>(
+        json, path, receiverSelectionKeys, [](Receiver receiver, MediaType mediaType) {
+            return ReceiverSelection{.receiver = std::move(receiver), .mediaType = mediaType};
+        });
 }
 
 WriteResult<boost::json::value> writeJson(const ReceiverSelection& selection, const JsonPath& path)

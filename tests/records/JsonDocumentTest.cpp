@@ -11,10 +11,19 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <optional>
 #include <string>
 
 namespace selector {
 namespace {
+
+// `document` with one more member, `member`, spliced in as text.
+std::string withMember(const std::string& document, std::string_view member)
+{
+    return document.substr(0, document.size() - 1) + "," + std::string(member) + "}";
+}
 
 TEST(JsonDocumentReading, TextThatIsNotStrictJsonFailsBeforeAnyField)
 {
@@ -35,6 +44,23 @@ TEST(JsonDocumentReading, TextThatIsNotStrictJsonFailsBeforeAnyField)
         // The strict parser refuses ill-formed UTF-8; repairing it is the caller's business.
         std::string(R"({"i18n_extensionName":")") + "\xC0\xAF" + R"("})",
         std::string("{\0}", 3),
+        // Faults after a member that fails, or inside one that nobody reads.
+        R"({"receivers":5,)",
+        R"({"receivers":5 "defaultMediaType":1})",
+        R"({"receivers":[null,]})",
+        withMember(valid, R"("extra":[[1,2],[3 4]])"),
+        withMember(valid, R"("extra":{"a":1,"b"})"),
+        withMember(valid, R"("extra":{"a":1,2:3})"),
+        withMember(valid, R"("extra":{"a" 1})"),
+        withMember(valid, R"("extra":[{"a":[]},])"),
+        withMember(valid, R"("extra":[[[]])"),
+        withMember(valid, R"("extra":"\x")"),
+        withMember(valid, R"("extra":tru)"),
+        withMember(valid, R"("extra":01)"),
+        withMember(valid, R"("extra":-)"),
+        withMember(valid, R"("extra":1.)"),
+        // Beyond what the parser counts in an exponent, though RFC 8259 sets no bound.
+        withMember(valid, R"("extra":1e2147483648)"),
     };
     for (const std::string& document : cases) {
         SCOPED_TRACE(document.substr(0, 60));
@@ -66,6 +92,48 @@ TEST(JsonDocumentReading, IgnoredMembersMayNestFarBeyondTheParserDefault)
     }
 }
 
+// Reads `text` as a receiver on a thread whose whole stack is `bytes` long, as small as a host's
+// `ulimit -s` may make the selector's.
+std::optional<ReadResult<Receiver>> decodeOnStackOf(std::size_t bytes, const std::string& text)
+{
+    struct Job {
+        const std::string& text;
+        std::optional<ReadResult<Receiver>> result;
+    } job{text, std::nullopt};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, bytes);
+    pthread_t thread;
+    const auto run = [](void* argument) -> void* {
+        Job& ran = *static_cast<Job*>(argument);
+        ran.result = decodeJson<Receiver>(ran.text);
+        return nullptr;
+    };
+    const int created = pthread_create(&thread, &attributes, run, &job);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(created, 0);
+    if (created == 0)
+        pthread_join(thread, nullptr);
+    return job.result;
+}
+
+TEST(JsonDocumentReading, HowDeepIgnoredMembersNestCostsNoStack)
+{
+    // 64 KiB for the whole thread: a reader that descended once per level would need several
+    // times that for the deepest document, under the sanitizers many times.
+    constexpr std::size_t stack = 64 * 1024;
+    const std::optional<ReadResult<Receiver>> deepest = decodeOnStackOf(stack, receiverNestedTo(maxJsonDepth));
+    ASSERT_TRUE(deepest.has_value());
+    ASSERT_TRUE(deepest->has_value()) << describe(deepest->error().problem);
+    EXPECT_EQ((*deepest)->port, 1);
+
+    for (const std::string& refused : {receiverNestedTo(maxJsonDepth + 1), std::string(100000, '[')}) {
+        const std::optional<ReadResult<Receiver>> read = decodeOnStackOf(stack, refused);
+        ASSERT_TRUE(read.has_value());
+        test::expectReadFailure(*read, "", ReadProblem::notJson);
+    }
+}
+
 TEST(JsonDocumentReading, NestingBeyondTheLimitIsNotJsonInsteadOfACrash)
 {
     EXPECT_EQ(maxJsonDepth, 4096u);
@@ -75,6 +143,28 @@ TEST(JsonDocumentReading, NestingBeyondTheLimitIsNotJsonInsteadOfACrash)
     }
     // Unbalanced too, the way an attacker would send it.
     test::expectReadFailure(decodeJson<InitData>(std::string(100000, '[')), "", ReadProblem::notJson);
+}
+
+TEST(JsonDocumentReading, WhitespaceEscapesAndNestingInIgnoredMembersAreJsonAsAnywhere)
+{
+    const std::string valid = test::text(test::initDataObject());
+    const std::string cases[] = {
+        " \t\r\n" + valid + " \t\r\n",
+        withMember(valid, R"( "extra" : [ { "a" : [ ] , "b" : { } } , 1.5e-3 , -0 , true , null ] )"),
+        withMember(valid, R"("extra":"\"\\\/\b\f\n\r\t\u00e9\ud83d\udcfa")"),
+        withMember(valid, R"("\u0065xtra":[1e400,-1e400,18446744073709551616,1E+2,0.5E-2])"),
+    };
+    for (const std::string& document : cases) {
+        SCOPED_TRACE(document.substr(document.size() - 60));
+        const ReadResult<InitData> initData = decodeJson<InitData>(document);
+        ASSERT_TRUE(initData.has_value()) << describe(initData.error().problem);
+        EXPECT_EQ(*initData, *decodeJson<InitData>(valid));
+    }
+    // Member names are taken with their escapes resolved, as every other string.
+    std::string spelled = valid;
+    spelled.replace(spelled.find(R"("receivers")"), 11, R"("\u0072eceivers")");
+    ASSERT_NE(spelled, valid);
+    EXPECT_EQ(decodeJson<InitData>(spelled), decodeJson<InitData>(valid));
 }
 
 TEST(JsonDocumentWriting, TextIsCompactWithEveryKeyAndPlainIntegers)

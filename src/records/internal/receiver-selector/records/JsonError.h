@@ -49,6 +49,8 @@ std::string_view describe(ReadProblem problem);
 struct ReadError {
     std::string path;
     ReadProblem problem;
+
+    friend bool operator==(const ReadError&, const ReadError&) = default;
 };
 
 // The only way writing fails: a text that is not well-formed UTF-8 cannot be put into a JSON document.

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The strict mapping between records and JSON values that every record of the host contract shares:
+// The strict mapping between records and JSON that every record of the host contract shares:
 // declared keys are required and never null, kinds are checked and never converted, members with
 // other names are ignored, and the first failure in field order ends the reading.
 #pragma once
 
 #include "JsonError.h"
+#include "JsonReader.h"
+#include "KeySet.h"
 
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
@@ -14,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -25,67 +28,91 @@ using ReadResult = std::expected<T, ReadError>;
 template <typename T>
 using WriteResult = std::expected<T, WriteError>;
 
+// Reading takes the value at the reader's front, the whole of it, whatever it holds: a value of
+// the wrong kind is passed over, so that the rest of the document is still checked as JSON. A null
+// where any value is required fails as null.
+//
 // Reading of the plain kinds. Records add overloads of their own (found by argument-dependent
 // lookup through std::type_identity<Record>).
-ReadResult<std::string> readJson(const boost::json::value& value, const JsonPath& path,
-                                 std::type_identity<std::string>);
-ReadResult<std::int64_t> readJson(const boost::json::value& value, const JsonPath& path,
-                                  std::type_identity<std::int64_t>);
+ReadResult<std::string> readJson(JsonReader& json, const JsonPath& path, std::type_identity<std::string>);
+ReadResult<std::int64_t> readJson(JsonReader& json, const JsonPath& path, std::type_identity<std::int64_t>);
+
+// Passes over a value that is not of the kind a field takes, and says why it is not: null, or
+// `expected`.
+ReadProblem passOver(JsonReader& json, ReadProblem expected);
 
 template <typename T>
-ReadResult<std::vector<T>> readJson(const boost::json::value& value, const JsonPath& path,
-                                    std::type_identity<std::vector<T>>)
+ReadResult<std::vector<T>> readJson(JsonReader& json, const JsonPath& path, std::type_identity<std::vector<T>>)
 {
-    const boost::json::array* array = value.if_array();
-    if (array == nullptr)
-        return std::unexpected(ReadError{path.text(), ReadProblem::expectedArray});
+    if (!json.atArray())
+        return std::unexpected(ReadError{path.text(), passOver(json, ReadProblem::expectedArray)});
     std::vector<T> list;
-    list.reserve(array->size());
-    for (std::size_t i = 0; i < array->size(); ++i) {
-        ReadResult<T> element = readJson((*array)[i], path.element(i), std::type_identity<T>{});
-        if (!element)
-            return std::unexpected(std::move(element.error()));
-        list.push_back(std::move(*element));
+    std::optional<ReadError> failure;
+    json.enter();
+    for (std::size_t i = 0; json.next(); ++i) {
+        // After the first failure the elements are still gone through, as JSON only.
+        if (failure) {
+            json.skip();
+            continue;
+        }
+        ReadResult<T> element = readJson(json, path.element(i), std::type_identity<T>{});
+        if (element)
+            list.push_back(std::move(*element));
+        else
+            failure = std::move(element.error());
     }
+    if (failure)
+        return std::unexpected(std::move(*failure));
     return list;
 }
 
-// Reads the declared members of one JSON object in the order the record asks for them. After the
-// first failure nothing more is looked at, and `make` never runs, so no partly read record exists.
-class ObjectReader {
-public:
-    // `path` must outlive the reader.
-    ObjectReader(const boost::json::value& value, const JsonPath& path);
+// Reads a record from a JSON object: the members named in `keys` as the `Fields` in key order, each
+// wherever it stands in the text (the last of two equal names counts), every other member passed
+// over. The first failure in field order is the record's, a declared key that never came counting
+// as missing; only when there is none does `make` run, on the values in field order.
+template <typename... Fields, typename Key, std::size_t N, typename Make>
+auto readObject(JsonReader& json, const JsonPath& path, const KeySet<Key, N>& keys, Make make)
+    -> ReadResult<std::invoke_result_t<Make, Fields...>>
+{
+    static_assert(sizeof...(Fields) == N, "one field for each key");
+    if (!json.atObject())
+        return std::unexpected(ReadError{path.text(), passOver(json, ReadProblem::expectedObject)});
 
-    template <typename T>
-    std::optional<T> read(std::string_view key)
-    {
-        const boost::json::value* member = find(key);
-        if (member == nullptr)
-            return std::nullopt;
-        ReadResult<T> result = readJson(*member, path_.member(key), std::type_identity<T>{});
-        if (!result) {
-            failure_ = std::move(result.error());
-            return std::nullopt;
+    std::tuple<std::optional<ReadResult<Fields>>...> values;
+    const auto readField = [&]<std::size_t I>(std::integral_constant<std::size_t, I>) {
+        const JsonPath member = path.member(keys.text(static_cast<Key>(I)));
+        using Field = std::tuple_element_t<I, std::tuple<Fields...>>;
+        std::get<I>(values) = readJson(json, member, std::type_identity<Field>{});
+    };
+    json.enter();
+    while (json.next()) {
+        const std::optional<Key> key = keys.key(json.key());
+        if (!key) {
+            json.skip();
+            continue;
         }
-        return std::move(*result);
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            ((static_cast<std::size_t>(*key) == I ? readField(std::integral_constant<std::size_t, I>{}) : void()), ...);
+        }(std::index_sequence_for<Fields...>{});
     }
 
-    template <typename Make>
-    auto finish(Make&& make) -> ReadResult<decltype(make())>
-    {
-        if (failure_)
-            return std::unexpected(std::move(*failure_));
-        return make();
-    }
-
-private:
-    const boost::json::value* find(std::string_view key);
-
-    const boost::json::object* object_ = nullptr;
-    const JsonPath& path_;
-    std::optional<ReadError> failure_;
-};
+    std::optional<ReadError> failure;
+    const auto checkField = [&]<std::size_t I>(std::integral_constant<std::size_t, I>) {
+        if (failure)
+            return;
+        auto& value = std::get<I>(values);
+        if (!value)
+            failure = ReadError{path.member(keys.text(static_cast<Key>(I))).text(), ReadProblem::missing};
+        else if (!*value)
+            failure = std::move(value->error());
+    };
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (checkField(std::integral_constant<std::size_t, I>{}), ...);
+    }(std::index_sequence_for<Fields...>{});
+    if (failure)
+        return std::unexpected(std::move(*failure));
+    return std::apply([&](auto&... value) { return make(std::move(**value)...); }, values);
+}
 
 // Writing of the plain kinds; texts must be well-formed UTF-8.
 WriteResult<boost::json::value> writeJson(const std::string& text, const JsonPath& path);

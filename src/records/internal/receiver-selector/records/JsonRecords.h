@@ -41,17 +41,16 @@ inline constexpr KeySet<InitDataKey, 9> initDataKeys{{
 enum class ReceiverSelectionKey { receiver, mediaType };
 inline constexpr KeySet<ReceiverSelectionKey, 2> receiverSelectionKeys{{"receiver", "mediaType"}};
 
-ReadResult<MediaType> readJson(const boost::json::value& value, const JsonPath& path, std::type_identity<MediaType>);
+ReadResult<MediaType> readJson(JsonReader& json, const JsonPath& path, std::type_identity<MediaType>);
 WriteResult<boost::json::value> writeJson(MediaType mediaType, const JsonPath& path);
 
-ReadResult<Receiver> readJson(const boost::json::value& value, const JsonPath& path, std::type_identity<Receiver>);
+ReadResult<Receiver> readJson(JsonReader& json, const JsonPath& path, std::type_identity<Receiver>);
 WriteResult<boost::json::value> writeJson(const Receiver& receiver, const JsonPath& path);
 
-ReadResult<InitData> readJson(const boost::json::value& value, const JsonPath& path, std::type_identity<InitData>);
+ReadResult<InitData> readJson(JsonReader& json, const JsonPath& path, std::type_identity<InitData>);
 WriteResult<boost::json::value> writeJson(const InitData& initData, const JsonPath& path);
 
-ReadResult<ReceiverSelection> readJson(const boost::json::value& value, const JsonPath& path,
-                                       std::type_identity<ReceiverSelection>);
+ReadResult<ReceiverSelection> readJson(JsonReader& json, const JsonPath& path, std::type_identity<ReceiverSelection>);
 WriteResult<boost::json::value> writeJson(const ReceiverSelection& selection, const JsonPath& path);
 
 } // namespace selector

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+// The two documents read the plain way: Boost.JSON's document parser builds the whole tree, and the
+// records' members are looked up in it by name, in field order. The streaming reader must give
+// exactly what this gives, the failure's path and problem included, for every text.
+#pragma once
+
+#include "receiver-selector/records/JsonMapping.h"
+#include "receiver-selector/records/JsonRecords.h"
+
+#include <string_view>
+
+namespace selector::fuzz {
+
+ReadResult<InitData> readInitDataFromTree(std::string_view text);
+ReadResult<ReceiverSelection> readSelectionFromTree(std::string_view text);
+
+} // namespace selector::fuzz
