@@ -12,10 +12,23 @@
 
 #include <fontconfig/fontconfig.h>
 #include <malloc.h>
+#include <pthread.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
+
+namespace {
+
+// The font configuration thread's stack: FcInit takes about 80 KiB of it.
+constexpr std::size_t fontConfigurationStack = 1024 * 1024;
+
+void* readFontConfiguration(void* /*unused*/)
+{
+    FcInit();
+    return nullptr;
+}
+
+} // namespace
 
 int receiverSelectorRunPanel(selector::InitData& initData)
 {
@@ -35,8 +48,16 @@ int receiverSelectorRunPanel(selector::InitData& initData)
 
     // Reading the font configuration takes milliseconds of work that waits for nothing, while
     // Qt's own start mostly waits: for the platform plugin's libraries and for the display. The
-    // first runs beside the second; Qt then finds the configuration loaded.
-    std::thread fontConfiguration([] { FcInit(); });
+    // first runs beside the second; Qt then finds the configuration loaded. A new thread's stack
+    // is as large as RLIMIT_STACK unless it is given one, and the configuration's XML parser needs
+    // about 80 KiB, more than a host's `ulimit -s 64` leaves; it gets what it needs many times
+    // over. Should no thread be had, Qt reads the configuration itself when it first needs it.
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, fontConfigurationStack);
+    pthread_t fontConfiguration{};
+    const bool readingFonts = pthread_create(&fontConfiguration, &attributes, readFontConfiguration, nullptr) == 0;
+    pthread_attr_destroy(&attributes);
 
     // Qt is given the program's name alone: it would take arguments such as -reverse or -style
     // as its own options, while this program has no options at all.
@@ -44,7 +65,8 @@ int receiverSelectorRunPanel(selector::InitData& initData)
     char* qtArgv[] = {programName, nullptr};
     int qtArgc = 1;
     QApplication qtApplication(qtArgc, qtArgv);
-    fontConfiguration.join();
+    if (readingFonts)
+        pthread_join(fontConfiguration, nullptr);
 
     selector::useAppearance();
 

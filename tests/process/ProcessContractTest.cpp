@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace selector::testing {
 namespace {
@@ -116,6 +118,30 @@ TEST(ProcessContractTest, WhenQtCannotStartAtAllItSaysWhyAndEndsWith1)
         const Completed result = run({document}, options);
 
         // Ended by itself, not by Qt's abort and its core dump.
+        EXPECT_TRUE(result.exit.exited) << "killed by signal " << result.exit.status;
+        EXPECT_EQ(result.exit.status, 1);
+        EXPECT_NE(result.standardError.find("could not connect to display"), std::string::npos) << result.standardError;
+        EXPECT_EQ(result.standardOutput, "");
+    }
+}
+
+TEST(ProcessContractTest, UnderA64KiBStackAValidDocumentStillEndsWithQtsExplanationNotASignal)
+{
+    // A host may start the selector with a small stack (`ulimit -s 64`). Every thread the program
+    // starts then gets a stack of that size too, unless it asks for one.
+    std::ifstream example(EXAMPLE_DOCUMENT);
+    const std::string exampleDocument{std::istreambuf_iterator<char>(example), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(exampleDocument.empty());
+    const struct {
+        const char* what;
+        std::string document;
+    } cases[] = {
+        {"the example document", exampleDocument},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Completed result =
+            runToCompletion({"/usr/bin/prlimit", "--stack=65536", RECEIVER_SELECTOR, c.document}, withoutDisplay());
         EXPECT_TRUE(result.exit.exited) << "killed by signal " << result.exit.status;
         EXPECT_EQ(result.exit.status, 1);
         EXPECT_NE(result.standardError.find("could not connect to display"), std::string::npos) << result.standardError;
