@@ -7,8 +7,9 @@
 #              and Qt's Wayland platform plugin for a native Wayland session
 #     build    compiling the program and the host libraries
 #     test     the test suite: GoogleTest, private X servers and window managers, a Wayland
-#              compositor, the screen-reader bus, JSON Schema, the manual page's checkers, and
-#              dpkg-shlibdeps for the Debian packages
+#              compositor, the screen-reader bus, JSON Schema, the manual page's checkers,
+#              dpkg-shlibdeps for the Debian packages, and Node.js, TypeScript and mypy for the
+#              Python and Node.js host modules
 #     bench    the benchmarks (startup-bench drives its own X server)
 #     fuzz     the libFuzzer target: Debian's clang 19 with its runtimes (Debian 12's clang 14
 #              cannot compile the tree's C++23)
@@ -20,7 +21,7 @@ declare -A packages=(
            libfontconfig-dev libxcb1-dev"
   [test]="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xdotool x11-utils x11-xserver-utils
           openbox metacity weston python3-pyatspi at-spi2-core dbus-daemon
-          python3-jsonschema groff-base man-db dpkg-dev file"
+          python3-jsonschema groff-base man-db dpkg-dev file nodejs node-typescript mypy"
   [bench]="libbenchmark-dev libx11-dev libxtst-dev xvfb"
   [fuzz]="clang-19 libclang-rt-19-dev"
 )

@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: MIT
+// Start receiver-selector from a Node.js host and read back what the user chose.
+
+/** The kind of media to cast; in JSON, its integer value. */
+export declare const MediaType: {
+  readonly app: 0;
+  readonly tab: 1;
+  readonly screen: 2;
+};
+export type MediaType = (typeof MediaType)[keyof typeof MediaType];
+
+/** The smallest and largest port the selector takes: a 64-bit signed integer. */
+export declare const PORT_MIN: bigint;
+export declare const PORT_MAX: bigint;
+
+/**
+ * One cast receiver as the host knows it. The selector shows the name and host:port, never the
+ * id, and gives all four back unchanged when the receiver is chosen. The port goes out exact
+ * whether it is a Number or a BigInt, and comes back as a Number where a Number holds it exactly,
+ * as a BigInt otherwise.
+ */
+export interface Receiver {
+  friendlyName: string;
+  host: string;
+  id: string;
+  port: number | bigint;
+}
+
+/** The input document: the receivers, the media type to preselect and every text of the panel. */
+export interface InitData {
+  receivers: readonly Receiver[];
+  defaultMediaType: MediaType;
+  i18n_extensionName: string;
+  i18n_castButtonTitle: string;
+  i18n_mediaTypeApp: string;
+  i18n_mediaTypeTab: string;
+  i18n_mediaTypeScreen: string;
+  i18n_mediaSelectCastLabel: string;
+  i18n_mediaSelectToLabel: string;
+}
+
+/** What the user chose: the pressed row's receiver and the media type in the pop-up then. */
+export interface ReceiverSelection {
+  receiver: Receiver;
+  mediaType: MediaType;
+}
+
+/**
+ * What went wrong on this side or between the two:
+ * - EBADMSG: the selector wrote something that is no selection: a first line that does not read as
+ *   a selection document, output that ended without a line feed, more than LINE_BOUND without a
+ *   line feed, or more than ERROR_BOUND on standard error. Past either bound the outcome is known
+ *   at once, and a selector still running is killed (SIGKILL, `signal` says so).
+ * - ENOEXEC: the file is neither a program nor a script that names its interpreter.
+ * - The error of the system call that could not start it, as its manual page names it: from
+ *   execve, ENOENT (no such file), EACCES (not executable, a folder, or a folder on its path not
+ *   searchable), E2BIG (a document longer than the 128 KiB one argument may be), ETXTBSY,
+ *   ENOTDIR, ELOOP, ENAMETOOLONG, or any other error execve(2) names; from fork, EAGAIN or ENOMEM;
+ *   EMFILE or ENFILE (no descriptor left).
+ */
+export type SelectorErrorCode = 'EBADMSG' | 'ENOEXEC' | 'ENOENT' | 'EACCES' | 'E2BIG' | (string & {});
+
+/** The selector ended without a selection in any other way, or could not be started or understood. */
+export interface SelectorFailure {
+  kind: 'failure';
+  /** What it wrote on standard error ("Error: Failed to parse input data\n", say), up to ERROR_BOUND. */
+  message: string;
+  /** How it ended: its exit status, or the signal's name ("SIGTERM"); both null when it never ran. */
+  exitStatus: number | null;
+  signal: string | null;
+  /** null when the selector ran and ended by itself, its message and status saying why. */
+  error: SelectorErrorCode | null;
+}
+
+/** The selector ended with status 0 without a selection: the panel was closed, or lost the focus. */
+export interface SelectorClosed {
+  kind: 'closed';
+}
+
+export type Outcome = ({ kind: 'selection' } & ReceiverSelection) | SelectorClosed | SelectorFailure;
+
+/** How the selector process ended: its exit status, or the name of the signal that ended it. */
+export interface SelectorExit {
+  exitStatus: number | null;
+  signal: string | null;
+}
+
+export interface StartOptions {
+  /** The selector's path, taken as it is (PATH is not searched); by default the installed one. */
+  program?: string;
+}
+
+export interface TerminateOptions {
+  /** Milliseconds the selector has to end on SIGTERM before it is killed; TERMINATION_GRACE by default. */
+  grace?: number;
+}
+
+/**
+ * One run of the selector. It is started without a shell, the document passed as its only
+ * argument; its standard input is /dev/null, its standard output and error are pipes read here.
+ * Its promises never reject. A selector still running keeps the host's event loop alive: end it
+ * with wait() or terminate().
+ */
+export declare class SelectorProcess {
+  /** Starts the selector; one that cannot be started gives its failure as the outcome. */
+  static start(initData: InitData, options?: StartOptions): SelectorProcess;
+  private constructor();
+  /** The selector's process id while it runs. */
+  readonly pid: number | undefined;
+  /**
+   * The selection as soon as its line has arrived, while the panel is still open (it shows its
+   * spinner until it closes), or the selector's end. Every call gives the same promise.
+   */
+  outcome(): Promise<Outcome>;
+  /** Resolves once the selector has ended (after a selection, when its panel closes). */
+  wait(): Promise<SelectorExit>;
+  /** Ends the selector now: SIGTERM, then SIGKILL if it has not ended within the grace period. */
+  terminate(options?: TerminateOptions): Promise<SelectorExit>;
+}
+
+/** The selector's installed path, the default program. */
+export declare const PROGRAM: string;
+/** Milliseconds a selector has to end on SIGTERM before it is killed: 5000. */
+export declare const TERMINATION_GRACE: number;
+/** How much of standard output is held before its line ends; past it, the outcome is EBADMSG. */
+export declare const LINE_BOUND: number;
+/** How much of standard error is held; past it, the outcome is EBADMSG. */
+export declare const ERROR_BOUND: number;
+
+/** The input document as the selector's argument, every integer exact. */
+export declare function encodeInitData(initData: InitData): string;
+/** Reads a selection line's bytes (without the line feed) as strictly as the selector reads; throws otherwise. */
+export declare function decodeSelection(bytes: Uint8Array): ReceiverSelection;

@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: MIT
+// One run of the selector: started without a shell, read as it writes, ended with a grace period.
+'use strict';
+
+const { spawn } = require('child_process');
+const fs = require('fs');
+const { Exchange } = require('./exchange');
+const { PROGRAM } = require('./installation');
+const { encodeInitData } = require('./records');
+
+// Time the selector has to end on SIGTERM before it is killed, in milliseconds.
+const TERMINATION_GRACE = 5000;
+
+// Whether the file starts as a program this machine runs, or a script that names its interpreter.
+// Node starts a child through execvp, which hands any other file to /bin/sh; execve refuses it
+// (ENOEXEC), and so does this, so that no shell ever runs. A file that cannot be read here is left
+// to execve, which says why it cannot run it, or runs a program that may be run but not read.
+function isProgram(file) {
+  let fd;
+  try {
+    fd = fs.openSync(file, 'r');
+  } catch {
+    return true;
+  }
+  try {
+    const head = Buffer.alloc(4);
+    const length = fs.readSync(fd, head, 0, head.length, 0);
+    const start = head.subarray(0, length).toString('latin1');
+    return start === '\x7fELF' || start.startsWith('#!');
+  } catch {
+    return true; // a folder: execve says EACCES
+  } finally {
+    fs.closeSync(fd);
+  }
+}
+
+class SelectorProcess {
+  #child = undefined;
+  #exchange = new Exchange();
+  #exit = undefined;
+  #outcome;
+  #settleOutcome;
+  #exited;
+  #settleExit;
+  #running = false;
+  #terminating = undefined;
+  #refused = false;
+  #pipesOpen = 0;
+  #received = 0;
+
+  // Starts the selector (by default the installed one) on the document. A selector that cannot be
+  // started gives its failure as the outcome; this throws only for arguments of the wrong type.
+  static start(initData, { program = PROGRAM } = {}) {
+    return new SelectorProcess(initData, program);
+  }
+
+  constructor(initData, program) {
+    this.#outcome = new Promise((resolve) => { this.#settleOutcome = resolve; });
+    this.#exited = new Promise((resolve) => { this.#settleExit = resolve; });
+    const document = encodeInitData(initData);
+    // The path is taken as it is: a bare name is a file in the current directory, not one found
+    // on PATH.
+    const file = program.includes('/') ? program : `./${program}`;
+    if (!isProgram(file)) {
+      this.#failToStart('ENOEXEC');
+      return;
+    }
+    try {
+      // 'ignore' is /dev/null. Node opens every descriptor of its own close-on-exec, so the child
+      // gets none of them (one that this process itself inherited open from its parent goes on to
+      // every child it starts), and it starts the child with every signal at its default and none
+      // blocked.
+      this.#child = spawn(file, [document], { stdio: ['ignore', 'pipe', 'pipe'] });
+    } catch (error) {
+      // The system's refusals (E2BIG for a document longer than one argument may be) come as
+      // errors with a number; Node's own checks of its arguments are the caller's to see.
+      if (typeof error.errno !== 'number') throw error;
+      this.#failToStart(error.code);
+      return;
+    }
+    const child = this.#child;
+    // Only a failure to start comes here (ENOENT, EACCES): once the selector runs, the only errors
+    // a child process reports are those of sending it a signal after it has gone, which Node
+    // already swallows.
+    child.on('error', (error) => this.#failToStart(error.code));
+    for (const [stream, add] of [[child.stdout, (chunk) => this.#exchange.addOutput(chunk)],
+      [child.stderr, (chunk) => this.#exchange.addError(chunk)]]) {
+      this.#pipesOpen += 1;
+      stream.on('data', (chunk) => {
+        this.#received += 1;
+        add(chunk);
+        this.#exchange.decide();
+        this.#refuseFlood();
+        this.#settle();
+      });
+      stream.on('end', () => { this.#pipesOpen -= 1; });
+    }
+    // Node knows the process id at once when the process has started, and never when it has not.
+    this.#running = child.pid !== undefined;
+    child.on('exit', (exitStatus, signal) => {
+      this.#running = false;
+      this.#ended({ exitStatus, signal });
+    });
+  }
+
+  // The selector's process id while it runs.
+  get pid() {
+    return this.#running ? this.#child.pid : undefined;
+  }
+
+  // The selection as soon as its line has arrived, while the panel is still open, or the
+  // selector's end. Every call gives the same promise.
+  outcome() {
+    return this.#outcome;
+  }
+
+  // Resolves once the selector has ended (after a selection, when its panel closes).
+  wait() {
+    return this.#exited;
+  }
+
+  // Ends the selector now, as a host that no longer needs the panel does: SIGTERM, then SIGKILL if
+  // it has not ended within `grace` milliseconds.
+  terminate({ grace = TERMINATION_GRACE } = {}) {
+    if (!this.#running) return this.#exited;
+    this.#terminating ??= (async () => {
+      this.#child.kill('SIGTERM');
+      const timer = setTimeout(() => this.#child.kill('SIGKILL'), grace);
+      const exit = await this.#exited;
+      clearTimeout(timer);
+      return exit;
+    })();
+    return this.#terminating;
+  }
+
+  // The process has ended. Everything it wrote before is in the pipes already, but Node may not
+  // have read it yet: the pipes are read until they end, or until a turn of the event loop brings
+  // nothing more from them, since something the selector started may hold them open. Each turn
+  // polls them without waiting while an immediate is pending.
+  #ended(exit) {
+    let before = this.#received;
+    const look = () => {
+      if (this.#pipesOpen > 0 && this.#received !== before) {
+        before = this.#received;
+        setImmediate(look);
+        return;
+      }
+      this.#child.stdout.destroy();
+      this.#child.stderr.destroy();
+      this.#exit = exit;
+      this.#exchange.ended(exit);
+      this.#settle();
+    };
+    setImmediate(look);
+  }
+
+  #failToStart(error) {
+    this.#exchange.failedToStart(error);
+    this.#exit = { exitStatus: null, signal: null };
+    this.#settle();
+  }
+
+  // Kills a selector that has written past a bound: it has broken the contract, and whatever it
+  // would write next means nothing. No grace period keeps the host waiting; its end gives the
+  // outcome.
+  #refuseFlood() {
+    if (this.#exchange.flooded && this.#running && !this.#refused) {
+      this.#refused = true;
+      this.#child.kill('SIGKILL');
+    }
+  }
+
+  #settle() {
+    if (this.#exchange.outcome !== undefined) this.#settleOutcome(this.#exchange.outcome);
+    if (this.#exit !== undefined) this.#settleExit(this.#exit);
+  }
+}
+
+module.exports = { SelectorProcess, TERMINATION_GRACE };

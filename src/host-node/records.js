@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: MIT
+// The two documents: the input document written for the selector's argument, and a selection line
+// read back, both with every integer exact. JSON.stringify and JSON.parse go through Number, which
+// turns the port 9223372036854775807 into 9223372036854775808.
+'use strict';
+
+const MediaType = Object.freeze({ app: 0, tab: 1, screen: 2 });
+
+// The port is a 64-bit signed integer on the selector's side.
+const PORT_MIN = -(2n ** 63n);
+const PORT_MAX = 2n ** 63n - 1n;
+
+function jsonOf(value) {
+  if (typeof value === 'bigint') return value.toString();
+  // A whole Number goes out with every digit of its value, as BigInt spells it.
+  if (typeof value === 'number' && Number.isInteger(value)) return BigInt(value).toString();
+  // Everything else as JSON.stringify writes it: a string with a lone surrogate escaped as \uXXXX
+  // (which the selector reads as U+FFFD), and a value of the wrong type for the selector to refuse
+  // as it refuses any document it cannot read.
+  return JSON.stringify(value) ?? 'null';
+}
+
+const RECEIVER_KEYS = ['friendlyName', 'host', 'id', 'port'];
+const INIT_DATA_KEYS = [
+  'receivers', 'defaultMediaType', 'i18n_extensionName', 'i18n_castButtonTitle', 'i18n_mediaTypeApp',
+  'i18n_mediaTypeTab', 'i18n_mediaTypeScreen', 'i18n_mediaSelectCastLabel', 'i18n_mediaSelectToLabel',
+];
+
+// Members whose value is undefined are left out, as JSON.stringify leaves them out.
+function objectOf(members) {
+  const written = members.filter(([, json]) => json !== undefined);
+  return `{${written.map(([key, json]) => `"${key}":${json}`).join(',')}}`;
+}
+
+function written(value, write = jsonOf) {
+  return value === undefined ? undefined : write(value);
+}
+
+function receiverJson(receiver) {
+  if (receiver === null || typeof receiver !== 'object') return jsonOf(receiver);
+  return objectOf(RECEIVER_KEYS.map((key) => [key, written(receiver[key])]));
+}
+
+function receiversJson(receivers) {
+  return Array.isArray(receivers) ? `[${receivers.map(receiverJson).join(',')}]` : jsonOf(receivers);
+}
+
+// The input document as the selector's argument: compact JSON, the members in their order.
+function encodeInitData(initData) {
+  return objectOf([
+    ['receivers', written(initData.receivers, receiversJson)],
+    ...INIT_DATA_KEYS.slice(1).map((key) => [key, written(initData[key])]),
+  ]);
+}
+
+// A strict JSON reader (RFC 8259) whose integer tokens come out as BigInt and whose other numbers
+// come out as Number, so that 8009.0 is told apart from 8009. Objects come out as Maps, so that a
+// member named __proto__ is a member like any other.
+const WHITESPACE = /[ \t\n\r]*/y;
+const NUMBER = /-?(?:0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?/y;
+const STRING = /"(?:[^"\\\u0000-\u001f]|\\["\\/bfnrt]|\\u[0-9a-fA-F]{4})*"/y;
+const LITERAL = /true|false|null/y;
+const LITERALS = { true: true, false: false, null: null };
+
+class JsonReader {
+  constructor(text) {
+    this.text = text;
+    this.at = 0;
+  }
+
+  match(pattern) {
+    pattern.lastIndex = this.at;
+    const found = pattern.exec(this.text);
+    if (found) this.at = pattern.lastIndex;
+    return found;
+  }
+
+  skipSpace() {
+    this.match(WHITESPACE);
+  }
+
+  expect(character) {
+    this.skipSpace();
+    if (this.text[this.at] !== character) throw new SyntaxError(`expected ${character} at ${this.at}`);
+    this.at += 1;
+  }
+
+  // Consumes `character` if it comes next.
+  take(character) {
+    this.skipSpace();
+    if (this.text[this.at] !== character) return false;
+    this.at += 1;
+    return true;
+  }
+
+  document() {
+    const value = this.value();
+    this.skipSpace();
+    if (this.at !== this.text.length) throw new SyntaxError(`text after the document at ${this.at}`);
+    return value;
+  }
+
+  value() {
+    this.skipSpace();
+    if (this.take('{')) return this.object();
+    if (this.take('[')) return this.array();
+    const string = this.match(STRING);
+    if (string) return JSON.parse(string[0]);
+    const number = this.match(NUMBER);
+    if (number) return number[1] === undefined && number[2] === undefined ? BigInt(number[0]) : Number(number[0]);
+    const literal = this.match(LITERAL);
+    if (literal) return LITERALS[literal[0]];
+    throw new SyntaxError(`no JSON value at ${this.at}`);
+  }
+
+  object() {
+    const members = new Map();
+    if (this.take('}')) return members;
+    do {
+      this.skipSpace();
+      const key = this.match(STRING);
+      if (!key) throw new SyntaxError(`expected a member name at ${this.at}`);
+      this.expect(':');
+      // When a name comes twice the last one counts, as in the selector.
+      members.set(JSON.parse(key[0]), this.value());
+    } while (this.take(','));
+    this.expect('}');
+    return members;
+  }
+
+  array() {
+    const elements = [];
+    if (this.take(']')) return elements;
+    do elements.push(this.value());
+    while (this.take(','));
+    this.expect(']');
+    return elements;
+  }
+}
+
+function member(object, key, type) {
+  const value = object.get(key);
+  const typeOf = value instanceof Map ? 'object' : typeof value;
+  if (typeOf !== type) throw new TypeError(`${key} is not a JSON ${type === 'bigint' ? 'integer' : type}`);
+  return value;
+}
+
+function integer(object, key, lowest, highest) {
+  const value = member(object, key, 'bigint');
+  if (value < lowest || value > highest) throw new RangeError(`${key} is not within ${lowest} to ${highest}`);
+  return value;
+}
+
+// A port comes back as a Number when a Number holds it exactly, and as a BigInt otherwise.
+function exactNumber(value) {
+  const number = Number(value);
+  return Number.isSafeInteger(number) ? number : value;
+}
+
+const UTF8 = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
+
+// Reads a selection document (one line's bytes, without the line feed) as strictly as the
+// selector reads its input: every member present and of its JSON type, integers written as
+// integers and within 64 bits, members of other names ignored. Throws otherwise.
+function decodeSelection(bytes) {
+  const document = new JsonReader(UTF8.decode(bytes)).document();
+  if (!(document instanceof Map)) throw new TypeError('the document is not a JSON object');
+  const receiver = member(document, 'receiver', 'object');
+  return {
+    receiver: {
+      friendlyName: member(receiver, 'friendlyName', 'string'),
+      host: member(receiver, 'host', 'string'),
+      id: member(receiver, 'id', 'string'),
+      port: exactNumber(integer(receiver, 'port', PORT_MIN, PORT_MAX)),
+    },
+    mediaType: Number(integer(document, 'mediaType', 0n, 2n)),
+  };
+}
+
+module.exports = { MediaType, PORT_MIN, PORT_MAX, encodeInitData, decodeSelection };

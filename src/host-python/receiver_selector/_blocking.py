@@ -1,0 +1,143 @@
+# SPDX-License-Identifier: MIT
+"""The selector from a host that blocks while it waits."""
+
+from __future__ import annotations
+
+import select
+import signal
+import time
+import warnings
+from types import TracebackType
+
+from ._installation import PROGRAM
+from ._outcome import Exchange, Outcome, SelectorExit
+from ._records import InitData
+from ._spawn import Child, ProgramPath
+
+# Time the selector has to end on SIGTERM before it is killed.
+TERMINATION_GRACE = 5.0
+
+
+class SelectorProcess:
+    """One run of the selector, made by start().
+
+    The selector is started without a shell, the program's path taken as it is (PATH is not
+    searched) and the document passed as its only argument; its standard input is /dev/null, its
+    standard output and error are pipes read here, and it inherits no other descriptor of the
+    host's, no blocked signal and no ignored one. Use it as a context manager, or end it with
+    wait() or terminate(): leaving it ends the selector (SIGTERM, then SIGKILL if it does not go)
+    and reaps it, so no zombie is left. Not for use from several threads at once.
+    """
+
+    def __init__(self, child: Child, exchange: Exchange) -> None:
+        self._child = child
+        self._exchange = exchange
+
+    @classmethod
+    def start(cls, init_data: InitData, program: ProgramPath = PROGRAM) -> SelectorProcess:
+        """Starts the selector (by default the installed one) on the document. A selector that
+        cannot be started gives its failure as the outcome; this raises nothing of its own."""
+        exchange = Exchange()
+        return cls(Child(program, init_data.encode(), exchange), exchange)
+
+    @property
+    def pid(self) -> int | None:
+        """The selector's process id while it has not been reaped."""
+        return self._child.pid
+
+    def outcome(self, timeout: float | None = None) -> Outcome:
+        """Waits for what the user does: the selection as soon as its line has arrived (the
+        selector then still runs, showing its spinner, until its panel closes), or the selector's
+        end. It watches the process itself, not only its pipes, so a selector that has gone is
+        noticed even when something it started still holds its output open. Later calls give the
+        same outcome. Raises TimeoutError after `timeout` seconds; a later call goes on waiting."""
+        deadline = _deadline(timeout)
+        child = self._child
+        exchange = self._exchange
+        while exchange.outcome is None:
+            ready = _poll([child.out, child.err, child.pidfd], deadline)
+            self._read(ready)
+            if exchange.flooded:
+                self._await_exit(None)
+            elif exchange.outcome is None and child.pidfd in ready:
+                child.reap()
+            elif exchange.outcome is None and _passed(deadline):
+                raise TimeoutError("the selector has not answered yet")
+        return exchange.outcome
+
+    def wait(self, timeout: float | None = None) -> SelectorExit:
+        """Waits until the selector has ended (after a selection, when its panel closes) and
+        reaps it. Raises TimeoutError after `timeout` seconds; the selector goes on running."""
+        if not self._await_exit(_deadline(timeout)):
+            raise TimeoutError("the selector is still running")
+        return self._exit()
+
+    def terminate(self, grace: float = TERMINATION_GRACE) -> SelectorExit:
+        """Ends the selector now, as a host that no longer needs the panel does: SIGTERM, then
+        SIGKILL if it has not ended within `grace` seconds; and reaps it."""
+        if self._child.running:
+            self._child.send(signal.SIGTERM)
+            if not self._await_exit(_deadline(grace)):
+                self._child.send(signal.SIGKILL)
+                self._await_exit(None)
+        return self._exit()
+
+    def __enter__(self) -> SelectorProcess:
+        return self
+
+    def __exit__(
+        self,
+        kind: type[BaseException] | None,
+        value: BaseException | None,
+        traceback: TracebackType | None,
+    ) -> None:
+        self.terminate()
+
+    def __del__(self) -> None:
+        if self._child.running:
+            warnings.warn(f"receiver-selector {self._child.pid} is still running", ResourceWarning, source=self)
+            self.terminate()
+
+    def _await_exit(self, deadline: float | None) -> bool:
+        child = self._child
+        while child.running:
+            # The pipes are still read, so that a selector writing to them cannot stall on a full one.
+            ready = _poll([child.out, child.err, child.pidfd], deadline)
+            self._read(ready)
+            if child.pidfd in ready:
+                child.reap()
+            # A selector that keeps writing keeps poll from timing out: the deadline is looked at
+            # whatever poll said.
+            elif _passed(deadline):
+                return False
+        return True
+
+    def _read(self, ready: set[int]) -> None:
+        """Reads the pipes that are ready, decides on what has arrived, and kills a selector that
+        has flooded them."""
+        child = self._child
+        for fd in (child.out, child.err):
+            if fd is not None and fd in ready and child.read(fd) == 0:
+                child.close_pipe(fd)
+        self._exchange.decide()
+        child.refuse_flood()
+
+    def _exit(self) -> SelectorExit:
+        return self._child.exit or SelectorExit()
+
+
+def _deadline(timeout: float | None) -> float | None:
+    return None if timeout is None else time.monotonic() + timeout
+
+
+def _passed(deadline: float | None) -> bool:
+    return deadline is not None and time.monotonic() >= deadline
+
+
+def _poll(descriptors: list[int | None], deadline: float | None) -> set[int]:
+    poller = select.poll()
+    for fd in descriptors:
+        if fd is not None:
+            poller.register(fd, select.POLLIN)
+    timeout = None if deadline is None else max(0.0, deadline - time.monotonic()) * 1000
+    return {fd for fd, _ in poller.poll(timeout)}

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+// The Node.js module end to end: the real selector, found where the module expects it, on a
+// private X server, with a person's key presses. Ports at both ends of 64 bits, as a BigInt and as
+// a Number, and a name cut in the middle of an emoji go through the panel and come back as the
+// selector gives them.
+'use strict';
+
+const assert = require('node:assert/strict');
+const test = require('node:test');
+const { MediaType, PORT_MAX, PORT_MIN, SelectorProcess } = require('receiver-selector');
+const { XServer, initData, isAlive, withEnvironment } = require('./support');
+
+// The first half of 📺's surrogate pair, as a host that cut a name by code units holds it.
+const CUT_NAME = '📺 Living room'.slice(0, 1);
+
+async function onXServer(body) {
+  const server = await XServer.start();
+  try {
+    await withEnvironment(server.programEnvironment(), () => body(server));
+  } finally {
+    await server.close();
+  }
+}
+
+test('a choice comes back exact while the panel stays open', () => onXServer(async (server) => {
+  const selector = SelectorProcess.start(initData([
+    { friendlyName: CUT_NAME, host: '192.168.1.20', id: 'cut', port: PORT_MAX },
+    { friendlyName: 'Kitchen', host: '192.168.1.31', id: 'kitchen', port: 8009 },
+  ]));
+  await server.waitForPanel(selector.pid);
+  // The screen in the pop-up, then the first row's cast button.
+  server.key('Down', 'Home', 'Return');
+  assert.deepEqual(await selector.outcome(), {
+    kind: 'selection',
+    receiver: { friendlyName: '\uFFFD', host: '192.168.1.20', id: 'cut', port: 9223372036854775807n },
+    mediaType: MediaType.screen,
+  });
+  assert.ok(isAlive(selector.pid), 'the panel closed with the choice');
+  server.key('Escape');
+  assert.deepEqual(await selector.wait(), { exitStatus: 0, signal: null });
+}));
+
+test('a port given as a Number comes back as the same Number, and terminate() ends the panel',
+  () => onXServer(async (server) => {
+    const selector = SelectorProcess.start(initData([
+      { friendlyName: 'Bedroom', host: '192.168.1.42', id: 'bedroom', port: PORT_MIN },
+      { friendlyName: 'Hall', host: '192.168.1.43', id: 'hall', port: Number.MAX_SAFE_INTEGER },
+    ]));
+    await server.waitForPanel(selector.pid);
+    server.key('End', 'Return');
+    assert.deepEqual(await selector.outcome(), {
+      kind: 'selection',
+      receiver: { friendlyName: 'Hall', host: '192.168.1.43', id: 'hall', port: Number.MAX_SAFE_INTEGER },
+      mediaType: MediaType.tab,
+    });
+    assert.deepEqual(await selector.terminate(), { exitStatus: null, signal: 'SIGTERM' });
+  }));
+
+test('a panel closed without a choice', () => onXServer(async (server) => {
+  const selector = SelectorProcess.start(initData());
+  await server.waitForPanel(selector.pid);
+  server.key('Escape');
+  assert.deepEqual(await selector.outcome(), { kind: 'closed' });
+  assert.deepEqual(await selector.wait(), { exitStatus: 0, signal: null });
+}));
+
+test('a document the selector refuses', () => onXServer(async () => {
+  const pastSixtyFourBits = { friendlyName: 'Living room', host: '192.168.1.20', id: 'x', port: PORT_MAX + 1n };
+  assert.deepEqual(await SelectorProcess.start(initData([pastSixtyFourBits])).outcome(), {
+    kind: 'failure', message: 'Error: Failed to parse input data\n', exitStatus: 1, signal: null, error: null,
+  });
+}));

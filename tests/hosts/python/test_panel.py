@@ -1,0 +1,98 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""The Python module end to end: the real selector, found where the module expects it, on a private
+X server, with a person's key presses. Ports at both ends of 64 bits and a name cut in the middle
+of an emoji go through the panel and come back as the selector gives them."""
+
+from __future__ import annotations
+
+import asyncio
+import signal
+import unittest
+
+from hostsupport import PATIENCE, XServer, environment, init_data, is_alive
+from receiver_selector import (
+    PORT_MAX,
+    PORT_MIN,
+    AsyncSelectorProcess,
+    MediaType,
+    Receiver,
+    ReceiverSelection,
+    SelectorClosed,
+    SelectorExit,
+    SelectorFailure,
+    SelectorProcess,
+)
+
+# The first two bytes of the four of 📺, as a host that cut a name by bytes holds them in Python.
+CUT_NAME = "📺 Living room".encode()[:2].decode("utf-8", "surrogateescape")
+
+
+class PanelTest(unittest.TestCase):
+    def setUp(self) -> None:
+        self.server = XServer()
+        self.addCleanup(self.server.close)
+        context = environment(**self.server.program_environment())
+        context.__enter__()
+        self.addCleanup(context.__exit__, None, None, None)
+
+    def test_a_choice_comes_back_exact_while_the_panel_stays_open(self) -> None:
+        offered = [
+            Receiver(friendly_name=CUT_NAME, host="192.168.1.20", id="cut", port=PORT_MAX),
+            Receiver(friendly_name="Kitchen", host="192.168.1.31", id="kitchen", port=8009),
+        ]
+        with SelectorProcess.start(init_data(offered)) as selector:
+            self.server.wait_for_panel(selector.pid)
+            # The screen in the pop-up, then the first row's cast button.
+            self.server.key("Down", "Home", "Return")
+            self.assertEqual(
+                selector.outcome(PATIENCE),
+                ReceiverSelection(
+                    receiver=Receiver(friendly_name="\ufffd", host="192.168.1.20", id="cut", port=PORT_MAX),
+                    media_type=MediaType.SCREEN,
+                ),
+            )
+            self.assertTrue(is_alive(selector.pid), "the panel closed with the choice")
+            self.server.key("Escape")
+            self.assertEqual(selector.wait(PATIENCE), SelectorExit(exit_status=0))
+
+    def test_the_asyncio_form_from_a_host_that_goes_on_with_its_loop(self) -> None:
+        offered = [Receiver(friendly_name="Bedroom \ud83d", host="192.168.1.42", id="bedroom", port=PORT_MIN)]
+
+        async def host() -> None:
+            selector = await AsyncSelectorProcess.start(init_data(offered))
+            async with selector:
+                # The loop stays free while the panel opens: the key presses come from it.
+                await asyncio.to_thread(self.server.wait_for_panel, selector.pid)
+                await asyncio.to_thread(self.server.key, "End", "Return")
+                self.assertEqual(
+                    await asyncio.wait_for(selector.outcome(), PATIENCE),
+                    ReceiverSelection(
+                        receiver=Receiver(friendly_name="Bedroom \ufffd", host="192.168.1.42", id="bedroom",
+                                          port=PORT_MIN),
+                        media_type=MediaType.TAB,
+                    ),
+                )
+                self.assertTrue(is_alive(selector.pid))
+            self.assertEqual(await selector.wait(), SelectorExit(signal=signal.SIGTERM))
+
+        asyncio.run(host())
+
+    def test_a_panel_closed_without_a_choice(self) -> None:
+        with SelectorProcess.start(init_data()) as selector:
+            self.server.wait_for_panel(selector.pid)
+            self.server.key("Escape")
+            self.assertEqual(selector.outcome(PATIENCE), SelectorClosed())
+            self.assertEqual(selector.wait(PATIENCE), SelectorExit(exit_status=0))
+
+    def test_a_document_the_selector_refuses(self) -> None:
+        past_64_bits = Receiver(friendly_name="Living room", host="192.168.1.20", id="x", port=PORT_MAX + 1)
+        with SelectorProcess.start(init_data([past_64_bits])) as selector:
+            self.assertEqual(
+                selector.outcome(PATIENCE),
+                SelectorFailure(message="Error: Failed to parse input data\n", exit_status=1),
+            )
+
+
+if __name__ == "__main__":
+    unittest.main()

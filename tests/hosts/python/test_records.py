@@ -1,0 +1,165 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""The Python module's records: the input document it writes and the selection lines it reads."""
+
+import json
+import os
+import subprocess
+import unittest
+
+from jsonschema import Draft202012Validator
+
+from hostsupport import SOURCE_DIR, init_data
+from receiver_selector import PORT_MAX, PORT_MIN, InitData, MediaType, Receiver, ReceiverSelection
+
+
+def receiver(**changes: object) -> Receiver:
+    fields = {"friendly_name": "Living room", "host": "192.168.1.20", "id": "living-room-1", "port": 8009}
+    fields.update(changes)
+    return Receiver(**fields)  # type: ignore[arg-type]
+
+
+def selection_line(receiver_json: str = '{"friendlyName":"Living room","host":"192.168.1.20",'
+                   '"id":"living-room-1","port":8009}', media_type: str = "1") -> bytes:
+    return f'{{"receiver":{receiver_json},"mediaType":{media_type}}}'.encode()
+
+
+class InputDocumentTest(unittest.TestCase):
+    def test_every_member_named_as_the_selector_reads_it_in_order(self) -> None:
+        self.assertEqual(
+            init_data().encode(),
+            b'{"receivers":[{"friendlyName":"Living room","host":"192.168.1.20","id":"living-room-1",'
+            b'"port":8009}],"defaultMediaType":1,"i18n_extensionName":"Media Router",'
+            b'"i18n_castButtonTitle":"Cast","i18n_mediaTypeApp":"App","i18n_mediaTypeTab":"Tab",'
+            b'"i18n_mediaTypeScreen":"Screen","i18n_mediaSelectCastLabel":"Cast","i18n_mediaSelectToLabel":"to"}',
+        )
+
+    def test_texts_and_ports_go_out_exactly(self) -> None:
+        cases = [
+            ("the largest port", receiver(port=PORT_MAX), b'"port":9223372036854775807'),
+            ("the smallest port", receiver(port=PORT_MIN), b'"port":-9223372036854775808'),
+            ("quotes, backslashes and controls escaped", receiver(friendly_name='a"b\\c\n\x01'),
+             b'"friendlyName":"a\\"b\\\\c\\n\\u0001"'),
+            ("other characters as UTF-8", receiver(friendly_name="Salon – 客厅 📺"),
+             '"friendlyName":"Salon – 客厅 📺"'.encode()),
+            ("undecodable bytes as the bytes they stand for",
+             receiver(friendly_name="📺 TV".encode()[:2].decode("utf-8", "surrogateescape")),
+             b'"friendlyName":"\xf0\x9f"'),
+            ("any other lone surrogate as its escape", receiver(friendly_name="\ud83d!"),
+             b'"friendlyName":"\\ud83d!"'),
+        ]
+        for name, value, expected in cases:
+            with self.subTest(name):
+                self.assertIn(expected, init_data([value]).encode())
+
+    def test_the_record_keeps_its_own_list_of_receivers(self) -> None:
+        receivers = [receiver()]
+        record = init_data(receivers)
+        receivers.append(receiver(id="kitchen"))
+        self.assertEqual(record.receivers, (receiver(),))
+        self.assertEqual(record, init_data([receiver()]))
+
+    def test_what_it_writes_is_valid_to_the_documents_schema(self) -> None:
+        with open(os.path.join(SOURCE_DIR, "docs", "input-document.schema.json"), encoding="utf-8") as f:
+            validator = Draft202012Validator(json.load(f))
+        for document in (init_data(), init_data([]), init_data([receiver(port=PORT_MIN), receiver(port=PORT_MAX),
+                                                                 receiver(friendly_name="\ud83d")])):
+            with self.subTest(document=document):
+                validator.validate(json.loads(document.encode()))
+
+
+class BothModulesTest(unittest.TestCase):
+    def test_the_node_module_writes_the_same_documents(self) -> None:
+        # So that what is shown of the Python module's documents (the schema above, the panel's
+        # tests) holds for the Node.js module's too. Undecodable bytes have no JavaScript string.
+        texts = ["Living room", "", 'a"b\\c\n\r\t\b\f\x01\x1f\x7f', "Salon – 客厅 📺", "\u2028\u2029", "\ud83d cut",
+                 "\udc00 low half"]
+        record = init_data([receiver(friendly_name=text, host=text[::-1], id=f"{text}{port}", port=port)
+                            for text in texts for port in (0, -1, 8009, PORT_MIN, PORT_MAX)])
+        self.assertEqual(self.node_document(record), record.encode())
+        self.assertEqual(self.node_document(init_data([])), init_data([]).encode())
+
+    @staticmethod
+    def node_document(record: InitData) -> bytes:
+        def js(text: str) -> str:
+            return json.dumps(text)  # \uXXXX escapes: a JavaScript string literal, lone surrogates too
+
+        receivers = ",".join(
+            f"{{friendlyName:{js(r.friendly_name)},host:{js(r.host)},id:{js(r.id)},port:{r.port}n}}"
+            for r in record.receivers)
+        texts = ",".join(f"{key}:{js(getattr(record, name))}" for key, name in (
+            ("i18n_extensionName", "i18n_extension_name"), ("i18n_castButtonTitle", "i18n_cast_button_title"),
+            ("i18n_mediaTypeApp", "i18n_media_type_app"), ("i18n_mediaTypeTab", "i18n_media_type_tab"),
+            ("i18n_mediaTypeScreen", "i18n_media_type_screen"),
+            ("i18n_mediaSelectCastLabel", "i18n_media_select_cast_label"),
+            ("i18n_mediaSelectToLabel", "i18n_media_select_to_label")))
+        script = (f"process.stdout.write(require('receiver-selector').encodeInitData("
+                  f"{{receivers:[{receivers}],defaultMediaType:{int(record.default_media_type)},{texts}}}))")
+        return subprocess.run(["/usr/bin/node", "-e", script], check=True, capture_output=True).stdout
+
+
+class SelectionDocumentTest(unittest.TestCase):
+    def test_reads_a_selection_the_way_the_selector_writes_it(self) -> None:
+        self.assertEqual(
+            ReceiverSelection.decode(selection_line()),
+            ReceiverSelection(receiver=receiver(), media_type=MediaType.TAB),
+        )
+
+    def test_reads_what_a_reader_should_take(self) -> None:
+        cases = [
+            ("the largest port", selection_line('{"friendlyName":"","host":"","id":"","port":9223372036854775807}'),
+             ReceiverSelection(receiver=receiver(friendly_name="", host="", id="", port=PORT_MAX),
+                               media_type=MediaType.TAB)),
+            ("the smallest port and screen",
+             selection_line('{"friendlyName":"a","host":"b","id":"c","port":-9223372036854775808}', "2"),
+             ReceiverSelection(receiver=receiver(friendly_name="a", host="b", id="c", port=PORT_MIN),
+                               media_type=MediaType.SCREEN)),
+            ("members found by name, whitespace between, other members ignored",
+             b' {"mediaType" : 0, "extra": [1, {"deep": null}], "receiver": {"port": 8009, "id": "living-room-1",'
+             b' "host": "192.168.1.20", "friendlyName": "Living room", "x": true}} ',
+             ReceiverSelection(receiver=receiver(), media_type=MediaType.APP)),
+            ("the last of a name given twice", selection_line(media_type='0,"mediaType":2'),
+             ReceiverSelection(receiver=receiver(), media_type=MediaType.SCREEN)),
+            ("U+FFFD as the selector writes a repaired text",
+             selection_line('{"friendlyName":"\ufffd TV","host":"h","id":"i","port":1}'),
+             ReceiverSelection(receiver=receiver(friendly_name="\ufffd TV", host="h", id="i", port=1),
+                               media_type=MediaType.TAB)),
+        ]
+        for name, line, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(ReceiverSelection.decode(line), expected)
+
+    def test_refuses_what_is_not_a_selection_document(self) -> None:
+        good = '{"friendlyName":"a","host":"b","id":"c","port":%s}'
+        cases = [
+            ("not JSON", b"casting"),
+            ("an empty line", b""),
+            ("not an object", b"[]"),
+            ("text after the document", selection_line() + b" x"),
+            ("no receiver", b'{"mediaType":1}'),
+            ("no mediaType", b'{"receiver":{"friendlyName":"a","host":"b","id":"c","port":1}}'),
+            ("a null member", selection_line('{"friendlyName":null,"host":"b","id":"c","port":1}')),
+            ("an id given as a number", selection_line('{"friendlyName":"a","host":"b","id":7,"port":1}')),
+            ("a port given as text", selection_line(good % '"8009"')),
+            ("a port with a fraction", selection_line(good % "8009.0")),
+            ("a port with an exponent", selection_line(good % "8e3")),
+            ("a port given as true", selection_line(good % "true")),
+            ("a port past 64 bits", selection_line(good % "9223372036854775808")),
+            ("a port below 64 bits", selection_line(good % "-9223372036854775809")),
+            ("NaN, which is no JSON", selection_line(good % "NaN")),
+            ("Infinity, which is no JSON", selection_line(good % "Infinity")),
+            ("media type 3", selection_line(media_type="3")),
+            ("media type -1", selection_line(media_type="-1")),
+            ("media type as text", selection_line(media_type='"1"')),
+            ("ill-formed UTF-8", selection_line(good % "1").replace(b'"a"', b'"\xff"')),
+            ("a byte order mark", b"\xef\xbb\xbf" + selection_line()),
+            ("nested past the reader's stack", b"[" * 200_000),
+        ]
+        for name, line in cases:
+            with self.subTest(name):
+                with self.assertRaises(ValueError):
+                    ReceiverSelection.decode(line)
+
+
+if __name__ == "__main__":
+    unittest.main()
