@@ -489,27 +489,39 @@ TEST_F(PanelOnXServerTest, OnTheSmallestStackItNeedsItShowsThePanelAndCasts)
     // The host's limit bounds the main thread's stack, which also holds the arguments and the
     // environment, and every thread of Qt's gets a stack that large too.
     std::ifstream example(EXAMPLE_DOCUMENT);
-    const std::string document{std::istreambuf_iterator<char>(example), std::istreambuf_iterator<char>()};
-    ProcessOptions options;
-    options.environment = programEnvironment(server.display());
-    std::size_t passed = std::strlen(RECEIVER_SELECTOR) + document.size() + 2;
-    for (char** entry = environ; *entry != nullptr; ++entry)
-        passed += std::strlen(*entry) + 1;
-    for (const auto& [name, value] : options.environment)
-        passed += name.size() + value.value_or("").size() + 2;
-    // In whole KiB, as `ulimit -s` sets it.
-    const std::size_t limit = (PROGRAM_STACK_KIB * 1024 + passed + 1023) / 1024 * 1024;
-    Subprocess program({"/usr/bin/prlimit", "--stack=" + std::to_string(limit), RECEIVER_SELECTOR, document}, options);
-    waitForPanel(program);
-    key("Tab");
-    key("space");
-    const std::string line =
-        R"({"receiver":{"friendlyName":"Living room","host":"192.168.1.20","id":"living-room-1","port":8009},)"
-        R"("mediaType":1})"
-        "\n";
-    EXPECT_EQ(program.waitForStandardOutputLine(), line);
-    key("Escape");
-    expectEndedCleanly(program, line);
+    const std::string exampleDocument{std::istreambuf_iterator<char>(example), std::istreambuf_iterator<char>()};
+    const struct {
+        const char* what;
+        std::string document;
+        std::string line; // the cast's selection line
+    } cases[] = {
+        {"the example document", exampleDocument,
+         R"({"receiver":{"friendlyName":"Living room","host":"192.168.1.20","id":"living-room-1","port":8009},)"
+         R"("mediaType":1})"
+         "\n"},
+        {"the deepest document accepted", documentNestedTo(initDataWith({livingRoom()}), 4096),
+         selectionLineFor(livingRoom(), MediaType::tab)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProcessOptions options;
+        options.environment = programEnvironment(server.display());
+        std::size_t passed = std::strlen(RECEIVER_SELECTOR) + c.document.size() + 2;
+        for (char** entry = environ; *entry != nullptr; ++entry)
+            passed += std::strlen(*entry) + 1;
+        for (const auto& [name, value] : options.environment)
+            passed += name.size() + value.value_or("").size() + 2;
+        // In whole KiB, as `ulimit -s` sets it.
+        const std::size_t limit = (PROGRAM_STACK_KIB * 1024 + passed + 1023) / 1024 * 1024;
+        Subprocess program({"/usr/bin/prlimit", "--stack=" + std::to_string(limit), RECEIVER_SELECTOR, c.document},
+                           options);
+        waitForPanel(program);
+        key("Tab");
+        key("space");
+        EXPECT_EQ(program.waitForStandardOutputLine(), c.line);
+        key("Escape");
+        expectEndedCleanly(program, c.line);
+    }
 }
 
 TEST_F(PanelOnXServerTest, ANonBlockingPipeThatTheHostReadsLateGetsALongLineWhole)

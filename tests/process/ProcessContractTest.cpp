@@ -125,18 +125,24 @@ TEST(ProcessContractTest, WhenQtCannotStartAtAllItSaysWhyAndEndsWith1)
     }
 }
 
-TEST(ProcessContractTest, UnderA64KiBStackAValidDocumentStillEndsWithQtsExplanationNotASignal)
+TEST(ProcessContractTest, UnderA64KiBStackADocumentStillEndsWithItsMessageNotASignal)
 {
     // A host may start the selector with a small stack (`ulimit -s 64`). Every thread the program
     // starts then gets a stack of that size too, unless it asks for one.
     std::ifstream example(EXAMPLE_DOCUMENT);
     const std::string exampleDocument{std::istreambuf_iterator<char>(example), std::istreambuf_iterator<char>()};
     ASSERT_FALSE(exampleDocument.empty());
+    std::string lacksAMember = documentNestedTo(initDataWith({livingRoom()}), 4096);
+    lacksAMember.replace(lacksAMember.find("\"i18n_mediaSelectToLabel\""), 1, "\"X");
     const struct {
         const char* what;
         std::string document;
+        bool refused; // refused with the contract's message, or accepted and ended by Qt's explanation
     } cases[] = {
-        {"the example document", exampleDocument},
+        {"the example document", exampleDocument, false},
+        {"the deepest document accepted", documentNestedTo(initDataWith({livingRoom()}), 4096), false},
+        {"a document one level deeper", documentNestedTo(initDataWith({livingRoom()}), 4097), true},
+        {"the deepest document, lacking a member after its deep one", lacksAMember, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,7 +150,11 @@ TEST(ProcessContractTest, UnderA64KiBStackAValidDocumentStillEndsWithQtsExplanat
             runToCompletion({"/usr/bin/prlimit", "--stack=65536", RECEIVER_SELECTOR, c.document}, withoutDisplay());
         EXPECT_TRUE(result.exit.exited) << "killed by signal " << result.exit.status;
         EXPECT_EQ(result.exit.status, 1);
-        EXPECT_NE(result.standardError.find("could not connect to display"), std::string::npos) << result.standardError;
+        if (c.refused)
+            EXPECT_EQ(result.standardError, "Error: Failed to parse input data\n");
+        else
+            EXPECT_NE(result.standardError.find("could not connect to display"), std::string::npos)
+                << result.standardError;
         EXPECT_EQ(result.standardOutput, "");
     }
 }

@@ -46,6 +46,13 @@ std::string documentFor(const InitData& initData)
     return *text;
 }
 
+std::string documentNestedTo(const InitData& initData, std::size_t depth)
+{
+    std::string document = documentFor(initData);
+    document.insert(1, "\"deep\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + ",");
+    return document;
+}
+
 std::string selectionLineFor(const Receiver& receiver, MediaType mediaType)
 {
     WriteResult<std::string> text = encodeJson(ReceiverSelection(receiver, mediaType));

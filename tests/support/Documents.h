@@ -22,6 +22,10 @@ InitData initDataWith(std::vector<Receiver> receivers, MediaType defaultMediaTyp
 // The input document for `initData`, as a host would pass it.
 std::string documentFor(const InitData& initData);
 
+// The input document for `initData` with an ignored member before all others, which nests arrays so
+// that the whole document is `depth` levels deep (4096 is the deepest the program accepts).
+std::string documentNestedTo(const InitData& initData, std::size_t depth);
+
 // The selection line the program writes for a cast of `receiver` with `mediaType`.
 std::string selectionLineFor(const Receiver& receiver, MediaType mediaType);
 
