@@ -9,8 +9,14 @@ include(CMakePackageConfigHelpers)
 set(SELECTOR_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ReceiverSelector)
 
 if(SELECTOR_BUILD_PROGRAM)
-    install(TARGETS receiver-selector RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+    install(TARGETS receiver-selector EXPORT ReceiverSelectorProgram
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
     install(TARGETS receiver-selector-panel LIBRARY DESTINATION ${SELECTOR_MODULE_DIR} COMPONENT program)
+    # The program as the imported executable ReceiverSelector::receiver-selector, in a file of its
+    # own among the development files, which the CMake package reads only where the program is
+    # installed too: the development files do not need the program.
+    install(EXPORT ReceiverSelectorProgram NAMESPACE ReceiverSelector:: DESTINATION ${SELECTOR_CMAKE_DIR}
+        COMPONENT development)
 endif()
 # The manual page goes in compressed, as Debian's policy asks; -n leaves the file's name and time
 # out, so that the same page always makes the same file.
@@ -36,10 +42,18 @@ install(TARGETS receiver-selector-records receiver-selector-host
 foreach(layer records host)
     install(DIRECTORY src/${layer}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 endforeach()
+install(CODE "
+    set(SELECTOR_BINDIR [[${CMAKE_INSTALL_BINDIR}]])
+    set(SELECTOR_INCLUDEDIR [[${CMAKE_INSTALL_INCLUDEDIR}]])
+    set(SELECTOR_HEADER_TEMPLATE [[${PROJECT_SOURCE_DIR}/cmake/InstalledSelector.h.in]])
+    set(SELECTOR_HEADER_STAGING [[${PROJECT_BINARY_DIR}/installed-selector]])
+    include([[${PROJECT_SOURCE_DIR}/cmake/InstallSelectorHeader.cmake]])" COMPONENT development)
 install(EXPORT ReceiverSelectorTargets NAMESPACE ReceiverSelector:: DESTINATION ${SELECTOR_CMAKE_DIR}
     COMPONENT development)
+set(SELECTOR_PROGRAM_FILE ${CMAKE_INSTALL_BINDIR}/receiver-selector)
 configure_package_config_file(cmake/ReceiverSelectorConfig.cmake.in
-    ${PROJECT_BINARY_DIR}/ReceiverSelectorConfig.cmake INSTALL_DESTINATION ${SELECTOR_CMAKE_DIR})
+    ${PROJECT_BINARY_DIR}/ReceiverSelectorConfig.cmake INSTALL_DESTINATION ${SELECTOR_CMAKE_DIR}
+    PATH_VARS SELECTOR_PROGRAM_FILE)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/ReceiverSelectorConfigVersion.cmake
     COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/ReceiverSelectorConfig.cmake

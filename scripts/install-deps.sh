@@ -8,8 +8,9 @@
 #     build    compiling the program and the host libraries
 #     test     the test suite: GoogleTest, private X servers and window managers, a Wayland
 #              compositor, the screen-reader bus, JSON Schema, the manual page's checkers,
-#              dpkg-shlibdeps for the Debian packages, and Node.js, TypeScript and mypy for the
-#              Python and Node.js host modules
+#              dpkg-shlibdeps for the Debian packages, Node.js, TypeScript and mypy for the
+#              Python and Node.js host modules, and Debian's clang (14), which builds a C++ host
+#              against the installed package
 #     bench    the benchmarks (startup-bench drives its own X server)
 #     fuzz     the libFuzzer target: Debian's clang 19 with its runtimes (Debian 12's clang 14
 #              cannot compile the tree's C++23)
@@ -21,7 +22,7 @@ declare -A packages=(
            libfontconfig-dev libxcb1-dev"
   [test]="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xdotool x11-utils x11-xserver-utils
           openbox metacity weston python3-pyatspi at-spi2-core dbus-daemon
-          python3-jsonschema groff-base man-db dpkg-dev file nodejs node-typescript mypy"
+          python3-jsonschema groff-base man-db dpkg-dev file nodejs node-typescript mypy clang"
   [bench]="libbenchmark-dev libx11-dev libxtst-dev xvfb"
   [fuzz]="clang-19 libclang-rt-19-dev"
 )

@@ -4,6 +4,8 @@
 //
 //   example-host [PATH-OF-RECEIVER-SELECTOR]
 //
+// Without a path it runs the selector installed with the host library.
+//
 // Exit status: 0 when the user chose or closed the panel, 1 when the selector failed.
 #include <receiver-selector/host/SelectorProcess.h>
 
@@ -64,8 +66,7 @@ std::string describe(const SelectorFailure& failure)
 
 int main(int argc, char** argv)
 {
-    const char* program = argc > 1 ? argv[1] : "/usr/bin/receiver-selector";
-    SelectorProcess selector = SelectorProcess::start(offer(), program);
+    SelectorProcess selector = argc > 1 ? SelectorProcess::start(offer(), argv[1]) : SelectorProcess::start(offer());
     const SelectorOutcome& outcome = selector.outcome();
 
     if (const auto* selection = std::get_if<ReceiverSelection>(&outcome)) {

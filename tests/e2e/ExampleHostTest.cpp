@@ -2,7 +2,8 @@
 // The example host, end to end on a private X server: it starts the real selector through the host
 // library, a person chooses with real key presses, and the host reports the choice while the panel
 // is still open. The same test runs on the build tree's programs and, with EXAMPLE_HOST and
-// RECEIVER_SELECTOR set, on the ones built against the installed package.
+// RECEIVER_SELECTOR set, on the ones built against the installed package; RECEIVER_SELECTOR set
+// but empty starts the host without a selector, so that it runs its library's default.
 #include "ProgramEnd.h"
 #include "Subprocess.h"
 #include "XSession.h"
@@ -33,10 +34,13 @@ public:
     {
         ProcessOptions options;
         options.environment = programEnvironment(server.display());
-        return std::make_unique<Subprocess>(
-            std::vector<std::string>{fromEnvironment("EXAMPLE_HOST", EXAMPLE_HOST),
-                                     fromEnvironment("RECEIVER_SELECTOR", RECEIVER_SELECTOR)},
-            options);
+        std::vector<std::string> command{fromEnvironment("EXAMPLE_HOST", EXAMPLE_HOST)};
+        const char* selector = std::getenv("RECEIVER_SELECTOR");
+        if (selector == nullptr)
+            command.emplace_back(RECEIVER_SELECTOR);
+        else if (*selector != '\0')
+            command.emplace_back(selector);
+        return std::make_unique<Subprocess>(command, options);
     }
 
     // The selector the host started: its only child.

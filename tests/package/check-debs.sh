@@ -37,6 +37,13 @@ holds "$devFiles" usr/lib/libreceiver-selector-host.a development
 holds "$devFiles" usr/lib/cmake/ReceiverSelector/ReceiverSelectorConfig.cmake development
 holds "$devFiles" usr/lib/pkgconfig/receiver-selector.pc development
 holds "$devFiles" usr/share/doc/receiver-selector-dev/copyright development
+holds "$devFiles" usr/include/receiver-selector/host/InstalledSelector.h development
+holds "$devFiles" usr/lib/cmake/ReceiverSelector/ReceiverSelectorProgram.cmake development
+# The host library's default is the packaged program's path, written for the package's prefix.
+unpacked=$out/development
+dpkg-deb -x "$dev" "$unpacked"
+grep -qx 'inline constexpr const char\* installedSelector = "/usr/bin/receiver-selector";' \
+  "$unpacked/usr/include/receiver-selector/host/InstalledSelector.h" || fail "the default selector is not /usr/bin/receiver-selector"
 if grep -q 'usr/include\|\.a$' <<<"$programFiles"; then fail "the program package holds development files"; fi
 if grep -q 'usr/bin' <<<"$devFiles"; then fail "the development package holds the program"; fi
 echo "$(basename "$program"): Depends: $depends"

@@ -3,6 +3,7 @@
 // user did, the selection as soon as its line arrives, while the panel is still open.
 #pragma once
 
+#include "receiver-selector/host/InstalledSelector.h"
 #include "receiver-selector/records/InitData.h"
 #include "receiver-selector/records/ReceiverSelection.h"
 
@@ -71,8 +72,9 @@ struct SelectorExit {
 // not go) and reaps it, so no zombie is left either way. Not for use from several threads at once.
 class SelectorProcess {
 public:
-    // `selector` is the program's path (a std::filesystem::path converts to it).
-    static SelectorProcess start(const InitData& initData, const std::string& selector);
+    // `selector` is the program's path (a std::filesystem::path converts to it); by default the
+    // program installed with this library, in the same prefix.
+    static SelectorProcess start(const InitData& initData, const std::string& selector = installedSelector);
 
     SelectorProcess(SelectorProcess&& other) noexcept;
     SelectorProcess& operator=(SelectorProcess&& other) noexcept;
