@@ -321,6 +321,9 @@ void XClient::takeFocus()
             return attributes.map_state == IsViewable;
         });
     }
+    // A person clicks into the other window, and the focus moves there: without a window manager
+    // nobody moves it for the click, so the client takes it.
+    xdotool(DisplayString(display_), {"mousemove", "--sync", "100", "50", "click", "1"});
     XSetInputFocus(display_, ownWindow_, RevertToParent, CurrentTime);
     XSync(display_, False);
 }

@@ -100,8 +100,8 @@ public:
     Rect geometry(Window window);
     Window focusedWindow();
 
-    // Makes a window of this client's own and gives it the keyboard, as when the user turns to
-    // another application.
+    // Makes a window of this client's own in the top left corner, clicks into it and gives it the
+    // keyboard, as when the user turns to another application.
     void takeFocus();
     // The window manager's request to close: WM_DELETE_WINDOW.
     void requestClose(Window window);

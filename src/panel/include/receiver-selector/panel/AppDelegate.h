@@ -3,6 +3,7 @@
 // the panel when the person turns away, and ends the event loop with 0 once the panel is closed.
 #pragma once
 
+#include "receiver-selector/panel/Numbers.h"
 #include "receiver-selector/panel/Panel.h"
 #include "receiver-selector/platform/FocusLossWatcher.h"
 #include "receiver-selector/records/InitData.h"
@@ -17,7 +18,7 @@ public:
     Panel* mainWindow() { return &mainWindow_; }
 
 private:
-    platform::FocusLossWatcher focusLoss_;
+    platform::FocusLossWatcher focusLoss_{numbers::focusAbsence};
     Panel mainWindow_;
 };
 

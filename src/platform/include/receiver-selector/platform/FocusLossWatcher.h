@@ -1,35 +1,39 @@
 // SPDX-License-Identifier: MIT
-// Tells when the person turns away from the program: the application, active before, stops being
-// active. A window manager that holds the keyboard for a moment, to move the panel or to show its
-// window menu, is not that, and neither is the pop-up's list taking the keyboard into its window.
+// Tells when the person turns away from the program: a click on another window, a key or a window
+// manager's binding that moves the focus elsewhere. The focus merely following the pointer out of
+// the panel or across other windows (i3, sway, openbox's followMouse) is not that, nor a window
+// manager that holds the keyboard for a moment to move the panel or show its window menu, nor the
+// pop-up's list taking the keyboard into its window, nor the keyboard itself going away.
 #pragma once
 
-#include <QAbstractNativeEventFilter>
 #include <QObject>
+
+#include <chrono>
+#include <memory>
 
 namespace selector::platform {
 
-class FocusLossWatcher : public QObject, private QAbstractNativeEventFilter {
+class FocusLossWatcher : public QObject {
     Q_OBJECT
 
 public:
-    // Watches the application from now on; it must exist already.
-    explicit FocusLossWatcher(QObject* parent = nullptr);
+    // Watches the application from now on; it must exist already. Where the presses that tell a
+    // person turning away cannot be seen (Wayland, Xwayland), a focus that left while the pointer
+    // was off the panel ends it unless it comes back within `absence`.
+    explicit FocusLossWatcher(std::chrono::milliseconds absence, QObject* parent = nullptr);
+    ~FocusLossWatcher() override;
 
 signals:
     // Each time the person turns away.
     void focusLost();
 
 private:
-    // Sees the X server's focus events before Qt does (on X11 only).
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     void applicationStateChanged(Qt::ApplicationState state);
-    void lose();
 
+    // On X11 and Wayland, the watch of the window system's own events; elsewhere Qt's word that
+    // the application, active before, is no longer active is all there is.
+    std::unique_ptr<QObject> windowSystemWatch_;
     bool active_ = false;
-    // The X server's last word on our focus was that someone, the window manager as a rule, has
-    // grabbed the keyboard while the focus stays with us.
-    bool keyboardGrabbed_ = false;
 };
 
 } // namespace selector::platform
