@@ -21,6 +21,7 @@ declare -A packages=(
   [build]="g++ cmake ninja-build pkg-config libboost-json1.81-dev qt6-base-dev qt6-base-private-dev
            libfontconfig-dev libxcb1-dev libxcb-xinput-dev"
   [test]="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xdotool x11-utils x11-xserver-utils
+          i3-wm sway libwayland-dev libwayland-bin libxkbcommon-dev
           openbox metacity weston python3-pyatspi at-spi2-core dbus-daemon
           python3-jsonschema groff-base man-db dpkg-dev file nodejs node-typescript mypy clang"
   [bench]="libbenchmark-dev libx11-dev libxtst-dev xvfb"

@@ -1,0 +1,357 @@
+// SPDX-License-Identifier: MIT
+#include "Desktops.h"
+
+#include "XSession.h"
+
+// Boost.JSON before Xlib, whose macros (Bool, None ...) would break its declarations.
+#include <boost/json.hpp>
+
+#include <X11/Xlib.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace selector::testing {
+namespace {
+
+std::string temporaryDirectory(const char* prefix)
+{
+    std::string pattern = std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX");
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error(std::string("mkdtemp failed: ") + std::strerror(errno));
+    return pattern;
+}
+
+std::string readWhole(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A window manager is ready once it frames a window it is asked to map; the request goes out again
+// until then, since one made while it is still starting may be lost.
+bool framesWindows(const std::string& display)
+{
+    Display* x = XOpenDisplay(display.c_str());
+    if (x == nullptr)
+        return false;
+    const Window root = DefaultRootWindow(x);
+    const Window probe = XCreateSimpleWindow(x, root, 0, 0, 1, 1, 0, 0, 0);
+    const bool framing = waitUntil([&] {
+        XMapWindow(x, probe);
+        Window rootReturn = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        const bool queried = XQueryTree(x, probe, &rootReturn, &parent, &children, &count) != 0;
+        if (children != nullptr)
+            XFree(children);
+        return queried && parent != root;
+    });
+    XDestroyWindow(x, probe);
+    XCloseDisplay(x);
+    return framing;
+}
+
+int openLog(const std::string& path)
+{
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
+    return descriptor;
+}
+
+const boost::json::object* findNode(const boost::json::value& node, const auto& wanted)
+{
+    const boost::json::object& object = node.as_object();
+    if (wanted(object))
+        return &object;
+    for (const char* children : {"nodes", "floating_nodes"}) {
+        if (const boost::json::value* list = object.if_contains(children)) {
+            for (const boost::json::value& child : list->as_array()) {
+                if (const boost::json::object* found = findNode(child, wanted))
+                    return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+Box boxOf(const boost::json::value& rect)
+{
+    const boost::json::object& object = rect.as_object();
+    return {static_cast<int>(object.at("x").as_int64()), static_cast<int>(object.at("y").as_int64()),
+            static_cast<int>(object.at("width").as_int64()), static_cast<int>(object.at("height").as_int64())};
+}
+
+} // namespace
+
+I3::I3(const std::string& display)
+{
+    if (access("/usr/bin/i3", X_OK) != 0 || access("/usr/bin/i3-config-wizard", X_OK) != 0)
+        throw DesktopUnavailable("i3 is not installed");
+    home_ = temporaryDirectory("selector-i3-");
+    // As WindowManager does: the first XTEST key gives the server XTEST's key map, which i3 would
+    // reload its bindings for; it is given before i3 starts, and before the wizard reads the map.
+    xdotool(display, {"key", "shift"});
+    // The wizard writes the configuration, then asks a running i3 to reload it; there is none yet.
+    ProcessOptions options;
+    options.environment = {{"DISPLAY", display}, {"HOME", home_}, {"XDG_CONFIG_HOME", std::nullopt}};
+    const Completed wizard = runToCompletion({"/usr/bin/i3-config-wizard", "-m", "alt"}, options);
+    const std::string config = home_ + "/.config/i3/config";
+    if (!std::filesystem::exists(config))
+        throw DesktopUnavailable("i3-config-wizard wrote no configuration: " + wizard.standardError);
+
+    const int log = openLog(home_ + "/i3.log");
+    options.standardOutputDescriptor = log;
+    options.standardErrorDescriptor = log;
+    process_ = std::make_unique<Subprocess>(std::vector<std::string>{"/usr/bin/i3", "-c", config}, options);
+    close(log);
+    if (!framesWindows(display))
+        throw DesktopUnavailable("i3 did not start: " + readWhole(home_ + "/i3.log"));
+}
+
+I3::~I3()
+{
+    process_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(home_, ignored);
+}
+
+Sway::Sway()
+{
+    if (access("/usr/bin/sway", X_OK) != 0)
+        throw DesktopUnavailable("sway is not installed");
+    runtimeDirectory_ = temporaryDirectory("selector-sway-");
+    logPath_ = runtimeDirectory_ + "/sway.log";
+    std::vector<std::string> command{"/usr/bin/sway", "-c", "/etc/sway/config"};
+    if (geteuid() == 0) {
+        constexpr uid_t nobody = 65534;
+        if (chown(runtimeDirectory_.c_str(), nobody, nobody) != 0)
+            throw std::runtime_error(std::string("chown failed: ") + std::strerror(errno));
+        command.insert(command.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
+    ProcessOptions options;
+    options.environment = {{"XDG_RUNTIME_DIR", runtimeDirectory_},
+                           {"HOME", runtimeDirectory_},
+                           {"WLR_BACKENDS", "headless"},
+                           {"WLR_LIBINPUT_NO_DEVICES", "1"},
+                           {"WLR_RENDERER", "pixman"},
+                           {"DISPLAY", std::nullopt},
+                           {"WAYLAND_DISPLAY", std::nullopt},
+                           {"SWAYSOCK", std::nullopt},
+                           {"DBUS_SESSION_BUS_ADDRESS", std::nullopt}};
+    const int log = openLog(logPath_);
+    options.standardOutputDescriptor = log;
+    options.standardErrorDescriptor = log;
+    process_ = std::make_unique<Subprocess>(command, options);
+    close(log);
+
+    const bool ready = waitUntil(
+        [&] {
+            if (!process_->isRunning())
+                return true;
+            for (const auto& entry : std::filesystem::directory_iterator(runtimeDirectory_)) {
+                const std::string name = entry.path().filename();
+                if (name.starts_with("wayland-") && !name.ends_with(".lock"))
+                    socket_ = entry.path();
+                else if (name.starts_with("sway-ipc."))
+                    ipcSocket_ = entry.path();
+            }
+            if (socket_.empty() || ipcSocket_.empty())
+                return false;
+            ProcessOptions quiet;
+            return runToCompletion({"/usr/bin/swaymsg", "-s", ipcSocket_, "-t", "get_outputs"}, quiet).exit.status == 0;
+        },
+        30s);
+    if (!ready || !process_->isRunning())
+        throw DesktopUnavailable("sway did not start: " + log_.assign(readWhole(logPath_)));
+}
+
+Sway::~Sway()
+{
+    if (process_->isRunning()) {
+        process_->sendSignal(SIGTERM);
+        process_->waitForExit(10s);
+    }
+    process_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(runtimeDirectory_, ignored);
+}
+
+std::map<std::string, std::optional<std::string>> Sway::clientEnvironment() const
+{
+    // The socket's full path: the runtime directory is sway's, which the test's clients need not
+    // share.
+    return {{"WAYLAND_DISPLAY", socket_}, {"XDG_RUNTIME_DIR", std::nullopt}, {"DISPLAY", std::nullopt}};
+}
+
+std::string Sway::ipc(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command{"/usr/bin/swaymsg", "-s", ipcSocket_};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const Completed result = runToCompletion(command);
+    if (!result.exit.exited || result.exit.status != 0)
+        throw std::runtime_error("swaymsg failed: " + result.standardError + result.standardOutput);
+    return result.standardOutput;
+}
+
+Box Sway::output()
+{
+    const boost::json::value outputs = boost::json::parse(ipc({"-t", "get_outputs"}));
+    return boxOf(outputs.as_array().at(0).as_object().at("rect"));
+}
+
+std::optional<Box> Sway::frameOf(pid_t pid)
+{
+    const boost::json::value tree = boost::json::parse(ipc({"-t", "get_tree"}));
+    const boost::json::object* node = findNode(tree, [&](const boost::json::object& object) {
+        const boost::json::value* owner = object.if_contains("pid");
+        return owner != nullptr && owner->is_int64() && owner->as_int64() == pid;
+    });
+    if (node == nullptr)
+        return std::nullopt;
+    return boxOf(node->at("rect"));
+}
+
+std::optional<Box> Sway::contentOf(pid_t pid)
+{
+    const boost::json::value tree = boost::json::parse(ipc({"-t", "get_tree"}));
+    const boost::json::object* node = findNode(tree, [&](const boost::json::object& object) {
+        const boost::json::value* owner = object.if_contains("pid");
+        return owner != nullptr && owner->is_int64() && owner->as_int64() == pid;
+    });
+    if (node == nullptr)
+        return std::nullopt;
+    const Box frame = boxOf(node->at("rect"));
+    const Box window = boxOf(node->at("window_rect"));
+    return Box{frame.x + window.x, frame.y + window.y, window.width, window.height};
+}
+
+std::optional<pid_t> Sway::focusedProcess()
+{
+    const boost::json::value tree = boost::json::parse(ipc({"-t", "get_tree"}));
+    const boost::json::object* node = findNode(tree, [](const boost::json::object& object) {
+        return object.at("focused").as_bool();
+    });
+    if (node == nullptr || !node->contains("pid"))
+        return std::nullopt;
+    return static_cast<pid_t>(node->at("pid").as_int64());
+}
+
+const std::string& Sway::log()
+{
+    return log_.assign(readWhole(logPath_));
+}
+
+VirtualInput::VirtualInput(const std::map<std::string, std::optional<std::string>>& environment, Box extent)
+    : extent_(extent)
+{
+    int input[2] = {-1, -1};
+    int output[2] = {-1, -1};
+    if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    std::map<std::string, std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        variables[text.substr(0, text.find('='))] = text.substr(text.find('=') + 1);
+    }
+    for (const auto& [name, value] : environment) {
+        if (value)
+            variables[name] = *value;
+        else
+            variables.erase(name);
+    }
+    std::vector<std::string> strings;
+    for (const auto& [name, value] : variables)
+        strings.push_back(name + '=' + value);
+    std::vector<char*> envp;
+    for (std::string& text : strings)
+        envp.push_back(text.data());
+    envp.push_back(nullptr);
+    std::string path = VIRTUAL_INPUT;
+    char* argv[] = {path.data(), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    const int spawned = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(input[0]);
+    close(output[1]);
+    toChild_ = input[1];
+    fromChild_ = output[0];
+    if (spawned != 0)
+        throw std::runtime_error(std::string("cannot start virtual-input: ") + std::strerror(spawned));
+}
+
+VirtualInput::~VirtualInput()
+{
+    close(toChild_); // its end of input: it takes its devices away and ends
+    close(fromChild_);
+    if (pid_ > 0)
+        waitpid(pid_, nullptr, 0);
+}
+
+void VirtualInput::command(const std::string& line)
+{
+    const std::string text = line + '\n';
+    if (write(toChild_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        throw std::runtime_error("virtual-input is gone");
+    std::string answer;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (answer.find('\n') == std::string::npos) {
+        pollfd entry{fromChild_, POLLIN, 0};
+        if (std::chrono::steady_clock::now() > deadline || poll(&entry, 1, 100) < 0)
+            throw std::runtime_error("virtual-input did not answer " + line);
+        if (entry.revents == 0)
+            continue;
+        char buffer[64];
+        const ssize_t count = read(fromChild_, buffer, sizeof buffer);
+        if (count <= 0)
+            throw std::runtime_error("virtual-input ended at " + line);
+        answer.append(buffer, static_cast<std::size_t>(count));
+    }
+    if (answer != "ok\n")
+        throw std::runtime_error("virtual-input said " + answer);
+}
+
+void VirtualInput::moveTo(int x, int y)
+{
+    command("move " + std::to_string(x - extent_.x) + ' ' + std::to_string(y - extent_.y) + ' ' +
+            std::to_string(extent_.width) + ' ' + std::to_string(extent_.height));
+}
+
+void VirtualInput::click()
+{
+    command("click");
+}
+
+void VirtualInput::plugKeyboard()
+{
+    command("keyboard");
+}
+
+void VirtualInput::unplugKeyboard()
+{
+    command("remove-keyboard");
+}
+
+void VirtualInput::key(const std::string& keys)
+{
+    command("key " + keys);
+}
+
+} // namespace selector::testing
