@@ -181,6 +181,17 @@ protected:
             waylandOptions());
         ASSERT_TRUE(waitForFocusOn(program->pid())) << "sway did not focus the panel; its standard error: "
                                                     << program->standardError();
+        // Qt hears that its window is active a round trip after sway has focused it, and a focus
+        // that comes and goes within that round trip it never reports at all.
+        settle();
+    }
+
+    // A click where the pointer rests, after a last small move onto the spot, as a hand does.
+    void clickAt(int x, int y)
+    {
+        input->moveTo(x + 1, y);
+        input->moveTo(x, y);
+        input->click();
     }
 
     bool waitForFocusOn(pid_t pid)
@@ -219,7 +230,7 @@ TEST_F(SwayTest, AnOvershootThatComesBackThenCasts)
 
     input->moveTo(x, y);
     ASSERT_TRUE(waitForFocusOn(program->pid())) << "the focus did not come back with the pointer";
-    input->click();
+    clickAt(x, y);
     const std::string line = selectionLineFor(kitchen(), MediaType::tab);
     EXPECT_EQ(program->waitForStandardOutputLine(), line);
     settle();
@@ -288,7 +299,7 @@ TEST_F(SwayTest, TheSeatsOnlyKeyboardGoingAwayLeavesItOpenAndTheKeyboardReachesI
     settle();
     ASSERT_TRUE(program->isRunning()) << "the keyboard going away ended it";
     EXPECT_EQ(sway->focusedProcess(), program->pid());
-    input->click();
+    clickAt(x, y);
     const std::string line = selectionLineFor(kitchen(), MediaType::tab);
     EXPECT_EQ(program->waitForStandardOutputLine(), line);
 
