@@ -9,6 +9,7 @@
 #include <QBoxLayout>
 
 #include <algorithm>
+#include <string_view>
 
 namespace selector {
 namespace {
@@ -22,11 +23,25 @@ QString literalCaption(const QString& caption)
     return escaped;
 }
 
+// No host name and no IPv4 address has a colon in it: a host that does is an IPv6 literal (or
+// something nobody could tell from one), and next to the port's own colon it would read as part of
+// the port. A host that the document already gave in brackets, with none inside, is taken as it
+// stands.
+bool needsBrackets(std::string_view host)
+{
+    const bool bracketed = host.size() >= 2 && host.front() == '[' && host.back() == ']' &&
+                           host.substr(1, host.size() - 2).find_first_of("[]") == std::string_view::npos;
+    return !bracketed && host.find(':') != std::string_view::npos;
+}
+
 } // namespace
 
 std::string addressText(const Receiver& receiver)
 {
-    return receiver.host + ':' + std::to_string(receiver.port);
+    const std::string port = std::to_string(receiver.port);
+    if (needsBrackets(receiver.host))
+        return '[' + receiver.host + "]:" + port;
+    return receiver.host + ':' + port;
 }
 
 ReceiverView::ReceiverView(Receiver receiver, const InitData& initData, QWidget* parent)

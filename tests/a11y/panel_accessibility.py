@@ -446,10 +446,12 @@ def run(selector_path, report):
 
         # 3. Each row's button: the caption and the name, described by the address.
         buttons = push_buttons(panel)
-        expected_buttons = [(DOCUMENT["i18n_castButtonTitle"] + " " + r["friendlyName"], f"{r['host']}:{r['port']}")
-                            for r in RECEIVERS]
+        # The address as the row shows it: the IPv6 host in brackets.
+        addresses = ["192.168.1.20:4711", "192.168.1.31:8009", "[fe80::1]:8443"]
+        expected_buttons = [(DOCUMENT["i18n_castButtonTitle"] + " " + r["friendlyName"], address)
+                            for r, address in zip(RECEIVERS, addresses)]
         actual_buttons = [(name_of(b), description_of(b)) for b in buttons]
-        report.check("3 each cast button is named '<caption> <friendlyName>' and described by 'host:port'",
+        report.check("3 each cast button is named '<caption> <friendlyName>' and described by its address",
                      actual_buttons == expected_buttons,
                      "expected (name, description), in row order:\n"
                      + "\n".join(repr(b) for b in expected_buttons)

@@ -42,7 +42,7 @@ struct AddressCase {
 
 class AddressTest : public ::testing::TestWithParam<AddressCase> {};
 
-TEST_P(AddressTest, TheAddressIsTheHostAColonAndThePortInDecimal)
+TEST_P(AddressTest, TheAddressIsTheHostAColonAndThePortInDecimalAnIpv6HostInBrackets)
 {
     const AddressCase& c = GetParam();
     const Receiver receiver{"Name", c.host, "id", c.port};
@@ -50,20 +50,37 @@ TEST_P(AddressTest, TheAddressIsTheHostAColonAndThePortInDecimal)
     ReceiverView row(receiver, initDataWith({}));
     row.show();
     EXPECT_EQ(LoadedPanel::addressLabel(&row)->text().toStdString(), c.address);
+    EXPECT_EQ(row.accessibleDescription().toStdString(), c.address);
+    // The row's own copy, which a press reports, keeps the host as it came.
+    EXPECT_EQ(row.receiver().host, c.host);
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, AddressTest,
-                         ::testing::Values(AddressCase{"Port80", "192.168.1.20", 80, "192.168.1.20:80"},
-                                           AddressCase{"Port0", "192.168.1.20", 0, "192.168.1.20:0"},
-                                           AddressCase{"PortMinus1", "192.168.1.20", -1, "192.168.1.20:-1"},
-                                           AddressCase{"PortAbove65535", "192.168.1.20", 70000, "192.168.1.20:70000"},
-                                           AddressCase{"EmptyHost", "", 80, ":80"},
-                                           AddressCase{"Ipv6HostWithoutBrackets", "fe80::1", 80, "fe80::1:80"},
-                                           AddressCase{"LargestPort", "h", std::numeric_limits<std::int64_t>::max(),
-                                                       "h:9223372036854775807"},
-                                           AddressCase{"SmallestPort", "h", std::numeric_limits<std::int64_t>::min(),
-                                                       "h:-9223372036854775808"}),
-                         RowName());
+const AddressCase addressCases[] = {
+    {"Port80", "192.168.1.20", 80, "192.168.1.20:80"},
+    {"Port0", "192.168.1.20", 0, "192.168.1.20:0"},
+    {"PortMinus1", "192.168.1.20", -1, "192.168.1.20:-1"},
+    {"PortAbove65535", "192.168.1.20", 70000, "192.168.1.20:70000"},
+    {"LargestPort", "h", std::numeric_limits<std::int64_t>::max(), "h:9223372036854775807"},
+    {"SmallestPort", "h", std::numeric_limits<std::int64_t>::min(), "h:-9223372036854775808"},
+    {"EmptyHost", "", 80, ":80"},
+    {"HostName", "kitchen.local", 8009, "kitchen.local:8009"},
+    {"Ipv6", "fe80::1c2d:3e4f", 8443, "[fe80::1c2d:3e4f]:8443"},
+    {"Ipv6Loopback", "::1", 80, "[::1]:80"},
+    {"Ipv6Unspecified", "::", 0, "[::]:0"},
+    {"Ipv6NegativePort", "fe80::1", -1, "[fe80::1]:-1"},
+    {"Ipv4MappedIpv6", "::ffff:192.168.1.20", 8009, "[::ffff:192.168.1.20]:8009"},
+    {"Ipv6WithZone", "fe80::1%eth0", 8443, "[fe80::1%eth0]:8443"},
+    {"Ipv6AlreadyInBrackets", "[fe80::1]", 80, "[fe80::1]:80"},
+    {"EmptyBrackets", "[]", 80, "[]:80"},
+    {"NameInBrackets", "[kitchen]", 80, "[kitchen]:80"},
+    // Not one host in brackets: the brackets added show where the document's host ends.
+    {"HostWithItsOwnPort", "[::1]:8009", 80, "[[::1]:8009]:80"},
+    {"UnclosedBracket", "[fe80::1", 80, "[[fe80::1]:80"},
+    {"TwoBracketedParts", "[a]:[b]", 80, "[[a]:[b]]:80"},
+    {"AnyColon", "a:b", 80, "[a:b]:80"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Addresses, AddressTest, ::testing::ValuesIn(addressCases), RowName());
 
 TEST(ReceiverViewTest, TheNameStandsAboveTheAddressAndAnEmptyNameLeavesTheAddressShown)
 {

@@ -31,6 +31,7 @@ QStringList textsOf(const std::vector<QLabel*>& labels)
 TEST(ViewControllerTest, ShowsTheHeadingLineThenASeparatorAndARowPerReceiverInInputOrder)
 {
     const std::vector<Receiver> receivers{livingRoom(), kitchen(), bedroom()};
+    const QStringList addresses{"192.168.1.20:4711", "192.168.1.31:8009", "[fe80::1]:8443"};
     LoadedPanel loaded(initDataWith(receivers));
     loaded.showAndActivate();
 
@@ -53,9 +54,8 @@ TEST(ViewControllerTest, ShowsTheHeadingLineThenASeparatorAndARowPerReceiverInIn
         EXPECT_LT(bottomOfAbove, line.top());
         EXPECT_LT(line.bottom(), row.top());
         bottomOfAbove = row.bottom();
-        EXPECT_EQ(textsOf(labelsIn(loaded.row(i))),
-                  (QStringList{QString::fromStdString(receivers[i].friendlyName),
-                               QString::fromStdString(receivers[i].host + ':' + std::to_string(receivers[i].port))}));
+        EXPECT_EQ(textsOf(labelsIn(loaded.row(i))), (QStringList{QString::fromStdString(receivers[i].friendlyName),
+                                                                 addresses[static_cast<qsizetype>(i)]}));
         EXPECT_EQ(loaded.castButton(i)->text(), "Cast");
     }
 }
@@ -138,6 +138,23 @@ TEST(ViewControllerTest, RowsWithEqualReceiversEachShowTheirOwnAndReportTheirOwn
     QTest::mouseClick(loaded.castButton(1), Qt::LeftButton);
 
     EXPECT_EQ(output.written(), selectionLineFor(second, MediaType::tab));
+}
+
+TEST(ViewControllerTest, AnIpv6HostShowsInBracketsWhileTheSelectionEchoesItAsTheDocumentGaveIt)
+{
+    const Receiver receiver{"Bedroom TV", "fe80::1c2d:3e4f%eth0", "bedroom-tv", 8443};
+    LoadedPanel loaded(initDataWith({receiver}));
+    loaded.showAndActivate();
+    StdoutCapture output;
+
+    EXPECT_EQ(LoadedPanel::addressLabel(loaded.row(0))->text(), "[fe80::1c2d:3e4f%eth0]:8443");
+    // A screen reader hears the address as it is shown.
+    EXPECT_EQ(loaded.castButton(0)->accessibleDescription(), "[fe80::1c2d:3e4f%eth0]:8443");
+
+    QTest::mouseClick(loaded.castButton(0), Qt::LeftButton);
+
+    EXPECT_EQ(output.written(), selectionLineFor(receiver, MediaType::tab));
+    EXPECT_NE(output.written().find(R"("host":"fe80::1c2d:3e4f%eth0")"), std::string::npos) << output.written();
 }
 
 class EqualMediaTypeTextsTest : public ::testing::TestWithParam<MediaType> {};

@@ -14,7 +14,9 @@
 
 namespace selector {
 
-// "host:port", the host unchanged (an IPv6 address gets no brackets), the port in plain decimal.
+// "host:port", the port in plain decimal. An IPv6 host is put in brackets, as URLs write it
+// ("[fe80::1]:8443"), zone and all ("[fe80::1%eth0]:8443"), so that a person can tell it from the
+// port; otherwise the host stands as the document gave it.
 std::string addressText(const Receiver& receiver);
 
 class ReceiverView : public QWidget {
