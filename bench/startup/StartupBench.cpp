@@ -43,12 +43,12 @@ namespace selector::bench {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::describe;
-using testing::Exit;
-using testing::openForWriting;
-using testing::ProcessOptions;
-using testing::Subprocess;
-using testing::UniqueFd;
+using test::describe;
+using test::Exit;
+using test::openForWriting;
+using test::ProcessOptions;
+using test::Subprocess;
+using test::UniqueFd;
 using Environment = std::map<std::string, std::optional<std::string>>;
 
 // One warm-up run fills the page cache and the font caches, so that what is measured is an
@@ -203,7 +203,7 @@ std::expected<StartUp, std::string> measureStartUp(const Program& program, const
     options.environment.insert(program.environment.begin(), program.environment.end());
     UniqueFd input;
     if (program.standardInput) {
-        input = testing::pipeHolding(program.standardInput(rows));
+        input = test::pipeHolding(program.standardInput(rows));
         options.standardInputDescriptor = input.get();
     }
     options.standardOutputFile = "/dev/null";
@@ -410,7 +410,7 @@ void printFigure(const std::string& label, const Samples& samples, const char* v
 }
 
 // Prints the report; false when a figure of this tree's programs failed.
-bool printReport(const Options& options, const testing::XServer& server, const std::vector<Rows>& rowsBySize,
+bool printReport(const Options& options, const test::XServer& server, const std::vector<Rows>& rowsBySize,
                  const std::vector<Program>& programs, const Results& results)
 {
     std::printf("startup-bench: %d run%s after %d warm-up run, every program in turn in each run\n", options.runs,
@@ -504,7 +504,7 @@ int run(const Options& options, const std::vector<Program>& programs, const std:
     const std::vector<Rows> rowsBySize = rowsOfEverySize();
     const ScratchDirectory scratch;
     adopt(sessionEnvironment(scratch.path(), searchPath));
-    const testing::XServer server(1920, 1080);
+    const test::XServer server(1920, 1080);
     XConnection x(server.display());
     setenv("DISPLAY", server.display().c_str(), 1);
 

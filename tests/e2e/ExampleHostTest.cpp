@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace selector::testing {
+namespace selector::test {
 namespace {
 
 std::string fromEnvironment(const char* name, const char* fallback)
@@ -96,4 +96,4 @@ TEST_F(ExampleHostTest, ReportsAPanelClosedWithoutAChoice)
 }
 
 } // namespace
-} // namespace selector::testing
+} // namespace selector::test

@@ -7,8 +7,8 @@
 // click-to-focus desktop: a panel opening takes the focus without anybody pressing anything.
 // Where a desktop cannot start at all, its tests are skipped with its reason.
 #include "Desktops.h"
-#include "Documents.h"
 #include "ProgramEnd.h"
+#include "Samples.h"
 #include "Subprocess.h"
 #include "XSession.h"
 
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace selector::testing {
+namespace selector::test {
 namespace {
 
 // The row a person aims at: the cast button of the panel's last row is 100 wide at the row's
@@ -57,7 +57,10 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return client.focusedWindow() == panel; })) << "i3 did not focus the panel";
     }
 
-    void moveTo(int x, int y) { xdotool(server.display(), {"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
+    void moveTo(int x, int y)
+    {
+        xdotool(server.display(), {"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    }
     void key(const std::string& name) { xdotool(server.display(), {"key", name}); }
     bool waitForFocusOn(Window window)
     {
@@ -179,8 +182,8 @@ protected:
         program = std::make_unique<Subprocess>(
             std::vector<std::string>{RECEIVER_SELECTOR, documentFor(initDataWith({livingRoom(), kitchen()}))},
             waylandOptions());
-        ASSERT_TRUE(waitForFocusOn(program->pid())) << "sway did not focus the panel; its standard error: "
-                                                    << program->standardError();
+        ASSERT_TRUE(waitForFocusOn(program->pid()))
+            << "sway did not focus the panel; its standard error: " << program->standardError();
         // Qt hears that its window is active a round trip after sway has focused it, and a focus
         // that comes and goes within that round trip it never reports at all.
         settle();
@@ -208,7 +211,7 @@ protected:
     // Where weston would write its last words: sway's log, for a panel that does not end.
     void expectEndedCleanly(Subprocess& process, const std::string& standardOutput)
     {
-        selector::testing::expectEndedCleanly(process, standardOutput, "sway's log:\n" + sway->log());
+        selector::test::expectEndedCleanly(process, standardOutput, "sway's log:\n" + sway->log());
     }
 
     std::unique_ptr<Sway> sway;
@@ -370,4 +373,4 @@ INSTANTIATE_TEST_SUITE_P(, SeveralPanelsTest, ::testing::Values(2, 5, 20),
                          [](const ::testing::TestParamInfo<int>& count) { return std::to_string(count.param); });
 
 } // namespace
-} // namespace selector::testing
+} // namespace selector::test

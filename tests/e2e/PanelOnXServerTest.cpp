@@ -2,8 +2,8 @@
 // The real program in a real window on a private X server, used as a person uses it: real key
 // presses and clicks through XTEST, focus taken by another X client, and a window manager's close
 // request. Each test has its own server.
-#include "Documents.h"
 #include "ProgramEnd.h"
+#include "Samples.h"
 #include "Subprocess.h"
 #include "XSession.h"
 
@@ -23,7 +23,7 @@
 
 extern char** environ;
 
-namespace selector::testing {
+namespace selector::test {
 namespace {
 
 class PanelOnXServerTest : public ::testing::Test {
@@ -558,4 +558,4 @@ TEST_F(PanelOnXServerTest, ANonBlockingPipeThatTheHostReadsLateGetsALongLineWhol
 }
 
 } // namespace
-} // namespace selector::testing
+} // namespace selector::test

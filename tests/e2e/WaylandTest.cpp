@@ -4,8 +4,8 @@
 // from the X server through weston to the panel. Each test has its own X server and compositor.
 // Where weston cannot run at all, the tests are skipped with weston's reason; once it runs,
 // everything is checked.
-#include "Documents.h"
 #include "ProgramEnd.h"
+#include "Samples.h"
 #include "Subprocess.h"
 #include "Weston.h"
 #include "XSession.h"
@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-namespace selector::testing {
+namespace selector::test {
 namespace {
 
 class PanelOnWaylandTest : public ::testing::Test {
@@ -79,7 +79,7 @@ protected:
     // act on.
     void expectEndedCleanly(Subprocess& program, const std::string& standardOutput) const
     {
-        selector::testing::expectEndedCleanly(program, standardOutput, "the end of weston's log:\n" + westonLogTail());
+        selector::test::expectEndedCleanly(program, standardOutput, "the end of weston's log:\n" + westonLogTail());
     }
 
     XServer server;
@@ -153,4 +153,4 @@ INSTANTIATE_TEST_SUITE_P(Names, WaylandTitleTest, ::testing::Values("Media Route
 });
 
 } // namespace
-} // namespace selector::testing
+} // namespace selector::test

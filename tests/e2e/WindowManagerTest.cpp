@@ -4,8 +4,8 @@
 // or shows its window menu, and X11 tells the focused window about the grab in focus events; none
 // of that is the user turning to another program, so none of it may close the panel. A click into
 // another window still does. Each test has its own X server and window manager.
-#include "Documents.h"
 #include "ProgramEnd.h"
+#include "Samples.h"
 #include "Subprocess.h"
 #include "XSession.h"
 
@@ -16,7 +16,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace selector::testing {
+namespace selector::test {
 namespace {
 
 using Kind = WindowManager::Kind;
@@ -217,4 +217,4 @@ INSTANTIATE_TEST_SUITE_P(, WindowManagerTest, ::testing::Values(Kind::openbox, K
                          });
 
 } // namespace
-} // namespace selector::testing
+} // namespace selector::test

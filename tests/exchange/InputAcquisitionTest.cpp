@@ -155,7 +155,7 @@ TEST(InputAcquisitionProcess, FailureWritesItsMessageAndExitsWithOne)
         SCOPED_TRACE(c.err);
         std::vector<std::string> arguments{EXCHANGE_TEST_DRIVER, "acquire"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-        const testing::Completed output = testing::runToCompletion(arguments);
+        const test::Completed output = test::runToCompletion(arguments);
         EXPECT_EQ(output.standardError, c.err);
         EXPECT_EQ(output.standardOutput, "");
         EXPECT_TRUE(output.exit.exited);

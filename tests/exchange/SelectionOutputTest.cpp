@@ -56,7 +56,7 @@ TEST(SelectionOutput, WritesTheCompactDocumentAndOneLineFeedFlushed)
         SCOPED_TRACE(c.line);
         std::string arrived;
         {
-            testing::StdoutCapture capture;
+            test::StdoutCapture capture;
             writeSelection(c.selection);
             arrived = capture.written();
         }
@@ -69,9 +69,9 @@ TEST(SelectionOutput, WritesTheCompactDocumentAndOneLineFeedFlushed)
     }
 }
 
-testing::Subprocess driver(const std::string& mode, const testing::ProcessOptions& options = {})
+test::Subprocess driver(const std::string& mode, const test::ProcessOptions& options = {})
 {
-    return testing::Subprocess({EXCHANGE_TEST_DRIVER, mode}, options);
+    return test::Subprocess({EXCHANGE_TEST_DRIVER, mode}, options);
 }
 
 // The lines the driver writes.
@@ -130,17 +130,17 @@ TEST(SelectionOutputProcess, ANonBlockingOutputGetsTheWholeLineOnceTheHostReads)
         ASSERT_EQ(fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
         const std::string filler = c.full ? fill(ends[1]) : "";
 
-        testing::ProcessOptions options;
+        test::ProcessOptions options;
         options.standardOutputDescriptor = ends[1];
-        testing::Subprocess child = driver(c.mode, options);
+        test::Subprocess child = driver(c.mode, options);
         close(ends[1]);
         // The host is busy for a while: the selector waits for room instead of giving up.
-        testing::settle();
+        test::settle();
         EXPECT_TRUE(child.isRunning());
 
         const std::string arrived = readToEnd(ends[0]);
         close(ends[0]);
-        const std::optional<testing::Exit> exit = child.waitForExit();
+        const std::optional<test::Exit> exit = child.waitForExit();
         ASSERT_TRUE(exit.has_value());
         EXPECT_TRUE(arrived == filler + c.line) << arrived.size() << " bytes arrived";
         EXPECT_EQ(child.standardError(), "");
@@ -155,15 +155,15 @@ TEST(SelectionOutputProcess, AHostThatStopsReadingInTheMiddleOfTheLineHoldsNoLin
     // line without its line feed, which is no selection.
     int ends[2];
     ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
-    testing::ProcessOptions options;
+    test::ProcessOptions options;
     options.standardOutputDescriptor = ends[1];
-    testing::Subprocess child = driver("write-long", options);
+    test::Subprocess child = driver("write-long", options);
     close(ends[1]);
     std::string arrived(1000, '\0');
     ASSERT_EQ(read(ends[0], arrived.data(), arrived.size()), 1000);
     close(ends[0]);
 
-    const std::optional<testing::Exit> exit = child.waitForExit();
+    const std::optional<test::Exit> exit = child.waitForExit();
     ASSERT_TRUE(exit.has_value());
     EXPECT_EQ(arrived, longLine.substr(0, 1000));
     EXPECT_EQ(child.standardError(), "Error: Failed to write output data");
@@ -200,11 +200,11 @@ TEST(SelectionOutputProcess, ALineThatCannotGoOutWholeLeavesARegularFileAsItWas)
         ASSERT_GE(fd, 0);
         ASSERT_EQ(lseek(fd, c.offset, SEEK_SET), c.offset);
 
-        testing::ProcessOptions options;
+        test::ProcessOptions options;
         options.standardOutputDescriptor = fd;
-        testing::Subprocess child(
+        test::Subprocess child(
             {"/usr/bin/prlimit", "--fsize=" + std::to_string(c.sizeLimit), EXCHANGE_TEST_DRIVER, "write"}, options);
-        const std::optional<testing::Exit> exit = child.waitForExit();
+        const std::optional<test::Exit> exit = child.waitForExit();
         // The descriptor is shared with the selector, offset and all.
         const off_t offset = lseek(fd, 0, SEEK_CUR);
         close(fd);
@@ -233,7 +233,7 @@ TEST(SelectionOutputProcess, LineIsReadableWhileTheProcessKeepsRunning)
         R"({"receiver":{"friendlyName":"Living room","host":"192.168.1.20","id":"living-room-1","port":4711},)"
         R"("mediaType":1})"
         "\n";
-    testing::Subprocess child = driver("write-then-hold");
+    test::Subprocess child = driver("write-then-hold");
     // The child never ends by itself: the line can only be here if it was flushed.
     EXPECT_EQ(child.waitForStandardOutputLine(), line);
     EXPECT_TRUE(child.isRunning());
@@ -242,8 +242,8 @@ TEST(SelectionOutputProcess, LineIsReadableWhileTheProcessKeepsRunning)
 
 TEST(SelectionOutputProcess, EncodingFailureWritesNothingToStdoutAndExitsWithOne)
 {
-    testing::Subprocess child = driver("write-ill-formed");
-    const std::optional<testing::Exit> exit = child.waitForExit();
+    test::Subprocess child = driver("write-ill-formed");
+    const std::optional<test::Exit> exit = child.waitForExit();
     ASSERT_TRUE(exit.has_value());
     EXPECT_EQ(child.standardOutput(), "");
     EXPECT_EQ(child.standardError(), "Error: Failed to encode output data");
@@ -257,14 +257,14 @@ TEST(SelectionOutputProcess, WriteFailureExitsWithOneInsteadOfDyingSilently)
     ASSERT_EQ(pipe2(widowed, O_CLOEXEC), 0);
     close(widowed[0]); // the host has gone away before the selection is written
 
-    testing::ProcessOptions diskFull;
+    test::ProcessOptions diskFull;
     diskFull.standardOutputFile = "/dev/full";
-    testing::ProcessOptions nobodyListening;
+    test::ProcessOptions nobodyListening;
     nobodyListening.standardOutputDescriptor = widowed[1];
-    for (const testing::ProcessOptions& options : {diskFull, nobodyListening}) {
+    for (const test::ProcessOptions& options : {diskFull, nobodyListening}) {
         SCOPED_TRACE(options.standardOutputFile ? "/dev/full" : "pipe without reader");
-        testing::Subprocess child = driver("write", options);
-        const std::optional<testing::Exit> exit = child.waitForExit();
+        test::Subprocess child = driver("write", options);
+        const std::optional<test::Exit> exit = child.waitForExit();
         ASSERT_TRUE(exit.has_value());
         EXPECT_EQ(child.standardError(), "Error: Failed to write output data");
         EXPECT_TRUE(exit->exited) << "ended by signal " << exit->status;

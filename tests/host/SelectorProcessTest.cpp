@@ -4,7 +4,7 @@
 // arrives as it is, and that no process is left behind.
 #include "receiver-selector/host/SelectorProcess.h"
 
-#include "Documents.h"
+#include "Samples.h"
 #include "Subprocess.h"
 
 #include "receiver-selector/records/JsonDocument.h"
@@ -33,11 +33,11 @@
 namespace selector {
 namespace {
 
-using testing::documentFor;
-using testing::initDataWith;
-using testing::kitchen;
-using testing::livingRoom;
-using testing::selectionLineFor;
+using test::documentFor;
+using test::initDataWith;
+using test::kitchen;
+using test::livingRoom;
+using test::selectionLineFor;
 
 class SelectorProcessTest : public ::testing::Test {
 protected:
@@ -105,7 +105,7 @@ TEST_F(SelectorProcessTest, TheSelectionArrivesWhileThePanelIsStillOpen)
     const ReceiverSelection* selection = std::get_if<ReceiverSelection>(&outcome);
     ASSERT_NE(selection, nullptr) << failureOf(outcome).message;
     EXPECT_EQ(*selection, (ReceiverSelection{.receiver = kitchen(), .mediaType = MediaType::screen}));
-    EXPECT_TRUE(testing::isAlive(pid)) << "the selector was ended by the selection";
+    EXPECT_TRUE(test::isAlive(pid)) << "the selector was ended by the selection";
     EXPECT_EQ(process.pid(), pid);
 
     // The host no longer needs the panel.
@@ -305,7 +305,7 @@ TEST_F(SelectorProcessTest, GivingUpWaitingLeavesItRunningAndDestroyingTheObject
         SelectorProcess process = SelectorProcess::start(initDataWith({livingRoom()}), script("exec sleep 600"));
         pid = process.pid();
         EXPECT_EQ(process.outcomeWithin(50), std::nullopt);
-        EXPECT_TRUE(testing::isAlive(pid));
+        EXPECT_TRUE(test::isAlive(pid));
         // Moved, the process has one owner still.
         SelectorProcess moved = std::move(process);
         EXPECT_EQ(moved.pid(), pid);
@@ -318,7 +318,7 @@ TEST_F(SelectorProcessTest, ASelectorThatIgnoresSigtermIsKilledWhenItsGracePerio
     SelectorProcess process = SelectorProcess::start(initDataWith({livingRoom()}),
                                                      script("trap '' TERM\ntouch \"$DIR/deaf\"\nexec sleep 600"));
     const pid_t pid = process.pid();
-    ASSERT_TRUE(testing::waitUntil([&] { return std::filesystem::exists(dir_ / "deaf"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return std::filesystem::exists(dir_ / "deaf"); }));
     EXPECT_EQ(process.terminate(100), (SelectorExit{std::nullopt, SIGKILL}));
     expectReaped(pid);
     EXPECT_EQ(failureOf(process.outcome()).signal, SIGKILL);

@@ -18,7 +18,7 @@
 
 #include <cmath>
 
-namespace selector::testing {
+namespace selector::test {
 namespace {
 
 // WCAG's relative luminance and contrast ratio.
@@ -209,4 +209,4 @@ TEST(AccessibilityTest, AStartedSpinnerIsBusyAndNamedByItsReceiver)
 }
 
 } // namespace
-} // namespace selector::testing
+} // namespace selector::test

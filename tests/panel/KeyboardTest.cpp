@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace selector::testing {
+namespace selector::test {
 namespace {
 
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -114,4 +114,4 @@ TEST_F(KeyboardTest, EscapeWithThePopUpsListOpenClosesOnlyTheList)
 }
 
 } // namespace
-} // namespace selector::testing
+} // namespace selector::test

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The whole program in-process, from launch to the end of the event loop: the panel comes up
 // centred and active, and closing it, by losing focus or by its close button, ends the loop with 0.
-#include "Documents.h"
 #include "LoadedPanel.h"
+#include "Samples.h"
 #include "receiver-selector/panel/AppDelegate.h"
 
 #include <QApplication>
@@ -14,7 +14,7 @@
 
 #include <functional>
 
-namespace selector::testing {
+namespace selector::test {
 namespace {
 
 // The status the loop ends with when `then` failed to end it.
@@ -72,4 +72,4 @@ TEST(LifecycleTest, WhenTheFocusLeavesTheProgramThePanelClosesAndTheLoopEndsWith
 }
 
 } // namespace
-} // namespace selector::testing
+} // namespace selector::test

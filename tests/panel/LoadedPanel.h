@@ -4,7 +4,7 @@
 // keyboard.
 #pragma once
 
-#include "Documents.h"
+#include "Samples.h"
 #include "receiver-selector/exchange/SelectionOutput.h"
 #include "receiver-selector/panel/Panel.h"
 #include "receiver-selector/panel/ViewController.h"
@@ -26,7 +26,7 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
-namespace selector::testing {
+namespace selector::test {
 
 // Where `widget` stands in its window.
 inline QRect inWindow(const QWidget* widget)
@@ -137,4 +137,4 @@ struct LoadedPanel {
     ViewController& controller;
 };
 
-} // namespace selector::testing
+} // namespace selector::test

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace selector::testing {
+namespace selector::test {
 namespace {
 
 constexpr std::size_t longList = 1200;
@@ -432,4 +432,4 @@ TEST(ShortListTest, AListThatFitsShowsNoScrollBarAndKeepsTheStackedLayout)
 }
 
 } // namespace
-} // namespace selector::testing
+} // namespace selector::test

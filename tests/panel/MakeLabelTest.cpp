@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace selector::testing {
+namespace selector::test {
 namespace {
 
 struct TextCase {
@@ -51,4 +51,4 @@ TEST(MakeLabelTest, TakesTheGivenSizeInPixelsAndTheGivenColour)
 }
 
 } // namespace
-} // namespace selector::testing
+} // namespace selector::test

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace selector::testing {
+namespace selector::test {
 
 struct RowName {
     template <typename Row>
@@ -16,4 +16,4 @@ struct RowName {
     }
 };
 
-} // namespace selector::testing
+} // namespace selector::test

@@ -11,7 +11,7 @@
 #include <limits>
 #include <vector>
 
-namespace selector::testing {
+namespace selector::test {
 namespace {
 
 // Hears what a row reports of its presses, and sees what the row shows while it is told.
@@ -195,4 +195,4 @@ TEST(ReceiverViewTest, APressThatNobodyHearsStillShowsTheSpinnerAndReportsNothin
 }
 
 } // namespace
-} // namespace selector::testing
+} // namespace selector::test

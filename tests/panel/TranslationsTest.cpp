@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace selector::testing {
+namespace selector::test {
 namespace {
 
 struct Texts {
@@ -199,4 +199,4 @@ TEST(FitTest, PastTheScreensWidthTextsAreShortenedWithTheirWholeTextInATooltip)
 }
 
 } // namespace
-} // namespace selector::testing
+} // namespace selector::test

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace selector::testing {
+namespace selector::test {
 namespace {
 
 QStringList itemTexts(const QComboBox* comboBox)
@@ -266,4 +266,4 @@ TEST(ViewControllerTest, TheDocumentsTextsAreShownAsPlainText)
 }
 
 } // namespace
-} // namespace selector::testing
+} // namespace selector::test

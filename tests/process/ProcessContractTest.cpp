@@ -2,7 +2,7 @@
 // What a host sees of a run that is refused: the exact bytes on standard error, nothing on
 // standard output, and status 1. The document is read before anything of the desktop starts, so
 // a refusal needs no display at all: these runs have none, and a locale that is not UTF-8.
-#include "Documents.h"
+#include "Samples.h"
 #include "Subprocess.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace selector::testing {
+namespace selector::test {
 namespace {
 
 ProcessOptions withoutDisplay()
@@ -200,4 +200,4 @@ TEST(ProcessContractTest, ARefusalEndsWith1WhenStandardErrorIsClosedOrNobodyRead
 }
 
 } // namespace
-} // namespace selector::testing
+} // namespace selector::test

@@ -29,9 +29,7 @@ TEST(InitDataReading, TakesEveryMember)
 {
     const ReadResult<InitData> initData = decode(test::initDataObject());
     ASSERT_TRUE(initData.has_value());
-    EXPECT_EQ(*initData, test::sampleInitData({Receiver("Living room", "192.168.1.20", "living-room-1", 4711),
-                                               Receiver("Kitchen", "192.168.1.21", "kitchen-1", 8009)},
-                                              MediaType::tab));
+    EXPECT_EQ(*initData, test::initDataWith({test::livingRoom(), test::kitchen()}, MediaType::tab));
 }
 
 TEST(InitDataReading, EveryKeyIsRequiredAndNeverNull)
@@ -279,11 +277,10 @@ TEST(InitDataReading, OtherMembersAtEveryLevelAreDroppedOnTheWayOut)
 TEST(InitDataRoundTrip, WrittenRecordsReadBackWithTheSameValues)
 {
     const InitData cases[] = {
-        test::sampleInitData({}, MediaType::app),
-        test::sampleInitData({Receiver("Living room", "192.168.1.20", "living-room-1", 4711),
-                              Receiver("Living room", "192.168.1.20", "living-room-1", 4711), Receiver("", "", "", -1),
-                              Receiver("z", "fe80::1%eth0", "z", 70000)},
-                             MediaType::tab),
+        test::initDataWith({}, MediaType::app),
+        test::initDataWith({test::livingRoom(), test::livingRoom(), Receiver("", "", "", -1),
+                            Receiver("z", "fe80::1%eth0", "z", 70000)},
+                           MediaType::tab),
         InitData({Receiver("Wohnzimmer", "wohnzimmer.local", "w", 8009)}, MediaType::screen,
                  "Ma\xC3\xAEtre \xE2\x80\x94 \xF0\x9F\x8E\xAC", "\xD0\x9F\xD1\x83\xD1\x81\xD0\xBA",
                  "\xE3\x82\xA2\xE3\x83\x97\xE3\x83\xAA", "\"Tab\"", "Screen\n", "", "\xD8\xA5\xD9\x84\xD9\x89"),
@@ -300,13 +297,13 @@ TEST(InitDataRoundTrip, WrittenRecordsReadBackWithTheSameValues)
 
 TEST(InitDataWriting, IllFormedTextFailsNamingItsPath)
 {
-    const Receiver good("Kitchen", "192.168.1.21", "kitchen-1", 8009);
+    const Receiver good = test::kitchen();
     const struct {
         InitData initData;
         std::string_view path;
     } cases[] = {
-        {test::sampleInitData({good, Receiver("n", "h", "\x80", 1)}), "receivers[1].id"},
-        {test::sampleInitData({Receiver("\xC0\xAF", "h", "i", 1), Receiver("n", "\xC0\xAF", "i", 1)}),
+        {test::initDataWith({good, Receiver("n", "h", "\x80", 1)}), "receivers[1].id"},
+        {test::initDataWith({Receiver("\xC0\xAF", "h", "i", 1), Receiver("n", "\xC0\xAF", "i", 1)}),
          "receivers[0].friendlyName"},
         {InitData({good}, MediaType::app, "Caster", "Cast", "App", "T\xED\xA0\x80", "Screen", "Cast", "to"),
          "i18n_mediaTypeTab"},

@@ -169,10 +169,9 @@ TEST(JsonDocumentReading, WhitespaceEscapesAndNestingInIgnoredMembersAreJsonAsAn
 
 TEST(JsonDocumentWriting, TextIsCompactWithEveryKeyAndPlainIntegers)
 {
-    const InitData initData =
-        test::sampleInitData({Receiver("Living room", "192.168.1.20", "living-room-1", 4711), Receiver("", "", "", 0),
-                              Receiver("Attic", "attic.local", "attic", -9223372036854775807 - 1)},
-                             MediaType::screen);
+    const InitData initData = test::initDataWith({test::livingRoom(), Receiver("", "", "", 0),
+                                                  Receiver("Attic", "attic.local", "attic", -9223372036854775807 - 1)},
+                                                 MediaType::screen);
     const WriteResult<std::string> written = encodeJson(initData);
     ASSERT_TRUE(written.has_value());
 

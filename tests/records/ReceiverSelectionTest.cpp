@@ -19,7 +19,7 @@ ReadResult<ReceiverSelection> decode(const boost::json::value& value)
     return decodeJson<ReceiverSelection>(test::text(value));
 }
 
-const Receiver livingRoom("Living room", "192.168.1.20", "living-room-1", 4711);
+const Receiver livingRoom = test::livingRoom();
 
 TEST(ReceiverSelectionWriting, WritesTheCompactDocument)
 {

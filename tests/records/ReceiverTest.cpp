@@ -23,7 +23,7 @@ using test::receiverObject;
 
 boost::json::object validReceiver()
 {
-    return receiverObject("Living room", "192.168.1.20", "living-room-1", 4711);
+    return receiverObject(test::livingRoom());
 }
 
 ReadResult<Receiver> decode(const boost::json::value& value)

@@ -19,7 +19,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace selector::testing {
+namespace selector::test {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -145,4 +145,4 @@ inline void settle()
 // which kill(pid, 0) would still find.
 bool isAlive(pid_t pid);
 
-} // namespace selector::testing
+} // namespace selector::test

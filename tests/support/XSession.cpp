@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
-namespace selector::testing {
+namespace selector::test {
 
 XServer::XServer(int width, int height) : width_(width), height_(height), messages_(unnamedFile())
 {
@@ -399,4 +399,4 @@ void xdotool(const std::string& display, const std::vector<std::string>& argumen
     runOnDisplay(display, command);
 }
 
-} // namespace selector::testing
+} // namespace selector::test

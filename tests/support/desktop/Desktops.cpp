@@ -22,7 +22,7 @@
 
 extern char** environ;
 
-namespace selector::testing {
+namespace selector::test {
 namespace {
 
 std::string temporaryDirectory(const char* prefix)
@@ -242,9 +242,8 @@ std::optional<Box> Sway::contentOf(pid_t pid)
 std::optional<pid_t> Sway::focusedProcess()
 {
     const boost::json::value tree = boost::json::parse(ipc({"-t", "get_tree"}));
-    const boost::json::object* node = findNode(tree, [](const boost::json::object& object) {
-        return object.at("focused").as_bool();
-    });
+    const boost::json::object* node =
+        findNode(tree, [](const boost::json::object& object) { return object.at("focused").as_bool(); });
     if (node == nullptr || !node->contains("pid"))
         return std::nullopt;
     return static_cast<pid_t>(node->at("pid").as_int64());
@@ -354,4 +353,4 @@ void VirtualInput::key(const std::string& keys)
     command("key " + keys);
 }
 
-} // namespace selector::testing
+} // namespace selector::test

@@ -14,7 +14,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace selector::testing {
+namespace selector::test {
 
 // The desktop cannot run on this machine at all (not installed, or it ended at once); the message
 // says why.
@@ -104,4 +104,4 @@ private:
     int fromChild_ = -1;
 };
 
-} // namespace selector::testing
+} // namespace selector::test

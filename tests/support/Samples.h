@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+// The tests' one set of sample records and documents: a few receivers, the example texts, the
+// input document and selection line a host would see, and the same as JSON objects written out by
+// hand, for the tests of reading to change member by member. Also what the tests of the records
+// share: the key sets as texts, a reading failure's checks, and how gtest prints records.
+#pragma once
+
+#include "receiver-selector/records/JsonRecords.h"
+
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace selector::test {
+
+Receiver livingRoom();
+Receiver kitchen();
+Receiver bedroom();
+
+// `count` receivers named "Receiver 1", "Receiver 2" ... on hosts 10.0.x.y.
+std::vector<Receiver> numberedReceivers(std::size_t count);
+
+// The example texts ("Media Router", "Cast", "App" ...) with the given receivers and preselected
+// media type.
+InitData initDataWith(std::vector<Receiver> receivers, MediaType defaultMediaType = MediaType::tab);
+
+// The input document for `initData`, as a host would pass it.
+std::string documentFor(const InitData& initData);
+
+// The input document for `initData` with an ignored member before all others, which nests arrays so
+// that the whole document is `depth` levels deep (4096 is the deepest the program accepts).
+std::string documentNestedTo(const InitData& initData, std::size_t depth);
+
+// The selection line the program writes for a cast of `receiver` with `mediaType`.
+std::string selectionLineFor(const Receiver& receiver, MediaType mediaType);
+
+// The records as JSON objects, member by member as the documents spell them, without the code
+// under test.
+boost::json::object receiverObject(std::string_view friendlyName, std::string_view host, std::string_view id,
+                                   std::int64_t port);
+boost::json::object receiverObject(const Receiver& receiver);
+boost::json::object initDataObject(const InitData& initData);
+// The input document of the living room and the kitchen with `tab` preselected.
+boost::json::object initDataObject();
+// The selection of the living room with `tab`.
+boost::json::object selectionObject();
+
+// Compact JSON.
+std::string text(const boost::json::value& value);
+
+template <typename Key, std::size_t N>
+std::vector<std::string> keyTexts(const KeySet<Key, N>& keys)
+{
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < N; ++i)
+        texts.emplace_back(keys.text(static_cast<Key>(i)));
+    return texts;
+}
+
+// The member names of an object, sorted, so that sets of names compare whatever the member order.
+std::vector<std::string> memberNames(const boost::json::object& object);
+
+template <typename Key, std::size_t N>
+std::vector<std::string> sortedKeyTexts(const KeySet<Key, N>& keys)
+{
+    std::vector<std::string> texts = keyTexts(keys);
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+template <typename T>
+void expectReadFailure(const ReadResult<T>& result, std::string_view path, ReadProblem problem)
+{
+    ASSERT_FALSE(result.has_value()) << "read succeeded";
+    EXPECT_EQ(result.error().path, path);
+    EXPECT_EQ(result.error().problem, problem);
+}
+
+} // namespace selector::test
+
+namespace selector {
+
+// A record that compares unequal is shown as the document it would be.
+void PrintTo(const Receiver& receiver, std::ostream* out);
+void PrintTo(const ReceiverSelection& selection, std::ostream* out);
+void PrintTo(const InitData& initData, std::ostream* out);
+// Readable failure output for gtest: "receivers[1].port: not a number".
+void PrintTo(const ReadError& error, std::ostream* out);
+void PrintTo(ReadProblem problem, std::ostream* out);
+void PrintTo(MediaType mediaType, std::ostream* out);
+
+} // namespace selector
