@@ -257,10 +257,10 @@ Exit Subprocess::terminate(std::chrono::milliseconds grace)
     throw std::runtime_error("process " + std::to_string(pid_) + " did not end after SIGKILL");
 }
 
-std::optional<std::string> Subprocess::waitForStandardOutputLine(std::chrono::milliseconds timeout)
+std::optional<std::string> Subprocess::waitForStandardOutputLines(std::size_t lines, std::chrono::milliseconds timeout)
 {
     const auto deadline = Clock::now() + timeout;
-    while (out_.find('\n') == std::string::npos) {
+    while (static_cast<std::size_t>(std::count(out_.begin(), out_.end(), '\n')) < lines) {
         if (Clock::now() > deadline || !outFd_)
             return std::nullopt;
         pump(deadline);

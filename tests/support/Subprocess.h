@@ -82,9 +82,13 @@ public:
     // SIGTERM, and SIGKILL when that has not ended it within `grace`; then it is reaped.
     Exit terminate(std::chrono::milliseconds grace = 2s);
 
-    // Waits until the child's standard output holds a complete line; gives everything read so far,
-    // or nullopt when the timeout or the output's end comes first.
-    std::optional<std::string> waitForStandardOutputLine(std::chrono::milliseconds timeout = 20s);
+    // Waits until the child's standard output holds a complete line, or `lines` of them; gives
+    // everything read so far, or nullopt when the timeout or the output's end comes first.
+    std::optional<std::string> waitForStandardOutputLine(std::chrono::milliseconds timeout = 20s)
+    {
+        return waitForStandardOutputLines(1, timeout);
+    }
+    std::optional<std::string> waitForStandardOutputLines(std::size_t lines, std::chrono::milliseconds timeout = 20s);
 
     // Closes this end of the standard output pipe, as a host that stops listening does.
     void closeStandardOutput();

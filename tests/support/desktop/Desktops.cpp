@@ -14,13 +14,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace selector::test {
 namespace {
@@ -64,10 +59,10 @@ bool framesWindows(const std::string& display)
     return framing;
 }
 
-int openLog(const std::string& path)
+UniqueFd openLog(const std::string& path)
 {
-    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (descriptor < 0)
+    UniqueFd descriptor(open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+    if (!descriptor)
         throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
     return descriptor;
 }
@@ -113,11 +108,10 @@ I3::I3(const std::string& display)
     if (!std::filesystem::exists(config))
         throw DesktopUnavailable("i3-config-wizard wrote no configuration: " + wizard.standardError);
 
-    const int log = openLog(home_ + "/i3.log");
-    options.standardOutputDescriptor = log;
-    options.standardErrorDescriptor = log;
+    const UniqueFd log = openLog(home_ + "/i3.log");
+    options.standardOutputDescriptor = log.get();
+    options.standardErrorDescriptor = log.get();
     process_ = std::make_unique<Subprocess>(std::vector<std::string>{"/usr/bin/i3", "-c", config}, options);
-    close(log);
     if (!framesWindows(display))
         throw DesktopUnavailable("i3 did not start: " + readWhole(home_ + "/i3.log"));
 }
@@ -152,11 +146,10 @@ Sway::Sway()
                            {"WAYLAND_DISPLAY", std::nullopt},
                            {"SWAYSOCK", std::nullopt},
                            {"DBUS_SESSION_BUS_ADDRESS", std::nullopt}};
-    const int log = openLog(logPath_);
-    options.standardOutputDescriptor = log;
-    options.standardErrorDescriptor = log;
+    const UniqueFd log = openLog(logPath_);
+    options.standardOutputDescriptor = log.get();
+    options.standardErrorDescriptor = log.get();
     process_ = std::make_unique<Subprocess>(command, options);
-    close(log);
 
     const bool ready = waitUntil(
         [&] {
@@ -257,72 +250,31 @@ const std::string& Sway::log()
 VirtualInput::VirtualInput(const std::map<std::string, std::optional<std::string>>& environment, Box extent)
     : extent_(extent)
 {
-    int input[2] = {-1, -1};
-    int output[2] = {-1, -1};
-    if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe failed");
-    std::map<std::string, std::string> variables;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        variables[text.substr(0, text.find('='))] = text.substr(text.find('=') + 1);
-    }
-    for (const auto& [name, value] : environment) {
-        if (value)
-            variables[name] = *value;
-        else
-            variables.erase(name);
-    }
-    std::vector<std::string> strings;
-    for (const auto& [name, value] : variables)
-        strings.push_back(name + '=' + value);
-    std::vector<char*> envp;
-    for (std::string& text : strings)
-        envp.push_back(text.data());
-    envp.push_back(nullptr);
-    std::string path = VIRTUAL_INPUT;
-    char* argv[] = {path.data(), nullptr};
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    const int spawned = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(input[0]);
-    close(output[1]);
-    toChild_ = input[1];
-    fromChild_ = output[0];
-    if (spawned != 0)
-        throw std::runtime_error(std::string("cannot start virtual-input: ") + std::strerror(spawned));
+    Pipe input;
+    ProcessOptions options;
+    options.environment = environment;
+    options.standardInputDescriptor = input.readEnd.get();
+    process_ = std::make_unique<Subprocess>(std::vector<std::string>{VIRTUAL_INPUT}, options);
+    toChild_ = std::move(input.writeEnd);
 }
 
 VirtualInput::~VirtualInput()
 {
-    close(toChild_); // its end of input: it takes its devices away and ends
-    close(fromChild_);
-    if (pid_ > 0)
-        waitpid(pid_, nullptr, 0);
+    toChild_.reset(); // its end of input: it takes its devices away and ends
+    process_->waitForExit(5s);
 }
 
 void VirtualInput::command(const std::string& line)
 {
     const std::string text = line + '\n';
-    if (write(toChild_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-        throw std::runtime_error("virtual-input is gone");
-    std::string answer;
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (answer.find('\n') == std::string::npos) {
-        pollfd entry{fromChild_, POLLIN, 0};
-        if (std::chrono::steady_clock::now() > deadline || poll(&entry, 1, 100) < 0)
-            throw std::runtime_error("virtual-input did not answer " + line);
-        if (entry.revents == 0)
-            continue;
-        char buffer[64];
-        const ssize_t count = read(fromChild_, buffer, sizeof buffer);
-        if (count <= 0)
-            throw std::runtime_error("virtual-input ended at " + line);
-        answer.append(buffer, static_cast<std::size_t>(count));
-    }
+    if (write(toChild_.get(), text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        throw std::runtime_error("virtual-input is gone: " + process_->standardError());
+    // It answers each command with one line; this one's is the last.
+    const std::optional<std::string> answers = process_->waitForStandardOutputLines(++commands_);
+    if (!answers)
+        throw std::runtime_error("virtual-input did not answer " + line + ": " + process_->standardError());
+    const std::size_t start = answers->rfind('\n', answers->size() - 2);
+    const std::string answer = answers->substr(start == std::string::npos ? 0 : start + 1);
     if (answer != "ok\n")
         throw std::runtime_error("virtual-input said " + answer);
 }

@@ -99,9 +99,10 @@ private:
     void command(const std::string& line);
 
     Box extent_;
-    pid_t pid_ = -1;
-    int toChild_ = -1;
-    int fromChild_ = -1;
+    std::unique_ptr<Subprocess> process_;
+    // Its standard input, one command a line.
+    UniqueFd toChild_;
+    std::size_t commands_ = 0;
 };
 
 } // namespace selector::test
