@@ -7,7 +7,8 @@
 #              and Qt's Wayland platform plugin for a native Wayland session
 #     build    compiling the program and the host libraries
 #     test     the test suite: GoogleTest, private X servers and window managers, a Wayland
-#              compositor, the screen-reader bus, JSON Schema, the manual page's checkers,
+#              compositor, the screen-reader bus, the session bus a desktop starts on demand
+#              (dbus-launch), JSON Schema, the manual page's checkers,
 #              dpkg-shlibdeps for the Debian packages, Node.js, TypeScript and mypy for the
 #              Python and Node.js host modules, and Debian's clang (14), which builds a C++ host
 #              against the installed package
@@ -22,7 +23,7 @@ declare -A packages=(
            libfontconfig-dev libxcb1-dev libxcb-xinput-dev"
   [test]="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xdotool x11-utils x11-xserver-utils
           i3-wm sway libwayland-dev libwayland-bin libxkbcommon-dev
-          openbox metacity weston python3-pyatspi at-spi2-core dbus-daemon
+          openbox metacity weston python3-pyatspi at-spi2-core dbus-daemon dbus-x11
           python3-jsonschema groff-base man-db dpkg-dev file nodejs node-typescript mypy clang"
   [bench]="libbenchmark-dev libx11-dev libxtst-dev xvfb"
   [fuzz]="clang-19 libclang-rt-19-dev"

@@ -9,10 +9,15 @@
 #include "receiver-selector/platform/WindowSystem.h"
 
 #include <QApplication>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <fontconfig/fontconfig.h>
 #include <malloc.h>
 #include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +33,31 @@ void* readFontConfiguration(void* /*unused*/)
     return nullptr;
 }
 
+// Whether a session bus can be reached without starting one: its address is set, or its socket
+// lies where libdbus looks next, in the user's runtime directory.
+bool sessionBusRuns()
+{
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct stat socket{};
+    return !runtime.isEmpty() && stat((runtime + "/bus").constData(), &socket) == 0 && S_ISSOCK(socket.st_mode) &&
+           socket.st_uid == getuid();
+}
+
+// A host, or the session, may name a screen reader's bus in AT_SPI_BUS_ADDRESS, where no session
+// bus need be asked for it. Qt connects to that bus when its accessibility starts, but says so
+// before anything listens, in the constructor of the object that connects, so the accessibility
+// never switches on. It is switched on here the way Qt itself would have, once the connection
+// exists; where Qt reports it in time, this finds it on already and changes nothing.
+void honourAccessibilityBusAddress()
+{
+    if (qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS"))
+        return;
+    if (auto* bridge = dynamic_cast<QObject*>(QGuiApplicationPrivate::platformIntegration()->accessibility()))
+        QMetaObject::invokeMethod(bridge, "enabledChanged", Q_ARG(bool, true));
+}
+
 } // namespace
 
 int receiverSelectorRunPanel(selector::InitData& initData)
@@ -41,6 +71,13 @@ int receiverSelectorRunPanel(selector::InitData& initData)
     qputenv("QT_IM_MODULE", "none");
     qunsetenv("SESSION_MANAGER");
     qputenv("QT_NO_GLIB", "1");
+    // Qt's accessibility asks for the session bus, and libdbus, given no address for one, starts
+    // one of its own through dbus-launch, whose daemon outlives this process: a program a host
+    // starts for one choice must leave nothing running. An address no transport knows makes it
+    // give up at once instead. A screen reader runs on a session whose bus is found; the bus of a
+    // screen reader that the host names in AT_SPI_BUS_ADDRESS is reached without the session's.
+    if (!sessionBusRuns())
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 
     // Qt and the font configuration start helper threads, and each would get a heap of its own;
     // for the few megabytes this process holds, one heap wastes less.
@@ -65,6 +102,7 @@ int receiverSelectorRunPanel(selector::InitData& initData)
     char* qtArgv[] = {programName, nullptr};
     int qtArgc = 1;
     QApplication qtApplication(qtArgc, qtArgv);
+    honourAccessibilityBusAddress();
     if (readingFonts)
         pthread_join(fontConfiguration, nullptr);
 

@@ -4,12 +4,15 @@
 
 Run with Debian's /usr/bin/python3 (pyatspi is a Debian package; a pyenv or venv Python lacks it):
 
-    /usr/bin/python3 panel_accessibility.py PATH/TO/receiver-selector
+    /usr/bin/python3 panel_accessibility.py PATH/TO/receiver-selector [--accessibility-bus-alone]
 
 It starts everything it needs and ends all of it again: an Xvfb of its own, a D-Bus session bus of
 its own (on which the accessibility bus and its registry are started on demand), and the selector
 with Qt's accessibility bridge switched on. Nothing of the desktop it runs in is used, so it runs
 beside other tests and in a desktop session alike.
+
+With --accessibility-bus-alone the selector is not told of the session bus: it is given the
+accessibility bus's address in AT_SPI_BUS_ADDRESS, as a host that knows it may pass it.
 """
 
 import json
@@ -175,8 +178,11 @@ def end_process(process):
 class Selector:
     """The selector, its standard output read as it comes, as a host must."""
 
-    def __init__(self, path, scratch):
+    def __init__(self, path, scratch, accessibility_bus=None):
         environment = dict(os.environ)
+        if accessibility_bus:
+            del environment["DBUS_SESSION_BUS_ADDRESS"]
+            environment["AT_SPI_BUS_ADDRESS"] = accessibility_bus
         environment.update({
             "QT_QPA_PLATFORM": "xcb",
             # Qt talks to AT-SPI only when the desktop says a screen reader runs, or with this.
@@ -231,19 +237,29 @@ class Selector:
 
 pyatspi = None
 GLib = None
+Gio = None
 
 
 def import_atspi():
-    global pyatspi, GLib
+    global pyatspi, GLib, Gio
     try:
         import gi
         gi.require_version("Atspi", "2.0")
+        from gi.repository import Gio as gio
         from gi.repository import GLib as glib
         import pyatspi as atspi
     except (ImportError, ValueError) as error:
         raise Failure(f"pyatspi cannot be loaded ({error}); this test needs Debian's python3-pyatspi "
                       f"and Debian's /usr/bin/python3 (this is {sys.executable})")
-    pyatspi, GLib = atspi, glib
+    pyatspi, GLib, Gio = atspi, glib, gio
+
+
+def accessibility_bus_address():
+    """The accessibility bus's address, as the session bus's org.a11y.Bus gives it."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    reply = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                              GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, -1, None)
+    return reply.unpack()[0]
 
 
 def pump_events():
@@ -349,7 +365,7 @@ def row_of(button):
 
 # --- The test -------------------------------------------------------------------------------------
 
-def run(selector_path, report):
+def run(selector_path, report, accessibility_bus_alone):
     session = PrivateSession()
     selector = None
     try:
@@ -371,7 +387,8 @@ def run(selector_path, report):
             })
         pyatspi.Registry.registerEventListener(on_event, "window:activate", "window:create")
 
-        selector = Selector(selector_path, session.scratch)
+        selector = Selector(selector_path, session.scratch,
+                            accessibility_bus_address() if accessibility_bus_alone else None)
         expected_receivers = len(RECEIVERS)
 
         # The panel: the selector's top-level accessible that holds the media-type pop-up. Ready
@@ -540,8 +557,8 @@ def run(selector_path, report):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(f"usage: {sys.argv[0]} PATH/TO/receiver-selector", file=sys.stderr)
+    if len(sys.argv) not in (2, 3) or sys.argv[2:] not in ([], ["--accessibility-bus-alone"]):
+        print(f"usage: {sys.argv[0]} PATH/TO/receiver-selector [--accessibility-bus-alone]", file=sys.stderr)
         return 2
 
     # ctest ends a test that runs too long with a signal: the servers and the selector must not
@@ -552,7 +569,7 @@ def main():
         signal.signal(signum, stop)
 
     report = Report()
-    run(os.path.abspath(sys.argv[1]), report)
+    run(os.path.abspath(sys.argv[1]), report, sys.argv[2:] == ["--accessibility-bus-alone"])
     return 0 if report.summary() else 1
 
 

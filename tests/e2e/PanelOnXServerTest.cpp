@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -333,6 +335,52 @@ TEST_F(PanelOnXServerTest, ANameTheArgumentSpellsIllFormedIsShownAndWrittenRepai
         EXPECT_EQ(program->waitForStandardOutputLine(), line);
         key("Escape");
         expectEndedCleanly(*program, line);
+    }
+}
+
+// This process's children, every thread's. While it is a subreaper, a process that the program
+// started and left behind becomes one of them when the program has ended.
+std::set<pid_t> childrenOfThisProcess()
+{
+    std::set<pid_t> children;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream list(task.path() / "children");
+        for (pid_t pid = 0; list >> pid;)
+            children.insert(pid);
+    }
+    return children;
+}
+
+TEST_F(PanelOnXServerTest, WithoutASessionBusNoProcessOutlivesIt)
+{
+    // As on a desktop without a session bus: libdbus would start one (dbus-launch's autolaunch),
+    // bound to the display, when the program asks for it.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const std::set<pid_t> before = childrenOfThisProcess();
+    ProcessOptions options;
+    options.environment = programEnvironment(server.display());
+    options.environment["DBUS_SESSION_BUS_ADDRESS"] = std::nullopt;
+    options.environment["AT_SPI_BUS_ADDRESS"] = std::nullopt;
+    Subprocess program({RECEIVER_SELECTOR, documentFor(initDataWith({livingRoom()}))}, options);
+    waitForPanel(program);
+    key("Tab");
+    key("space");
+    const std::string line = selectionLineFor(livingRoom(), MediaType::tab);
+    EXPECT_EQ(program.waitForStandardOutputLine(), line);
+    key("Escape");
+    expectEndedCleanly(program, line);
+
+    const std::set<pid_t> after = childrenOfThisProcess();
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 0), 0);
+    for (const pid_t child : after) {
+        if (before.contains(child))
+            continue;
+        std::ifstream command("/proc/" + std::to_string(child) + "/cmdline");
+        std::string name;
+        std::getline(command, name, '\0');
+        ADD_FAILURE() << "left running: " << child << " " << name;
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
     }
 }
 
