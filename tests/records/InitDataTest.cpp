@@ -34,7 +34,7 @@ TEST(InitDataReading, TakesEveryMember)
 
 TEST(InitDataReading, EveryKeyIsRequiredAndNeverNull)
 {
-    for (const std::string& key : test::keyTexts(initDataKeys)) {
+    for (const std::string& key : test::initDataNames) {
         SCOPED_TRACE(key);
         boost::json::object missing = test::initDataObject();
         missing.erase(key);
@@ -48,7 +48,7 @@ TEST(InitDataReading, EveryKeyIsRequiredAndNeverNull)
 
 TEST(InitDataReading, KeysMatchInExactLetterCaseOnly)
 {
-    for (const std::string& key : test::keyTexts(initDataKeys)) {
+    for (const std::string& key : test::initDataNames) {
         std::string firstUpper = key;
         firstUpper.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(key.front())));
         std::string lastUpper = key;
@@ -92,7 +92,7 @@ TEST(InitDataReading, EachMemberTakesOnlyItsOwnKind)
         }
     }
 
-    const std::vector<std::string> keys = test::keyTexts(initDataKeys);
+    const std::vector<std::string> keys = test::initDataNames;
     for (std::size_t i = 2; i < keys.size(); ++i) {
         for (const std::string_view wrong : {"5", "0", "true", "false", "[]", R"(["Cast"])", "{}"}) {
             SCOPED_TRACE(keys[i] + " = " + std::string(wrong));
@@ -157,7 +157,7 @@ TEST(InitDataReading, StopsAtTheFirstFailureInFieldOrder)
 {
     // Keys before `first` are valid; `first` and every later key are wrong, and the wrong members
     // come first in the text, in reverse, so that only field order can pick the reported one.
-    const std::vector<std::string> keys = test::keyTexts(initDataKeys);
+    const std::vector<std::string> keys = test::initDataNames;
     const auto wrongValue = [](std::size_t index) -> boost::json::value {
         if (index == 0)
             return boost::json::array{receiverObject("n", "h", "i", 1), nullptr};
@@ -203,8 +203,10 @@ TEST(InitDataReading, ReceiversKeepTheirOrderAndMayBeEmpty)
                                              receiverObject("b", "h2", "same", 2)};
     const ReadResult<InitData> three = decode(object);
     ASSERT_TRUE(three.has_value());
-    EXPECT_EQ(three->receivers, (std::vector<Receiver>{Receiver("c", "h3", "same", 3), Receiver("a", "h1", "same", 1),
-                                                       Receiver("b", "h2", "same", 2)}));
+    EXPECT_EQ(three->receivers,
+              (std::vector<Receiver>{Receiver{.friendlyName = "c", .host = "h3", .id = "same", .port = 3},
+                                     Receiver{.friendlyName = "a", .host = "h1", .id = "same", .port = 1},
+                                     Receiver{.friendlyName = "b", .host = "h2", .id = "same", .port = 2}}));
 
     object["receivers"] = boost::json::array{};
     const ReadResult<InitData> none = decode(object);
@@ -216,7 +218,7 @@ TEST(InitDataReading, MemberOrderMakesNoDifference)
 {
     const boost::json::object forward = test::initDataObject();
     boost::json::object backward;
-    const std::vector<std::string> keys = test::keyTexts(initDataKeys);
+    const std::vector<std::string> keys = test::initDataNames;
     for (const std::string& key : std::views::reverse(keys))
         backward[key] = forward.at(key);
     ASSERT_NE(test::text(forward), test::text(backward));
@@ -231,7 +233,7 @@ TEST(InitDataReading, MemberOrderMakesNoDifference)
 TEST(InitDataReading, TextsMayBeEmptyOrEqualAndAreKeptAsGiven)
 {
     boost::json::object object = test::initDataObject();
-    const std::vector<std::string> keys = test::keyTexts(initDataKeys);
+    const std::vector<std::string> keys = test::initDataNames;
     for (std::size_t i = 2; i < keys.size(); ++i)
         object[keys[i]] = "";
     object["i18n_mediaTypeTab"] = "  Same  ";
@@ -267,23 +269,31 @@ TEST(InitDataReading, OtherMembersAtEveryLevelAreDroppedOnTheWayOut)
     ASSERT_TRUE(written.has_value());
 
     const boost::json::object document = boost::json::parse(*written).as_object();
-    EXPECT_EQ(test::memberNames(document), test::sortedKeyTexts(initDataKeys));
+    EXPECT_EQ(test::memberNames(document), test::sorted(test::initDataNames));
     const boost::json::array& receivers = document.at("receivers").as_array();
     ASSERT_EQ(receivers.size(), 2u);
     for (const boost::json::value& receiver : receivers)
-        EXPECT_EQ(test::memberNames(receiver.as_object()), test::sortedKeyTexts(receiverKeys));
+        EXPECT_EQ(test::memberNames(receiver.as_object()), test::sorted(test::receiverNames));
 }
 
 TEST(InitDataRoundTrip, WrittenRecordsReadBackWithTheSameValues)
 {
     const InitData cases[] = {
         test::initDataWith({}, MediaType::app),
-        test::initDataWith({test::livingRoom(), test::livingRoom(), Receiver("", "", "", -1),
-                            Receiver("z", "fe80::1%eth0", "z", 70000)},
+        test::initDataWith({test::livingRoom(), test::livingRoom(),
+                            Receiver{.friendlyName = "", .host = "", .id = "", .port = -1},
+                            Receiver{.friendlyName = "z", .host = "fe80::1%eth0", .id = "z", .port = 70000}},
                            MediaType::tab),
-        InitData({Receiver("Wohnzimmer", "wohnzimmer.local", "w", 8009)}, MediaType::screen,
-                 "Ma\xC3\xAEtre \xE2\x80\x94 \xF0\x9F\x8E\xAC", "\xD0\x9F\xD1\x83\xD1\x81\xD0\xBA",
-                 "\xE3\x82\xA2\xE3\x83\x97\xE3\x83\xAA", "\"Tab\"", "Screen\n", "", "\xD8\xA5\xD9\x84\xD9\x89"),
+        InitData{
+            .receivers = {Receiver{.friendlyName = "Wohnzimmer", .host = "wohnzimmer.local", .id = "w", .port = 8009}},
+            .defaultMediaType = MediaType::screen,
+            .i18n_extensionName = "Ma\xC3\xAEtre \xE2\x80\x94 \xF0\x9F\x8E\xAC",
+            .i18n_castButtonTitle = "\xD0\x9F\xD1\x83\xD1\x81\xD0\xBA",
+            .i18n_mediaTypeApp = "\xE3\x82\xA2\xE3\x83\x97\xE3\x83\xAA",
+            .i18n_mediaTypeTab = "\"Tab\"",
+            .i18n_mediaTypeScreen = "Screen\n",
+            .i18n_mediaSelectCastLabel = "",
+            .i18n_mediaSelectToLabel = "\xD8\xA5\xD9\x84\xD9\x89"},
     };
     for (const InitData& original : cases) {
         SCOPED_TRACE(original.i18n_extensionName);
@@ -302,15 +312,40 @@ TEST(InitDataWriting, IllFormedTextFailsNamingItsPath)
         InitData initData;
         std::string_view path;
     } cases[] = {
-        {test::initDataWith({good, Receiver("n", "h", "\x80", 1)}), "receivers[1].id"},
-        {test::initDataWith({Receiver("\xC0\xAF", "h", "i", 1), Receiver("n", "\xC0\xAF", "i", 1)}),
+        {test::initDataWith({good, Receiver{.friendlyName = "n", .host = "h", .id = "\x80", .port = 1}}),
+         "receivers[1].id"},
+        {test::initDataWith({Receiver{.friendlyName = "\xC0\xAF", .host = "h", .id = "i", .port = 1},
+                             Receiver{.friendlyName = "n", .host = "\xC0\xAF", .id = "i", .port = 1}}),
          "receivers[0].friendlyName"},
-        {InitData({good}, MediaType::app, "Caster", "Cast", "App", "T\xED\xA0\x80", "Screen", "Cast", "to"),
+        {InitData{.receivers = {good},
+                  .defaultMediaType = MediaType::app,
+                  .i18n_extensionName = "Caster",
+                  .i18n_castButtonTitle = "Cast",
+                  .i18n_mediaTypeApp = "App",
+                  .i18n_mediaTypeTab = "T\xED\xA0\x80",
+                  .i18n_mediaTypeScreen = "Screen",
+                  .i18n_mediaSelectCastLabel = "Cast",
+                  .i18n_mediaSelectToLabel = "to"},
          "i18n_mediaTypeTab"},
-        {InitData({Receiver("n", "h", "i\xF0\x9F", 1)}, MediaType::app, "\xFF", "Cast", "App", "Tab", "Screen", "Cast",
-                  "to"),
+        {InitData{.receivers = {Receiver{.friendlyName = "n", .host = "h", .id = "i\xF0\x9F", .port = 1}},
+                  .defaultMediaType = MediaType::app,
+                  .i18n_extensionName = "\xFF",
+                  .i18n_castButtonTitle = "Cast",
+                  .i18n_mediaTypeApp = "App",
+                  .i18n_mediaTypeTab = "Tab",
+                  .i18n_mediaTypeScreen = "Screen",
+                  .i18n_mediaSelectCastLabel = "Cast",
+                  .i18n_mediaSelectToLabel = "to"},
          "receivers[0].id"},
-        {InitData({good}, MediaType::app, "Caster", "Cast", "App", "Tab", "Screen", "Cast", "to\xF4\x90\x80\x80"),
+        {InitData{.receivers = {good},
+                  .defaultMediaType = MediaType::app,
+                  .i18n_extensionName = "Caster",
+                  .i18n_castButtonTitle = "Cast",
+                  .i18n_mediaTypeApp = "App",
+                  .i18n_mediaTypeTab = "Tab",
+                  .i18n_mediaTypeScreen = "Screen",
+                  .i18n_mediaSelectCastLabel = "Cast",
+                  .i18n_mediaSelectToLabel = "to\xF4\x90\x80\x80"},
          "i18n_mediaSelectToLabel"},
     };
     for (const auto& c : cases) {

@@ -169,9 +169,10 @@ TEST(JsonDocumentReading, WhitespaceEscapesAndNestingInIgnoredMembersAreJsonAsAn
 
 TEST(JsonDocumentWriting, TextIsCompactWithEveryKeyAndPlainIntegers)
 {
-    const InitData initData = test::initDataWith({test::livingRoom(), Receiver("", "", "", 0),
-                                                  Receiver("Attic", "attic.local", "attic", -9223372036854775807 - 1)},
-                                                 MediaType::screen);
+    const InitData initData = test::initDataWith(
+        {test::livingRoom(), Receiver{.friendlyName = "", .host = "", .id = "", .port = 0},
+         Receiver{.friendlyName = "Attic", .host = "attic.local", .id = "attic", .port = -9223372036854775807 - 1}},
+        MediaType::screen);
     const WriteResult<std::string> written = encodeJson(initData);
     ASSERT_TRUE(written.has_value());
 
@@ -184,9 +185,9 @@ TEST(JsonDocumentWriting, TextIsCompactWithEveryKeyAndPlainIntegers)
     EXPECT_NE(written->find(R"("defaultMediaType":2,)"), std::string::npos);
 
     const boost::json::object document = boost::json::parse(*written).as_object();
-    EXPECT_EQ(test::memberNames(document), test::sortedKeyTexts(initDataKeys));
+    EXPECT_EQ(test::memberNames(document), test::sorted(test::initDataNames));
     for (const boost::json::value& receiver : document.at("receivers").as_array())
-        EXPECT_EQ(test::memberNames(receiver.as_object()), test::sortedKeyTexts(receiverKeys));
+        EXPECT_EQ(test::memberNames(receiver.as_object()), test::sorted(test::receiverNames));
 }
 
 } // namespace

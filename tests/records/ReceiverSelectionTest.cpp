@@ -24,7 +24,8 @@ const Receiver livingRoom = test::livingRoom();
 TEST(ReceiverSelectionWriting, WritesTheCompactDocument)
 {
     // Members follow field order; a reader must not rely on it, but the bytes are reproducible.
-    const WriteResult<std::string> written = encodeJson(ReceiverSelection(livingRoom, MediaType::tab));
+    const WriteResult<std::string> written =
+        encodeJson(ReceiverSelection{.receiver = livingRoom, .mediaType = MediaType::tab});
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ(*written,
               R"({"receiver":{"friendlyName":"Living room","host":"192.168.1.20","id":"living-room-1","port":4711},)"
@@ -39,7 +40,8 @@ TEST(ReceiverSelectionWriting, MediaTypeIsItsIntegerNeverItsName)
     } cases[] = {{MediaType::app, 0}, {MediaType::tab, 1}, {MediaType::screen, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.written);
-        const WriteResult<std::string> written = encodeJson(ReceiverSelection(livingRoom, c.mediaType));
+        const WriteResult<std::string> written =
+            encodeJson(ReceiverSelection{.receiver = livingRoom, .mediaType = c.mediaType});
         ASSERT_TRUE(written.has_value());
         const boost::json::value document = boost::json::parse(*written);
         const boost::json::value& mediaType = document.at("mediaType");
@@ -54,14 +56,16 @@ TEST(ReceiverSelectionWriting, IllFormedReceiverTextFailsNamingItsPath)
         Receiver receiver;
         std::string_view path;
     } cases[] = {
-        {Receiver("\xC0\xAF", "h", "i", 1), "receiver.friendlyName"},
-        {Receiver("n", "h\xE0\x80\xAF", "i", 1), "receiver.host"},
-        {Receiver("n", "h", "\x80", 1), "receiver.id"},
-        {Receiver("\xF0\x9F\x98", "h", "\xED\xA0\x80", 1), "receiver.friendlyName"},
+        {Receiver{.friendlyName = "\xC0\xAF", .host = "h", .id = "i", .port = 1}, "receiver.friendlyName"},
+        {Receiver{.friendlyName = "n", .host = "h\xE0\x80\xAF", .id = "i", .port = 1}, "receiver.host"},
+        {Receiver{.friendlyName = "n", .host = "h", .id = "\x80", .port = 1}, "receiver.id"},
+        {Receiver{.friendlyName = "\xF0\x9F\x98", .host = "h", .id = "\xED\xA0\x80", .port = 1},
+         "receiver.friendlyName"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        const WriteResult<std::string> written = encodeJson(ReceiverSelection(c.receiver, MediaType::screen));
+        const WriteResult<std::string> written =
+            encodeJson(ReceiverSelection{.receiver = c.receiver, .mediaType = MediaType::screen});
         ASSERT_FALSE(written.has_value()) << *written;
         EXPECT_EQ(written.error().path, c.path);
     }
@@ -71,7 +75,7 @@ TEST(ReceiverSelectionReading, TakesBothFields)
 {
     const ReadResult<ReceiverSelection> selection = decode(test::selectionObject());
     ASSERT_TRUE(selection.has_value());
-    EXPECT_EQ(*selection, ReceiverSelection(livingRoom, MediaType::tab));
+    EXPECT_EQ(*selection, (ReceiverSelection{.receiver = livingRoom, .mediaType = MediaType::tab}));
 }
 
 TEST(ReceiverSelectionReading, FailsOnAnyMissingNullOrMistypedMember)
@@ -129,20 +133,25 @@ TEST(ReceiverSelectionReading, OtherMembersAtBothLevelsAreDroppedOnTheWayOut)
     const WriteResult<std::string> written = encodeJson(*selection);
     ASSERT_TRUE(written.has_value());
     const boost::json::object document = boost::json::parse(*written).as_object();
-    EXPECT_EQ(test::memberNames(document), test::sortedKeyTexts(receiverSelectionKeys));
-    EXPECT_EQ(test::memberNames(document.at("receiver").as_object()), test::sortedKeyTexts(receiverKeys));
+    EXPECT_EQ(test::memberNames(document), test::sorted(test::selectionNames));
+    EXPECT_EQ(test::memberNames(document.at("receiver").as_object()), test::sorted(test::receiverNames));
 }
 
 TEST(ReceiverSelectionRoundTrip, WrittenSelectionsReadBackWithTheSameValues)
 {
     const ReceiverSelection cases[] = {
-        ReceiverSelection(livingRoom, MediaType::app),
-        ReceiverSelection(Receiver("", "", "", 0), MediaType::tab),
-        ReceiverSelection(Receiver("K\xC3\xBC"
-                                   "che \xF0\x9F\x94\x8A",
-                                   "::1", "\xE5\x8E\xA8\xE6\x88\xBF", -8009),
-                          MediaType::screen),
-        ReceiverSelection(Receiver("big", "h", "i", 9223372036854775807), MediaType::app),
+        ReceiverSelection{.receiver = livingRoom, .mediaType = MediaType::app},
+        ReceiverSelection{.receiver = Receiver{.friendlyName = "", .host = "", .id = "", .port = 0},
+                          .mediaType = MediaType::tab},
+        ReceiverSelection{.receiver = Receiver{.friendlyName = "K\xC3\xBC"
+                                                               "che \xF0\x9F\x94\x8A",
+                                               .host = "::1",
+                                               .id = "\xE5\x8E\xA8\xE6\x88\xBF",
+                                               .port = -8009},
+                          .mediaType = MediaType::screen},
+        ReceiverSelection{.receiver =
+                              Receiver{.friendlyName = "big", .host = "h", .id = "i", .port = 9223372036854775807},
+                          .mediaType = MediaType::app},
     };
     for (const ReceiverSelection& original : cases) {
         SCOPED_TRACE(original.receiver.friendlyName);

@@ -36,10 +36,10 @@ Receiver roundTrip(const Receiver& receiver)
     const WriteResult<std::string> written = encodeJson(receiver);
     EXPECT_TRUE(written.has_value());
     if (!written)
-        return Receiver("", "", "", 0);
+        return Receiver{};
     ReadResult<Receiver> read = decodeJson<Receiver>(*written);
     EXPECT_TRUE(read.has_value()) << *written;
-    return read ? *read : Receiver("", "", "", 0);
+    return read ? *read : Receiver{};
 }
 
 TEST(ReceiverReading, TakesTheFourFields)
@@ -54,7 +54,7 @@ TEST(ReceiverReading, TakesTheFourFields)
 
 TEST(ReceiverReading, EveryKeyIsRequiredAndNeverNull)
 {
-    for (const std::string& key : test::keyTexts(receiverKeys)) {
+    for (const std::string& key : test::receiverNames) {
         SCOPED_TRACE(key);
         boost::json::object missing = validReceiver();
         missing.erase(key);
@@ -68,7 +68,7 @@ TEST(ReceiverReading, EveryKeyIsRequiredAndNeverNull)
 
 TEST(ReceiverReading, KeysMatchInExactLetterCaseOnly)
 {
-    for (const std::string& key : test::keyTexts(receiverKeys)) {
+    for (const std::string& key : test::receiverNames) {
         std::string capitalised = key;
         capitalised[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
         std::string shouted;
@@ -205,7 +205,7 @@ TEST(ReceiverReading, OtherMembersAreIgnoredAndNotWrittenAgain)
     EXPECT_EQ(receiver->friendlyName, "Living room");
     const WriteResult<std::string> written = encodeJson(*receiver);
     ASSERT_TRUE(written.has_value());
-    EXPECT_EQ(test::memberNames(boost::json::parse(*written).as_object()), test::sortedKeyTexts(receiverKeys));
+    EXPECT_EQ(test::memberNames(boost::json::parse(*written).as_object()), test::sorted(test::receiverNames));
 }
 
 TEST(ReceiverRoundTrip, PortsOfAnyValueSurviveUnchanged)
@@ -215,7 +215,7 @@ TEST(ReceiverRoundTrip, PortsOfAnyValueSurviveUnchanged)
          {std::int64_t{0}, std::int64_t{-1}, std::int64_t{65535}, std::int64_t{65536}, std::int64_t{-65536},
           std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()}) {
         SCOPED_TRACE(port);
-        const Receiver original("Kitchen", "kitchen.local", "kitchen-1", port);
+        const Receiver original{.friendlyName = "Kitchen", .host = "kitchen.local", .id = "kitchen-1", .port = port};
         EXPECT_EQ(roundTrip(original), original);
 
         const WriteResult<std::string> written = encodeJson(original);
@@ -227,13 +227,18 @@ TEST(ReceiverRoundTrip, PortsOfAnyValueSurviveUnchanged)
 TEST(ReceiverRoundTrip, TextsSurviveUnchanged)
 {
     const Receiver cases[] = {
-        Receiver("", "", "", 0),
-        Receiver("Wohnzimmer \xE2\x80\x93 K\xC3\xBC"
-                 "che \xF0\x9F\x93\xBA",
-                 "\xE4\xBE\x8B\xE3\x81\x88.jp", "\xE5\xAE\xA2\xE5\x8E\x85-1", 8009),
-        Receiver("quote \" backslash \\ slash /", "tab\tnewline\nreturn\r", std::string("nul\0inside", 10), 1),
-        Receiver("\x01\x1F\x7F", "<img src=x>", "&amp; \\u0041", 2),
-        Receiver(std::string(100000, 'x'), "host", "same-id", 3),
+        Receiver{.friendlyName = "", .host = "", .id = "", .port = 0},
+        Receiver{.friendlyName = "Wohnzimmer \xE2\x80\x93 K\xC3\xBC"
+                                 "che \xF0\x9F\x93\xBA",
+                 .host = "\xE4\xBE\x8B\xE3\x81\x88.jp",
+                 .id = "\xE5\xAE\xA2\xE5\x8E\x85-1",
+                 .port = 8009},
+        Receiver{.friendlyName = "quote \" backslash \\ slash /",
+                 .host = "tab\tnewline\nreturn\r",
+                 .id = std::string("nul\0inside", 10),
+                 .port = 1},
+        Receiver{.friendlyName = "\x01\x1F\x7F", .host = "<img src=x>", .id = "&amp; \\u0041", .port = 2},
+        Receiver{.friendlyName = std::string(100000, 'x'), .host = "host", .id = "same-id", .port = 3},
     };
     for (const Receiver& original : cases) {
         SCOPED_TRACE(original.friendlyName.substr(0, 40));
@@ -243,7 +248,7 @@ TEST(ReceiverRoundTrip, TextsSurviveUnchanged)
 
 TEST(ReceiverWriting, EmptyTextsAreWrittenAsEmptyStrings)
 {
-    const WriteResult<std::string> written = encodeJson(Receiver("", "", "", 0));
+    const WriteResult<std::string> written = encodeJson(Receiver{.friendlyName = "", .host = "", .id = "", .port = 0});
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ(*written, R"({"friendlyName":"","host":"","id":"","port":0})");
 }
@@ -259,11 +264,11 @@ TEST(ReceiverWriting, IllFormedTextFailsNamingItsKey)
             Receiver receiver;
             std::string_view path;
         } placements[] = {
-            {Receiver(bytes, "h", "i", 1), "friendlyName"},
-            {Receiver("n", "h" + bytes, "i", 1), "host"},
-            {Receiver("n", "h", bytes + "i", 1), "id"},
+            {Receiver{.friendlyName = bytes, .host = "h", .id = "i", .port = 1}, "friendlyName"},
+            {Receiver{.friendlyName = "n", .host = "h" + bytes, .id = "i", .port = 1}, "host"},
+            {Receiver{.friendlyName = "n", .host = "h", .id = bytes + "i", .port = 1}, "id"},
             // Only the first failure in field order is reported.
-            {Receiver("n", bytes, bytes, 1), "host"},
+            {Receiver{.friendlyName = "n", .host = bytes, .id = bytes, .port = 1}, "host"},
         };
         for (const auto& placement : placements) {
             const WriteResult<std::string> written = encodeJson(placement.receiver);

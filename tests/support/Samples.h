@@ -2,7 +2,7 @@
 // The tests' one set of sample records and documents: a few receivers, the example texts, the
 // input document and selection line a host would see, and the same as JSON objects written out by
 // hand, for the tests of reading to change member by member. Also what the tests of the records
-// share: the key sets as texts, a reading failure's checks, and how gtest prints records.
+// share: the member names as a host spells them, a reading failure's checks, and how gtest prints records.
 #pragma once
 
 #include "receiver-selector/records/JsonRecords.h"
@@ -57,25 +57,30 @@ boost::json::object selectionObject();
 // Compact JSON.
 std::string text(const boost::json::value& value);
 
-template <typename Key, std::size_t N>
-std::vector<std::string> keyTexts(const KeySet<Key, N>& keys)
+// The member names as a host spells them, in field order. They are the contract, so they are written
+// out here rather than taken from the records' own tables: a misspelt table then fails the tests.
+inline const std::vector<std::string> receiverNames{"friendlyName", "host", "id", "port"};
+inline const std::vector<std::string> initDataNames{
+    "receivers",
+    "defaultMediaType",
+    "i18n_extensionName",
+    "i18n_castButtonTitle",
+    "i18n_mediaTypeApp",
+    "i18n_mediaTypeTab",
+    "i18n_mediaTypeScreen",
+    "i18n_mediaSelectCastLabel",
+    "i18n_mediaSelectToLabel",
+};
+inline const std::vector<std::string> selectionNames{"receiver", "mediaType"};
+
+inline std::vector<std::string> sorted(std::vector<std::string> names)
 {
-    std::vector<std::string> texts;
-    for (std::size_t i = 0; i < N; ++i)
-        texts.emplace_back(keys.text(static_cast<Key>(i)));
-    return texts;
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // The member names of an object, sorted, so that sets of names compare whatever the member order.
 std::vector<std::string> memberNames(const boost::json::object& object);
-
-template <typename Key, std::size_t N>
-std::vector<std::string> sortedKeyTexts(const KeySet<Key, N>& keys)
-{
-    std::vector<std::string> texts = keyTexts(keys);
-    std::sort(texts.begin(), texts.end());
-    return texts;
-}
 
 template <typename T>
 void expectReadFailure(const ReadResult<T>& result, std::string_view path, ReadProblem problem)
