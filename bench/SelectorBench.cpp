@@ -44,7 +44,8 @@ Receiver makeReceiver(std::size_t i)
     std::string host = i % 4 == 3 ? "cast-" + hex(h >> 40, 6) + ".local"
                                   : "10.20." + std::to_string(i / 250) + '.' + std::to_string(i % 250 + 2);
     const std::int64_t port = i % 10 == 9 ? 32000 + static_cast<std::int64_t>(h % 1000) : 8009;
-    return Receiver(std::move(name), std::move(host), hex(h, 16) + hex(mix(h), 16), port);
+    return Receiver{
+        .friendlyName = std::move(name), .host = std::move(host), .id = hex(h, 16) + hex(mix(h), 16), .port = port};
 }
 
 // As many receivers as fit below the argument limit.
@@ -52,8 +53,15 @@ std::string makeLargestDocument(std::size_t& receiverCount)
 {
     std::vector<Receiver> receivers;
     const auto encodedSize = [](std::vector<Receiver> list) {
-        return encodeJson(
-                   InitData(std::move(list), MediaType::tab, "Caster", "Cast", "App", "Tab", "Screen", "Cast", "to"))
+        return encodeJson(InitData{.receivers = std::move(list),
+                                   .defaultMediaType = MediaType::tab,
+                                   .i18n_extensionName = "Caster",
+                                   .i18n_castButtonTitle = "Cast",
+                                   .i18n_mediaTypeApp = "App",
+                                   .i18n_mediaTypeTab = "Tab",
+                                   .i18n_mediaTypeScreen = "Screen",
+                                   .i18n_mediaSelectCastLabel = "Cast",
+                                   .i18n_mediaSelectToLabel = "to"})
             ->size();
     };
     std::size_t size = encodedSize({});
@@ -66,8 +74,15 @@ std::string makeLargestDocument(std::size_t& receiverCount)
         receivers.push_back(std::move(next));
     }
     receiverCount = receivers.size();
-    const WriteResult<std::string> document = encodeJson(
-        InitData(std::move(receivers), MediaType::tab, "Caster", "Cast", "App", "Tab", "Screen", "Cast", "to"));
+    const WriteResult<std::string> document = encodeJson(InitData{.receivers = std::move(receivers),
+                                                                  .defaultMediaType = MediaType::tab,
+                                                                  .i18n_extensionName = "Caster",
+                                                                  .i18n_castButtonTitle = "Cast",
+                                                                  .i18n_mediaTypeApp = "App",
+                                                                  .i18n_mediaTypeTab = "Tab",
+                                                                  .i18n_mediaTypeScreen = "Screen",
+                                                                  .i18n_mediaSelectCastLabel = "Cast",
+                                                                  .i18n_mediaSelectToLabel = "to"});
     if (!document || document->size() >= maxArgumentBytes) {
         std::fputs("the generated document does not fit one argument\n", stderr);
         std::abort();
@@ -95,9 +110,11 @@ BENCHMARK(readLargestInputDocument)->Unit(benchmark::kMicrosecond);
 
 void encodeSelection(benchmark::State& state)
 {
-    const ReceiverSelection selection(
-        Receiver("Conference room display 3", "10.20.1.17", "3f2a9c0d5e7b41a8b6c4d2e0f1a3b5c7", 8009),
-        MediaType::screen);
+    const ReceiverSelection selection{.receiver = Receiver{.friendlyName = "Conference room display 3",
+                                                           .host = "10.20.1.17",
+                                                           .id = "3f2a9c0d5e7b41a8b6c4d2e0f1a3b5c7",
+                                                           .port = 8009},
+                                      .mediaType = MediaType::screen};
     std::size_t bytes = 0;
     for (auto _ : state) {
         WriteResult<std::string> document = encodeJson(selection);

@@ -37,7 +37,7 @@ Receiver makeReceiver(std::size_t i)
                                   : "10.20." + std::to_string(i / 250) + '.' + std::to_string(i % 250 + 2);
     // Groups of speakers listen on a port of their own.
     const std::int64_t port = i % 12 == 11 ? 32000 + static_cast<std::int64_t>(h % 1000) : 8009;
-    return Receiver(std::move(name), std::move(host), hex(h, 16), port);
+    return Receiver{.friendlyName = std::move(name), .host = std::move(host), .id = hex(h, 16), .port = port};
 }
 
 } // namespace
@@ -53,7 +53,15 @@ std::vector<Receiver> makeReceivers(std::size_t count)
 
 InitData initDataFor(const std::vector<Receiver>& receivers)
 {
-    return InitData(receivers, startMediaType, "Media Router", "Cast", "App", "Tab", "Screen", "Cast", "to");
+    return InitData{.receivers = receivers,
+                    .defaultMediaType = startMediaType,
+                    .i18n_extensionName = "Media Router",
+                    .i18n_castButtonTitle = "Cast",
+                    .i18n_mediaTypeApp = "App",
+                    .i18n_mediaTypeTab = "Tab",
+                    .i18n_mediaTypeScreen = "Screen",
+                    .i18n_mediaSelectCastLabel = "Cast",
+                    .i18n_mediaSelectToLabel = "to"};
 }
 
 std::string inputDocumentFor(const std::vector<Receiver>& receivers)

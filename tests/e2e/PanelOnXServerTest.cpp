@@ -323,7 +323,8 @@ TEST_F(PanelOnXServerTest, ANameTheArgumentSpellsIllFormedIsShownAndWrittenRepai
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string document = documentFor(initDataWith({Receiver("NAME", "10.0.0.9", "id", 1)}));
+        std::string document =
+            documentFor(initDataWith({Receiver{.friendlyName = "NAME", .host = "10.0.0.9", .id = "id", .port = 1}}));
         document.replace(document.find("\"NAME\""), 6, c.spelled);
         auto program = startWith({RECEIVER_SELECTOR, document});
         waitForPanel(*program);
@@ -331,7 +332,8 @@ TEST_F(PanelOnXServerTest, ANameTheArgumentSpellsIllFormedIsShownAndWrittenRepai
         key("Tab");
         key("space");
 
-        const std::string line = selectionLineFor(Receiver(c.repaired, "10.0.0.9", "id", 1), MediaType::tab);
+        const std::string line = selectionLineFor(
+            Receiver{.friendlyName = c.repaired, .host = "10.0.0.9", .id = "id", .port = 1}, MediaType::tab);
         EXPECT_EQ(program->waitForStandardOutputLine(), line);
         key("Escape");
         expectEndedCleanly(*program, line);
@@ -418,7 +420,7 @@ TEST_F(PanelOnXServerTest, AHostThatReadsAsItGoesGetsAHundredKilobyteNameWhole)
     std::string name;
     while (name.size() < 100'000)
         name += "Conference room \xE4\xBC\x9A\xE8\xAD\xB0\xE5\xAE\xA4 ";
-    const Receiver huge(name, "10.0.0.9", "huge", 8009);
+    const Receiver huge{.friendlyName = name, .host = "10.0.0.9", .id = "huge", .port = 8009};
     auto program = start(initDataWith({huge}));
     waitForPanel(*program);
 
@@ -435,7 +437,15 @@ TEST_F(PanelOnXServerTest, AHostThatReadsAsItGoesGetsAHundredKilobyteNameWhole)
 
 TEST_F(PanelOnXServerTest, AnEmptyExtensionNameGivesAnEmptyTitleNotTheProgramsName)
 {
-    auto program = start(InitData({livingRoom()}, MediaType::tab, "", "Cast", "App", "Tab", "Screen", "Cast", "to"));
+    auto program = start(InitData{.receivers = {livingRoom()},
+                                  .defaultMediaType = MediaType::tab,
+                                  .i18n_extensionName = "",
+                                  .i18n_castButtonTitle = "Cast",
+                                  .i18n_mediaTypeApp = "App",
+                                  .i18n_mediaTypeTab = "Tab",
+                                  .i18n_mediaTypeScreen = "Screen",
+                                  .i18n_mediaSelectCastLabel = "Cast",
+                                  .i18n_mediaSelectToLabel = "to"});
     const Window panel = waitForPanel(*program);
 
     // The title window managers show is there, and empty (xprop prints nothing after the "=", and
@@ -483,8 +493,15 @@ TEST_F(NarrowSecondMonitorTest, TextsTooWideForTheMonitorUnderThePointerAreFitte
     // A heading that would widen the panel to about 900 on the wide monitor.
     const std::string longLabel(90, 'W');
     xdotool(server.display(), {"mousemove", "1580", "400"});
-    auto program = start(
-        InitData({livingRoom()}, MediaType::tab, "Media Router", "Cast", "App", "Tab", "Screen", longLabel, "to"));
+    auto program = start(InitData{.receivers = {livingRoom()},
+                                  .defaultMediaType = MediaType::tab,
+                                  .i18n_extensionName = "Media Router",
+                                  .i18n_castButtonTitle = "Cast",
+                                  .i18n_mediaTypeApp = "App",
+                                  .i18n_mediaTypeTab = "Tab",
+                                  .i18n_mediaTypeScreen = "Screen",
+                                  .i18n_mediaSelectCastLabel = longLabel,
+                                  .i18n_mediaSelectToLabel = "to"});
     const Window panel = waitForPanel(*program);
     const Rect frame = client.geometry(panel);
     EXPECT_GE(frame.x, 1280) << "not on the monitor under the pointer";
@@ -578,7 +595,7 @@ TEST_F(PanelOnXServerTest, ANonBlockingPipeThatTheHostReadsLateGetsALongLineWhol
     int ends[2];
     ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
     ASSERT_EQ(fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
-    const Receiver huge(std::string(100'000, 'n'), "10.0.0.9", "huge", 8009);
+    const Receiver huge{.friendlyName = std::string(100'000, 'n'), .host = "10.0.0.9", .id = "huge", .port = 8009};
     ProcessOptions options;
     options.environment = programEnvironment(server.display());
     options.standardOutputDescriptor = ends[1];

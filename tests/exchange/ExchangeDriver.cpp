@@ -17,8 +17,10 @@
 
 namespace {
 
-const selector::ReceiverSelection wellFormed(selector::Receiver("Living room", "192.168.1.20", "living-room-1", 4711),
-                                             selector::MediaType::tab);
+const selector::ReceiverSelection wellFormed{
+    .receiver =
+        selector::Receiver{.friendlyName = "Living room", .host = "192.168.1.20", .id = "living-room-1", .port = 4711},
+    .mediaType = selector::MediaType::tab};
 
 } // namespace
 
@@ -33,13 +35,17 @@ int main(int argc, char** argv)
         return 0;
     }
     if (mode == "write-long") {
-        selector::writeSelection(selector::ReceiverSelection(
-            selector::Receiver(std::string(100'000, 'n'), "192.168.1.20", "long", 4711), selector::MediaType::tab));
+        selector::writeSelection(selector::ReceiverSelection{
+            .receiver =
+                selector::Receiver{
+                    .friendlyName = std::string(100'000, 'n'), .host = "192.168.1.20", .id = "long", .port = 4711},
+            .mediaType = selector::MediaType::tab});
         return 0;
     }
     if (mode == "write-ill-formed") {
-        selector::writeSelection(
-            selector::ReceiverSelection(selector::Receiver("\xC0\xAF", "h", "i", 1), selector::MediaType::app));
+        selector::writeSelection(selector::ReceiverSelection{
+            .receiver = selector::Receiver{.friendlyName = "\xC0\xAF", .host = "h", .id = "i", .port = 1},
+            .mediaType = selector::MediaType::app});
         return 0;
     }
     if (mode == "write-then-hold") {

@@ -32,17 +32,23 @@ struct OutputCase {
 TEST(SelectionOutput, WritesTheCompactDocumentAndOneLineFeedFlushed)
 {
     const OutputCase cases[] = {
-        {ReceiverSelection(Receiver("Living room", "192.168.1.20", "living-room-1", 4711), MediaType::tab),
+        {ReceiverSelection{
+             .receiver =
+                 Receiver{.friendlyName = "Living room", .host = "192.168.1.20", .id = "living-room-1", .port = 4711},
+             .mediaType = MediaType::tab},
          R"({"receiver":{"friendlyName":"Living room","host":"192.168.1.20","id":"living-room-1","port":4711},)"
          R"("mediaType":1})"
          "\n"},
-        {ReceiverSelection(Receiver("", "", "", -1), MediaType::app),
+        {ReceiverSelection{.receiver = Receiver{.friendlyName = "", .host = "", .id = "", .port = -1},
+                           .mediaType = MediaType::app},
          R"({"receiver":{"friendlyName":"","host":"","id":"","port":-1},"mediaType":0})"
          "\n"},
-        {ReceiverSelection(Receiver("K\xC3\xBC"
-                                    "che \xF0\x9F\x93\xBA",
-                                    "fe80::1", "\xE5\x8E\xA8\xE6\x88\xBF", 70000),
-                           MediaType::screen),
+        {ReceiverSelection{.receiver = Receiver{.friendlyName = "K\xC3\xBC"
+                                                                "che \xF0\x9F\x93\xBA",
+                                                .host = "fe80::1",
+                                                .id = "\xE5\x8E\xA8\xE6\x88\xBF",
+                                                .port = 70000},
+                           .mediaType = MediaType::screen},
          R"({"receiver":{"friendlyName":"K)"
          "\xC3\xBC"
          R"(che )"

@@ -200,8 +200,10 @@ TEST_F(SelectorProcessTest, ALineThatIsNoSelectionIsAFailureAsSoonAsItArrives)
 
 TEST_F(SelectorProcessTest, TheDocumentIsTheOnlyArgumentByteForByteWithNoShellBetween)
 {
-    Receiver tricky("it's \"quoted\" $(touch \"$DIR/ran\") `touch \"$DIR/ran\"`; *", "line\nbreak \\ and \xC3\xA9",
-                    "id with spaces", 8009);
+    Receiver tricky{.friendlyName = "it's \"quoted\" $(touch \"$DIR/ran\") `touch \"$DIR/ran\"`; *",
+                    .host = "line\nbreak \\ and \xC3\xA9",
+                    .id = "id with spaces",
+                    .port = 8009};
     const InitData initData = initDataWith({tricky, kitchen()});
     SelectorProcess process = SelectorProcess::start(
         initData, script("printf '%s' \"$1\" > \"$DIR/argument\"\nprintf '%s' $# > \"$DIR/count\""));
@@ -263,9 +265,11 @@ TEST_P(StartFailureTest, IsAFailureOnTheHostsSide)
         std::filesystem::permissions(selector,
                                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     if (name == "DocumentLongerThanAnArgument")
-        initData = initDataWith({Receiver(std::string(200'000, 'x'), "10.0.0.1", "long", 8009)});
+        initData = initDataWith(
+            {Receiver{.friendlyName = std::string(200'000, 'x'), .host = "10.0.0.1", .id = "long", .port = 8009}});
     if (name == "TextThatIsNotUtf8")
-        initData = initDataWith({Receiver("Caf\xE9", "10.0.0.1", "latin-1", 8009)});
+        initData =
+            initDataWith({Receiver{.friendlyName = "Caf\xE9", .host = "10.0.0.1", .id = "latin-1", .port = 8009}});
     if (name == "NotAProgram")
         std::ofstream(selector, std::ios::trunc) << "neither a script nor a program\n";
     // A host that has used up its descriptors: none is left for the pipes.

@@ -254,7 +254,10 @@ protected:
         const char* names[] = {"Kaffeebar", "kids' room", "Living area", "Kino", "Living room"};
         const std::size_t at[] = {3, 500, 600, 900, 1100};
         for (std::size_t i = 0; i < std::size(names); ++i)
-            receivers[at[i]] = Receiver(names[i], "10.1.1." + std::to_string(i), "named-" + std::to_string(i), 8009);
+            receivers[at[i]] = Receiver{.friendlyName = names[i],
+                                        .host = "10.1.1." + std::to_string(i),
+                                        .id = "named-" + std::to_string(i),
+                                        .port = 8009};
         return receivers;
     }
 };
@@ -308,9 +311,12 @@ TEST_F(TypingTest, TypingOnThePopUpNeverChangesTheMediaType)
 
 TEST(TypeAheadTest, SearchesFromTheRowAfterTheCurrentOneAndGathersLettersTypedWithinASecond)
 {
-    const std::vector<Receiver> receivers{Receiver("Kitchen", "h", "1", 1), Receiver("kids", "h", "2", 1),
-                                          Receiver("Attic", "h", "3", 1),   Receiver("Kino", "h", "4", 1),
-                                          Receiver("", "h", "5", 1),        Receiver("KKBox", "h", "6", 1)};
+    const std::vector<Receiver> receivers{Receiver{.friendlyName = "Kitchen", .host = "h", .id = "1", .port = 1},
+                                          Receiver{.friendlyName = "kids", .host = "h", .id = "2", .port = 1},
+                                          Receiver{.friendlyName = "Attic", .host = "h", .id = "3", .port = 1},
+                                          Receiver{.friendlyName = "Kino", .host = "h", .id = "4", .port = 1},
+                                          Receiver{.friendlyName = "", .host = "h", .id = "5", .port = 1},
+                                          Receiver{.friendlyName = "KKBox", .host = "h", .id = "6", .port = 1}};
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start{};
     const auto at = [&](int milliseconds) { return start + std::chrono::milliseconds(milliseconds); };
@@ -356,7 +362,8 @@ TEST(TypeAheadTest, SearchesFromTheRowAfterTheCurrentOneAndGathersLettersTypedWi
 
 TEST(TypeAheadTest, ExtendingTakesLettersOnlyWhileASearchGoesOnAndOnlyWhenTheyStillFindAName)
 {
-    const std::vector<Receiver> receivers{Receiver("Kitchen", "h", "1", 1), Receiver("Kitchen TV", "h", "2", 1)};
+    const std::vector<Receiver> receivers{Receiver{.friendlyName = "Kitchen", .host = "h", .id = "1", .port = 1},
+                                          Receiver{.friendlyName = "Kitchen TV", .host = "h", .id = "2", .port = 1}};
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start{};
     const auto at = [&](int milliseconds) { return start + std::chrono::milliseconds(milliseconds); };
@@ -379,7 +386,8 @@ protected:
     static std::vector<Receiver> withTallRow()
     {
         std::vector<Receiver> receivers = numberedReceivers(longList);
-        receivers[1000] = Receiver("Tall\nthree\nlines", "10.9.9.9", "tall", 8009);
+        receivers[1000] =
+            Receiver{.friendlyName = "Tall\nthree\nlines", .host = "10.9.9.9", .id = "tall", .port = 8009};
         return receivers;
     }
 };

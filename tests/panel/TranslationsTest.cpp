@@ -169,8 +169,10 @@ TEST(FitTest, PastTheScreensWidthTextsAreShortenedWithTheirWholeTextInATooltip)
 {
     const std::string longLabel(300, 'W');
     const std::string longCaption(200, 'C');
-    const Receiver farHost("Living room", "a-very-long-host-name-that-no-panel-could-ever-show-whole.local", "far",
-                           8443);
+    const Receiver farHost{.friendlyName = "Living room",
+                           .host = "a-very-long-host-name-that-no-panel-could-ever-show-whole.local",
+                           .id = "far",
+                           .port = 8443};
     InitData initData = documentWith({}, {farHost});
     initData.i18n_castButtonTitle = longCaption;
     initData.i18n_mediaSelectCastLabel = longLabel;

@@ -29,6 +29,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "selection-line: the document has no row %s\n", argv[2]);
         return 2;
     }
-    selector::writeSelection(selector::ReceiverSelection(initData.receivers[row], initData.defaultMediaType));
+    selector::writeSelection(
+        selector::ReceiverSelection{.receiver = initData.receivers[row], .mediaType = initData.defaultMediaType});
     return 0;
 }
