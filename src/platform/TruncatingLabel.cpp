@@ -6,6 +6,51 @@
 #include <QStyle>
 
 namespace selector::platform {
+namespace {
+
+// The text as lines, each as it is drawn. A line ends wherever Unicode says a line must: at a line
+// feed, a carriage return (with or without a line feed after it), a vertical tab, a form feed, a
+// next line (U+0085), a line separator (U+2028) or a paragraph separator (U+2029). Qt's drawing
+// ends a line only at the first and at U+2028, and would run "one\u2029two" together as "onetwo".
+// A tab has no column to go to in a line of its own: it is a space, which is what Qt draws of it,
+// and it is measured as one, which Qt's shortening would not do.
+QStringList linesOf(const QString& text)
+{
+    QStringList lines{QString()};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        switch (const char16_t character = text.at(i).unicode()) {
+        case u'\r':
+            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            lines.append(QString());
+            break;
+        case u'\n':
+        case u'\v':
+        case u'\f':
+        case u'\u0085':
+        case u'\u2028':
+        case u'\u2029': lines.append(QString()); break;
+        case u'\t': lines.last().append(u' '); break;
+        default: lines.last().append(QChar(character)); break;
+        }
+    }
+    return lines;
+}
+
+// A tooltip that looks like markup is taken for markup by Qt ("<b>Den</b>" would show a bold
+// "Den"), and a plain one breaks lines where Qt's drawing does. This one is markup made from the
+// lines, every character escaped and every space kept, so that it shows the text as the label does.
+QString literalToolTip(const QStringList& lines)
+{
+    QStringList escaped;
+    escaped.reserve(lines.size());
+    for (const QString& line : lines)
+        escaped.append(line.toHtmlEscaped());
+    return QStringLiteral("<p style=\"white-space:pre\">") + escaped.join(QStringLiteral("<br>")) +
+           QStringLiteral("</p>");
+}
+
+} // namespace
 
 TruncatingLabel::TruncatingLabel(QWidget* parent) : QLabel(parent)
 {
@@ -19,22 +64,36 @@ void TruncatingLabel::setElideMode(Qt::TextElideMode mode)
     update();
 }
 
+QSize TruncatingLabel::sizeHint() const
+{
+    // The lines as they are drawn, each whole.
+    const QRect whole = fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                                                   Qt::AlignLeft | Qt::AlignTop, linesOf(text()).join(u'\n'));
+    const QMargins margins = contentsMargins();
+    return QSize(whole.width() + margins.left() + margins.right(), whole.height() + margins.top() + margins.bottom())
+        .expandedTo(minimumSize());
+}
+
 QSize TruncatingLabel::minimumSizeHint() const
 {
-    const QSize whole = QLabel::minimumSizeHint();
     return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + contentsMargins().left() + contentsMargins().right(),
-            whole.height()};
+            sizeHint().height()};
 }
 
 bool TruncatingLabel::isTruncated() const
 {
-    return sizeHint().width() > width();
+    return shownText() != linesOf(text()).join(u'\n');
 }
 
 void TruncatingLabel::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
-    setToolTip(isTruncated() ? text() : QString());
+    const bool truncated = isTruncated();
+    setToolTip(truncated ? literalToolTip(linesOf(text())) : QString());
+    // A screen reader reads the whole text as the label's name. Without a description of its own,
+    // Qt would describe the label by its tooltip, markup and all; so it is described, as before,
+    // by the whole text while it is shortened.
+    setAccessibleDescription(truncated ? text() : QString());
 }
 
 void TruncatingLabel::paintEvent(QPaintEvent*)
@@ -52,7 +111,7 @@ void TruncatingLabel::paintEvent(QPaintEvent*)
 QString TruncatingLabel::shownText() const
 {
     const QFontMetrics metrics = fontMetrics();
-    QStringList lines = text().split(u'\n');
+    QStringList lines = linesOf(text());
     for (QString& line : lines)
         line = metrics.elidedText(line, elideMode_, contentsRect().width());
     return lines.join(u'\n');

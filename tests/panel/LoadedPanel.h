@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <ostream>
@@ -32,6 +33,18 @@ namespace selector::test {
 inline QRect inWindow(const QWidget* widget)
 {
     return {widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()};
+}
+
+// What a person reads in the widget's tooltip: its markup rendered, when Qt takes it for markup,
+// as Qt's tooltip does; otherwise its text.
+inline QString toolTipAsShown(const QWidget* widget)
+{
+    const QString tip = widget->toolTip();
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
 }
 
 // The labels that show inside `area`, top to bottom, and left to right on one line.

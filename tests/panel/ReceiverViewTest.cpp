@@ -3,7 +3,9 @@
 #include "receiver-selector/panel/ReceiverView.h"
 #include "LoadedPanel.h"
 #include "NamedRows.h"
+#include "receiver-selector/platform/TruncatingLabel.h"
 
+#include <QAccessible>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -130,7 +132,7 @@ TEST(ReceiverViewTest, ALongNameIsShortenedToLeaveTheButtonWholeAndShownInFullAs
     const QLabel* name = LoadedPanel::nameLabel(&row);
     EXPECT_LT(name->width(), name->sizeHint().width());
     EXPECT_EQ(name->text().toStdString(), longName);
-    EXPECT_EQ(name->toolTip().toStdString(), longName);
+    EXPECT_EQ(toolTipAsShown(name).toStdString(), longName);
     EXPECT_LE(row.castButton()->geometry().right(), row.width() - 1);
     EXPECT_EQ(row.castButton()->width(), 100);
 
@@ -139,6 +141,100 @@ TEST(ReceiverViewTest, ALongNameIsShortenedToLeaveTheButtonWholeAndShownInFullAs
     shortRow.setFixedWidth(334);
     shortRow.show();
     EXPECT_EQ(LoadedPanel::nameLabel(&shortRow)->toolTip(), "");
+}
+
+struct ControlCharacterCase {
+    const char* name;
+    QString text;
+    // Its lines as a person sees them, one below the other.
+    QString lines;
+};
+
+// Every line break that Unicode knows ends a line of the name, a tab is a space, and other
+// controls show as the font shows them.
+const ControlCharacterCase controlCharacterCases[] = {
+    {"Tab", QStringLiteral("tab\there x"), QStringLiteral("tab here x")},
+    {"LineFeed", QStringLiteral("two\nlines"), QStringLiteral("two\nlines")},
+    {"LineSeparator", QStringLiteral("one\u2028two three"), QStringLiteral("one\ntwo three")},
+    {"ParagraphSeparator", QStringLiteral("one\u2029two"), QStringLiteral("one\ntwo")},
+    {"CarriageReturn", QStringLiteral("one\rtwo"), QStringLiteral("one\ntwo")},
+    {"CarriageReturnLineFeed", QStringLiteral("one\r\ntwo"), QStringLiteral("one\ntwo")},
+    {"VerticalTabAndFormFeed", QStringLiteral("a\vb\fc"), QStringLiteral("a\nb\nc")},
+    {"NextLine", QStringLiteral("one\u0085two"), QStringLiteral("one\ntwo")},
+    {"EmptyLines", QStringLiteral("\n\u2028x\n"), QStringLiteral("\n\nx\n")},
+    {"OtherControls", QStringLiteral("a\u0001b\u001bc\u007f"), QStringLiteral("a\u0001b\u001bc\u007f")},
+};
+
+class ControlCharacterNameTest : public ::testing::TestWithParam<ControlCharacterCase> {
+public:
+    // The row as wide as the panel makes it.
+    static constexpr int rowWidth = 334;
+
+    static platform::TruncatingLabel* nameOf(const ReceiverView& row)
+    {
+        return qobject_cast<platform::TruncatingLabel*>(LoadedPanel::nameLabel(&row));
+    }
+    static QString accessibleName(QWidget* widget)
+    {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    }
+};
+
+TEST_P(ControlCharacterNameTest, ANameThatFitsIsShownWholeLineByLineWithoutATooltip)
+{
+    const ControlCharacterCase& c = GetParam();
+    ReceiverView row(Receiver{c.text.toStdString(), "10.0.0.1", "id", 8009}, initDataWith({}));
+    row.setFixedWidth(rowWidth);
+    row.show();
+
+    platform::TruncatingLabel* name = nameOf(row);
+    EXPECT_EQ(name->shownText(), c.lines);
+    EXPECT_FALSE(name->isTruncated());
+    EXPECT_EQ(name->toolTip(), "");
+    // As tall as its lines: none of them is cut off below.
+    EXPECT_GE(name->height(), static_cast<int>(c.lines.count(u'\n') + 1) * name->fontMetrics().height());
+    EXPECT_EQ(name->text(), c.text);
+    EXPECT_EQ(accessibleName(name), c.text);
+}
+
+TEST_P(ControlCharacterNameTest, ANameThatIsShortenedHasItsWholeTextInItsTooltipAndForScreenReaders)
+{
+    const ControlCharacterCase& c = GetParam();
+    const QString longName = c.text + QStringLiteral(" the receiver in the large conference room on the second floor");
+    const QString longLines =
+        c.lines + QStringLiteral(" the receiver in the large conference room on the second floor");
+    ReceiverView row(Receiver{longName.toStdString(), "10.0.0.1", "id", 8009}, initDataWith({}));
+    row.setFixedWidth(rowWidth);
+    row.show();
+
+    platform::TruncatingLabel* name = nameOf(row);
+    EXPECT_TRUE(name->isTruncated());
+    EXPECT_TRUE(name->shownText().endsWith(u'…')) << name->shownText().toStdString();
+    EXPECT_EQ(toolTipAsShown(name), longLines);
+    EXPECT_EQ(name->text(), longName);
+    EXPECT_EQ(accessibleName(name), longName);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(name)->text(QAccessible::Description), longName);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ControlCharacterNameTest, ::testing::ValuesIn(controlCharacterCases), RowName());
+
+TEST(ReceiverViewTest, AShortenedNameThatLooksLikeMarkupHasItsTooltipAsWritten)
+{
+    const std::string tail = " the receiver in the large conference room on the second floor";
+    for (const std::string text : {"<b>Den</b>", "Den &lt;TV&gt;", "<img src=\"file:///etc/hostname\">", "a &amp; b"}) {
+        SCOPED_TRACE(text);
+        ReceiverView row(Receiver{text + tail, "10.0.0.1", "id", 8009}, initDataWith({}));
+        row.setFixedWidth(ControlCharacterNameTest::rowWidth);
+        row.show();
+
+        const QLabel* name = LoadedPanel::nameLabel(&row);
+        EXPECT_EQ(toolTipAsShown(name).toStdString(), text + tail);
+        // Nobody hears the markup that keeps the tooltip literal.
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<QLabel*>(name))
+                      ->text(QAccessible::Description)
+                      .toStdString(),
+                  text + tail);
+    }
 }
 
 TEST(ReceiverViewTest, DisablingTheRowDisablesItsButtonAlone)

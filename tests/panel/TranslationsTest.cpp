@@ -182,7 +182,7 @@ TEST(FitTest, PastTheScreensWidthTextsAreShortenedWithTheirWholeTextInATooltip)
     EXPECT_EQ(loaded.panel.width(), loaded.panel.screen()->availableGeometry().width());
     const platform::TruncatingLabel* castLabel = label(loaded, longLabel.c_str());
     EXPECT_TRUE(castLabel->isTruncated());
-    EXPECT_EQ(castLabel->toolTip().toStdString(), longLabel);
+    EXPECT_EQ(toolTipAsShown(castLabel).toStdString(), longLabel);
     EXPECT_TRUE(castLabel->shownText().endsWith(u'…'));
 
     QPushButton* button = loaded.castButton(0);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A line of read-only text that, given less room than it needs, is shortened with an ellipsis
 // instead of being cut through a letter. Its text stays whole: screen readers read it all, and a
-// tooltip shows it while it is shortened. Each label's text reads in its own direction (a Latin
+// tooltip shows it while it is shortened, whatever characters it holds. Every line break that
+// Unicode knows starts a new line, and a tab shows as a space. Each label's text reads in its own direction (a Latin
 // name in a right-to-left panel reads left to right), at the leading edge of the label's layout.
 #pragma once
 
@@ -19,6 +20,8 @@ public:
     // its middle, which keeps both of its ends in view.
     void setElideMode(Qt::TextElideMode mode);
 
+    // The whole text, as it is drawn.
+    QSize sizeHint() const override;
     // May be squeezed down to an ellipsis; its preferred size is still the whole text.
     QSize minimumSizeHint() const override;
 
