@@ -2,6 +2,7 @@
 #include "receiver-selector/panel/Panel.h"
 
 #include "QtText.h"
+#include "receiver-selector/panel/Numbers.h"
 #include "receiver-selector/platform/EmptyTitle.h"
 #include "receiver-selector/platform/WindowSystem.h"
 
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace selector {
@@ -77,6 +79,15 @@ void Panel::showEvent(QShowEvent* event)
 
 void Panel::setVisible(bool visible)
 {
+    // An X server shows the panel before the keyboard reaches it: painted at once, its first frame
+    // would lack the focus ring, which a second frame adds a moment later. The first frame waits
+    // for the keyboard, as long as a frame or two at most. Elsewhere nothing waits: a Wayland
+    // compositor gives the keyboard only to a window that has shown a frame.
+    if (visible && !isVisible() && !shownOnce_ && platform::onX11()) {
+        shownOnce_ = true;
+        setUpdatesEnabled(false);
+        QTimer::singleShot(numbers::keyboardWait, this, &Panel::paintFirstFrame);
+    }
     QWidget::setVisible(visible);
     // On Wayland the desktop learns of the window, with Qt's title for it, only as it is shown.
     if (visible && windowTitle().isEmpty())
@@ -113,9 +124,13 @@ bool Panel::event(QEvent* event)
         // The content asks for another size.
         fitToScreen();
         break;
+    case QEvent::WindowActivate:
+        // Qt gives the keyboard to the focused control just after this event, before the frame
+        // that this asks for is painted.
+        paintFirstFrame();
+        [[fallthrough]];
     case QEvent::Move:
     case QEvent::Resize:
-    case QEvent::WindowActivate:
         // The window manager frames the panel after it is shown, and then may leave it standing out
         // of the screen by its title bar, or squeeze it in with the title bar above the screen's
         // top. Once, when the frame is first known, the panel is fitted and placed again; after
@@ -154,6 +169,12 @@ void Panel::fitToScreen()
     const QSize wanted = layout()->totalSizeHint();
     const int frame = hasFrame() ? frameGeometry().height() - height() : 0;
     setFixedSize(wanted.width(), std::min(wanted.height(), availableArea().height() - frame));
+}
+
+void Panel::paintFirstFrame()
+{
+    if (!updatesEnabled())
+        setUpdatesEnabled(true);
 }
 
 void Panel::keyPressEvent(QKeyEvent* event)

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
 
@@ -68,7 +69,7 @@ LazyColumn::LazyColumn(std::size_t count, int spacing, int sideMargin, QWidget* 
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     viewport()->setAutoFillBackground(false);
     content_->setObjectName("columnContent");
@@ -154,6 +155,24 @@ QSize LazyColumn::minimumSizeHint() const
     return {0, std::min(contentHeight(), separatorHeight_ + spacing_ + estimatedHeight_)};
 }
 
+bool LazyColumn::event(QEvent* event)
+{
+    // Before the scroll area lays out its viewport for the new size.
+    if (event->type() == QEvent::Resize)
+        showScrollBarFor(static_cast<const QResizeEvent*>(event)->size().height());
+    return QScrollArea::event(event);
+}
+
+void LazyColumn::showScrollBarFor(int height)
+{
+    // Decided here, as the column is sized, rather than by Qt's "as needed", which decides in a
+    // queued call: a list taller than the screen would show its first frame without the bar, and
+    // every row as wide as if there were none, and jump a frame later.
+    const Qt::ScrollBarPolicy policy = contentHeight() > height ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (verticalScrollBarPolicy() != policy)
+        setVerticalScrollBarPolicy(policy);
+}
+
 void LazyColumn::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
@@ -214,6 +233,7 @@ void LazyColumn::make(std::size_t index)
         QScrollBar* bar = verticalScrollBar();
         const bool above = bar->value() > 0 && slotTop(index) < bar->value();
         updateTops();
+        showScrollBarFor(height());
         placeItems();
         if (above)
             bar->setValue(bar->value() + slot.height - before);

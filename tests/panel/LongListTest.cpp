@@ -120,6 +120,52 @@ TEST_F(LongListTest, ThePanelStaysWithinTheScreenAndTheRowsScrollUnderTheHeading
     EXPECT_EQ(loaded.headingLine().top(), 8);
 }
 
+// What the panel is as it is shown, before the event loop has run once: the layout of its first
+// frame.
+struct Layout {
+    bool scrollBarShown;
+    QRect firstCastButton;
+    QRect lastRowMade;
+
+    bool operator==(const Layout&) const = default;
+};
+
+void PrintTo(const Layout& layout, std::ostream* out)
+{
+    const auto rect = [](const QRect& r) {
+        return std::to_string(r.x()) + ',' + std::to_string(r.y()) + ' ' + std::to_string(r.width()) + 'x' +
+               std::to_string(r.height());
+    };
+    *out << "{scroll bar " << (layout.scrollBarShown ? "shown" : "hidden") << ", first cast button at "
+         << rect(layout.firstCastButton) << ", last row made at " << rect(layout.lastRowMade) << '}';
+}
+
+Layout layoutOf(const LoadedPanel& loaded)
+{
+    const std::vector<ReceiverView*> rows = loaded.existingRows();
+    const auto lastMade =
+        std::find_if(rows.rbegin(), rows.rend(), [](const ReceiverView* row) { return row != nullptr; });
+    return {.scrollBarShown = loaded.list()->verticalScrollBar()->isVisibleTo(&loaded.panel),
+            .firstCastButton = inWindow(rows.front()->castButton()),
+            .lastRowMade = inWindow(*lastMade)};
+}
+
+TEST(FirstFrameTest, IsLaidOutAsItStaysForAListTallerThanTheScreenAndForAShortOne)
+{
+    for (const std::size_t count : {longList, std::size_t{3}}) {
+        SCOPED_TRACE(std::to_string(count) + " receivers");
+        LoadedPanel loaded(initDataWith(numberedReceivers(count)));
+        loaded.panel.show();
+        const Layout shown = layoutOf(loaded);
+        EXPECT_EQ(shown.scrollBarShown, count == longList);
+
+        // Whatever Qt had still queued for the panel, a paint included.
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(layoutOf(loaded), shown);
+    }
+}
+
 TEST_F(LongListTest, HomeEndAndThePageKeysMoveTheFocusThroughTheCastButtonsFromAnywhere)
 {
     const std::size_t page = rowsPerPage();

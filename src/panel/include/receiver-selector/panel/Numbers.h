@@ -21,6 +21,7 @@ inline constexpr int spinnerSide = 16;                        // the spinner, sq
 inline constexpr int spinnerSpokes = 12;                      // the spinner's spokes, one step of its turn each
 inline constexpr std::chrono::milliseconds spinnerTurn{1000}; // one turn of the spinner
 inline constexpr std::chrono::milliseconds typeAheadInterval{1000}; // letters typed within it gather into one name
+inline constexpr std::chrono::milliseconds keyboardWait{50}; // the longest the first frame waits for the keyboard
 inline constexpr std::chrono::milliseconds focusAbsence{3000}; // a focus gone with the pointer, where no click shows, may come back
 inline constexpr QRgb backgroundColour = 0x262626;                  // the panel's backdrop
 inline constexpr QRgb controlColour = 0x3C3C3C;                     // the face of a button and of the pop-up

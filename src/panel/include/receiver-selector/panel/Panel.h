@@ -40,10 +40,14 @@ private:
     bool hasFrame() const;
     // Sizes the panel to its content, cut to the height of the available area.
     void fitToScreen();
+    // Lets the panel paint, once it has the keyboard or has waited long enough for it.
+    void paintFirstFrame();
 
     ViewController* viewController_;
     // Set once the window manager's frame around the panel is known.
     bool framed_ = false;
+    // Set as the panel is first shown.
+    bool shownOnce_ = false;
 };
 
 } // namespace selector

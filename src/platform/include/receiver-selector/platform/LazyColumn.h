@@ -62,6 +62,7 @@ signals:
     void itemNeeded(std::size_t index);
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     // Focus moves through the items without the scroll area's own scrolling, which keeps a
@@ -83,6 +84,8 @@ private:
     void updateTops();
     void placeItems();
     void makeVisibleItems();
+    // Shows the scroll bar when the items are taller than `height`, and hides it otherwise.
+    void showScrollBarFor(int height);
 
     void accessibilityActiveChanged(bool active) override;
     void makeSomeMissingItems();

@@ -12,4 +12,10 @@ inline bool onWayland()
     return QGuiApplication::platformName().startsWith(u"wayland");
 }
 
+// An X server, through Qt's xcb plugin.
+inline bool onX11()
+{
+    return QGuiApplication::platformName() == u"xcb";
+}
+
 } // namespace selector::platform
