@@ -12,7 +12,9 @@
 #              dpkg-shlibdeps for the Debian packages, Node.js, TypeScript and mypy for the
 #              Python and Node.js host modules, and Debian's clang (14), which builds a C++ host
 #              against the installed package
-#     bench    the benchmarks (startup-bench drives its own X server)
+#     bench    the benchmarks (startup-bench drives its own X server and watches its frames), and
+#              the GTK platform theme that Qt loads on GNOME, so that the launch there is measured
+#              as GNOME's users have it
 #     fuzz     the libFuzzer target: Debian's clang 19 with its runtimes (Debian 12's clang 14
 #              cannot compile the tree's C++23)
 set -euo pipefail
@@ -25,7 +27,7 @@ declare -A packages=(
           i3-wm sway libwayland-dev libwayland-bin libxkbcommon-dev
           openbox metacity weston python3-pyatspi at-spi2-core dbus-daemon dbus-x11
           python3-jsonschema groff-base man-db dpkg-dev file nodejs node-typescript mypy clang"
-  [bench]="libbenchmark-dev libx11-dev libxtst-dev xvfb"
+  [bench]="libbenchmark-dev libx11-dev libxtst-dev libxdamage-dev xvfb qt6-gtk-platformtheme"
   [fuzz]="clang-19 libclang-rt-19-dev"
 )
 

@@ -2,7 +2,8 @@
 // bare-qt-list: the same rows as the selector's panel, built the plainest way Qt 6 Widgets offers,
 // with Qt's defaults throughout. It is the start-up benchmark's measure of what any Qt 6 Widgets
 // program pays to show such a list, so it has no tuning of any kind: every row is built before
-// the window is shown.
+// the window is shown. Its texts are the panel's, in the panel's sizes, so that the fonts the panel
+// loads are part of that measure too.
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -13,6 +14,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include "receiver-selector/panel/Numbers.h"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
@@ -28,13 +31,23 @@ QString text(const boost::json::object& object, const char* key)
     return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
 }
 
+QLabel* label(const QString& text, double pixelSize)
+{
+    auto* label = new QLabel(text);
+    QFont font = label->font();
+    font.setPixelSize(qRound(pixelSize));
+    label->setFont(font);
+    return label;
+}
+
 QWidget* receiverRow(const boost::json::object& receiver, const QString& castTitle)
 {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     auto* labels = new QVBoxLayout;
-    labels->addWidget(new QLabel(text(receiver, "friendlyName")));
-    labels->addWidget(new QLabel(text(receiver, "host") + ':' + QString::number(receiver.at("port").as_int64())));
+    labels->addWidget(label(text(receiver, "friendlyName"), selector::numbers::nameFontSize));
+    labels->addWidget(label(text(receiver, "host") + ':' + QString::number(receiver.at("port").as_int64()),
+                            selector::numbers::addressFontSize));
     layout->addLayout(labels, 1);
     auto* cast = new QPushButton(castTitle);
     cast->setFixedWidth(100);

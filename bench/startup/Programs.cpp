@@ -69,17 +69,24 @@ std::vector<Program> programsToMeasure(const std::string& selectorPath, const st
     // each one saves any Qt program, apart from what the selector does of its own.
     const std::pair<const std::string, std::string> noInputMethod{"QT_IM_MODULE", "none"};
     const std::pair<const std::string, std::string> noGlibLoop{"QT_NO_GLIB", "1"};
+    // What each desktop's session sets, by which Qt chooses the desktop's own platform theme.
+    const std::map<std::string, std::string> gnome{{"XDG_CURRENT_DESKTOP", "GNOME"},
+                                                   {"XDG_SESSION_DESKTOP", "gnome"}};
+    const std::map<std::string, std::string> kde{
+        {"XDG_CURRENT_DESKTOP", "KDE"}, {"KDE_SESSION_VERSION", "5"}, {"KDE_FULL_SESSION", "true"}};
 
     const auto builtHere = [](std::string name, const std::string& path, bool listsRows,
                               std::function<std::vector<std::string>(const Rows&)> arguments,
-                              std::map<std::string, std::string> environment = {}) {
+                              std::map<std::string, std::string> environment = {},
+                              std::optional<std::string> desktop = std::nullopt) {
         return Program{.name = std::move(name),
                        .path = path,
                        .builtHere = true,
                        .listsRows = listsRows,
                        .arguments = std::move(arguments),
                        .standardInput = {},
-                       .environment = std::move(environment)};
+                       .environment = std::move(environment),
+                       .desktop = std::move(desktop)};
     };
     const auto installed = [&searchPath](std::string name,
                                          std::function<std::vector<std::string>(const Rows&)> arguments,
@@ -91,11 +98,14 @@ std::vector<Program> programsToMeasure(const std::string& selectorPath, const st
                        .listsRows = true,
                        .arguments = std::move(arguments),
                        .standardInput = std::move(standardInput),
-                       .environment = {}};
+                       .environment = {},
+                       .desktop = std::nullopt};
     };
 
     return {
         builtHere("receiver-selector", selectorPath, true, theDocument),
+        builtHere("receiver-selector, GNOME", selectorPath, true, theDocument, gnome, "GNOME"),
+        builtHere("receiver-selector, KDE", selectorPath, true, theDocument, kde, "KDE Plasma"),
         builtHere("bare-qt-list", bareQtListPath, true, theDocument),
         builtHere("bare-qt-window", bareQtWindowPath, false, nothing),
         builtHere("bare-qt-window, no input method", bareQtWindowPath, false, nothing, {noInputMethod}),

@@ -2,6 +2,7 @@
 // The programs whose start-up is measured, and how each is handed the same rows.
 #pragma once
 
+#include "receiver-selector/records/MediaType.h"
 #include "receiver-selector/records/Receiver.h"
 
 #include <expected>
@@ -18,6 +19,12 @@ namespace selector::bench {
 struct Rows {
     std::vector<Receiver> receivers;
     std::string document;
+    // What the tables print for this list: the number of its receivers, or the name of the example
+    // document it was read from.
+    std::string label;
+    // The media type the document preselects, and so the one a selection made without touching
+    // the pop-up carries.
+    MediaType mediaType;
 };
 
 struct Program {
@@ -36,9 +43,13 @@ struct Program {
     // Variables this program gets on top of the environment common to all, each replacing the
     // common one of its name.
     std::map<std::string, std::string> environment;
+    // The desktop whose session `environment` imitates, for the selector started as that desktop
+    // starts it; nullopt for every other program.
+    std::optional<std::string> desktop;
 };
 
-// The selector first, then the bare Qt programs, then the generic dialog tools, each looked up on
+// The selector first, then the selector again as each desktop that Qt knows starts it, then the
+// bare Qt programs, then the generic dialog tools, each looked up on
 // `searchPath` (a PATH value).
 std::vector<Program> programsToMeasure(const std::string& selectorPath, const std::string& bareQtListPath,
                                        const std::string& bareQtWindowPath, const std::string& searchPath);

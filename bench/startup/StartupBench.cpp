@@ -2,10 +2,13 @@
 // startup-bench: what a user waits for between the host starting the selector and its panel being
 // on screen, and the memory the selector takes, beside a bare Qt 6 Widgets program that shows the
 // same rows, beside the same program showing one empty window (the floor of any Qt 6 Widgets
-// program) and beside the generic dialog tools a host could use instead; then what a refused
+// program) and beside the generic dialog tools a host could use instead; when each program's first
+// frame and its final frame are on screen, which is what a person waits for; the selector as each
+// desktop Qt knows starts it, against the selector without one; then what a refused
 // document costs, what decoding the largest document costs in-process, and how long a key press
 // takes to become a selection line. It starts its own X server, so it needs no display, and it is
 // run on demand only: timings belong in a report, never in a test's verdict.
+#include "FrameWatch.h"
 #include "Programs.h"
 #include "Receivers.h"
 #include "Statistics.h"
@@ -16,6 +19,7 @@
 
 #include "receiver-selector/exchange/InputAcquisition.h"
 #include "receiver-selector/host/SelectorProcess.h"
+#include "receiver-selector/records/InitData.h"
 #include "receiver-selector/records/ReceiverSelection.h"
 
 #include <algorithm>
@@ -55,13 +59,17 @@ using Environment = std::map<std::string, std::optional<std::string>>;
 // everyday start, not the first one after installing.
 constexpr int warmUpRuns = 1;
 constexpr auto mapTimeout = 20s;
-// Rows a program builds after its window is mapped count towards its memory too.
+// Rows a program builds after its window is mapped count towards its memory too; and what the
+// window shows then is its final frame, which a person sees from the first frame with its pixels.
 constexpr auto settleAfterMap = 1500ms;
 constexpr auto focusTimeout = 10s;
 constexpr auto lineTimeout = 10s;
 constexpr auto exitTimeout = 10s;
 constexpr int decodeIterations = 500;
+// The lists made for the benchmark, by their number of receivers; the example document of a long
+// list is listed after them.
 constexpr std::size_t sizes[] = {3, 1200};
+constexpr const char* longListName = "long-list";
 
 struct Options {
     int runs = 7;
@@ -190,10 +198,11 @@ std::string whyNoWindow(NoWindow reason, Subprocess& child, const std::filesyste
 struct StartUp {
     double mapMs;
     double peakMiB;
+    FrameTimes frames;
 };
 
 std::expected<StartUp, std::string> measureStartUp(const Program& program, const Rows& rows, XConnection& x,
-                                                   const std::filesystem::path& scratch)
+                                                   FrameWatch& frameWatch, const std::filesystem::path& scratch)
 {
     // Only programs found on this machine are measured.
     std::vector<std::string> arguments{*program.path}; // NOLINT(bugprone-unchecked-optional-access)
@@ -217,13 +226,13 @@ std::expected<StartUp, std::string> measureStartUp(const Program& program, const
         x.waitForMap(child.endDescriptor(), child.spawnedAt() + mapTimeout);
     if (!mapped)
         return std::unexpected(whyNoWindow(mapped.error(), child, errorLog));
-    std::this_thread::sleep_for(settleAfterMap);
+    const std::vector<Frame> frames = frameWatch.record(mapped->window, mapped->at + settleAfterMap);
     const std::optional<double> peak = peakMemoryMiB(child.pid());
     if (!peak)
         return std::unexpected("ended (" + describe(child.terminate()) + ") within " +
                                std::to_string(settleAfterMap.count()) + " ms of its map" + firstLineOf(errorLog));
     child.terminate();
-    return StartUp{milliseconds(mapped->at - child.spawnedAt()), *peak};
+    return StartUp{milliseconds(mapped->at - child.spawnedAt()), *peak, frameTimes(frames, child.spawnedAt())};
 }
 
 // The selector refusing its arguments, where no display is to be had: all of it happens before Qt
@@ -303,7 +312,7 @@ std::expected<double, std::string> measureKeyToLine(const std::string& selector,
 
     if (!outcome)
         return std::unexpected("no selection within " + std::to_string(lineTimeout.count()) + " s");
-    const ReceiverSelection expected{.receiver = rows.receivers.front(), .mediaType = startMediaType};
+    const ReceiverSelection expected{.receiver = rows.receivers.front(), .mediaType = rows.mediaType};
     const auto* selection = std::get_if<ReceiverSelection>(&*outcome);
     if (selection == nullptr)
         return std::unexpected(describe(*outcome) + " instead of the first receiver's");
@@ -329,6 +338,10 @@ struct Samples {
 struct StartUpSamples {
     std::vector<double> mapMs;
     std::vector<double> peakMiB;
+    // Only the runs whose frames could be told apart: a window that never drew anything has no
+    // first frame.
+    std::vector<double> firstFrameMs;
+    std::vector<double> finalFrameMs;
     std::optional<std::string> failure;
 };
 
@@ -349,14 +362,25 @@ std::size_t sizesFor(const Program& program, std::size_t sizeCount)
     return program.listsRows ? sizeCount : std::min<std::size_t>(sizeCount, 1);
 }
 
-std::vector<Rows> rowsOfEverySize()
+// The lists made for the benchmark, then the example document of a long list as a host would send
+// it, with names and addresses of its own.
+std::vector<Rows> listsToShow()
 {
     std::vector<Rows> result;
     for (const std::size_t size : sizes) {
         std::vector<Receiver> receivers = makeReceivers(size);
         std::string document = inputDocumentFor(receivers);
-        result.push_back({std::move(receivers), std::move(document)});
+        result.push_back({std::move(receivers), std::move(document), std::to_string(size), startMediaType});
     }
+    std::ifstream file(LONG_LIST_DOCUMENT, std::ios::binary);
+    if (!file.is_open())
+        throw std::runtime_error(std::string("cannot open the input document ") + LONG_LIST_DOCUMENT);
+    std::string document((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<std::string> arguments{"receiver-selector", document};
+    std::expected<InitData, Failure> initData = readInitData(arguments);
+    if (!initData)
+        throw std::runtime_error(std::string("cannot decode the input document ") + LONG_LIST_DOCUMENT);
+    result.push_back({std::move(initData->receivers), std::move(document), longListName, initData->defaultMediaType});
     return result;
 }
 
@@ -409,6 +433,56 @@ void printFigure(const std::string& label, const Samples& samples, const char* v
     std::printf("\n");
 }
 
+// The ratio of two medians, where one program's samples of a figure stand beside another's.
+std::string ratioOf(const StartUpSamples& ours, const StartUpSamples& theirs,
+                    std::vector<double> StartUpSamples::* figure)
+{
+    return ratio(ours.*figure, theirs.*figure);
+}
+
+void printFrameHeading(int nameWidth)
+{
+    std::printf("%*s%28s%28s\n", nameWidth + 10, "", "first frame (ms)", "final frame (ms)");
+    std::printf("%-*s %9s %9s %8s %8s %9s %8s %8s\n", nameWidth, "program", "receivers", "median", "min", "max",
+                "median", "min", "max");
+}
+
+// A figure's median, minimum and maximum, or dashes where no run gave one.
+void printSummaryOrNone(const std::vector<double>& values)
+{
+    if (values.empty())
+        std::printf("%9s %8s %8s", "-", "-", "-");
+    else
+        printSummary(values);
+}
+
+// The selector started as a desktop starts it, against the selector started without one: what the
+// desktop adds to the launch.
+void printDesktops(const std::vector<Rows>& rowsBySize, const std::vector<Program>& programs, const Results& results)
+{
+    if (std::ranges::none_of(programs, [](const Program& program) { return program.desktop.has_value(); }))
+        return;
+    std::printf("\nOn a desktop: receiver-selector as each desktop's session starts it, to receiver-selector without\n"
+                "one, in the same runs (ratios of medians; VmHWM as the difference of medians)\n");
+    std::printf("%-24s %9s %12s %12s %12s %12s\n", "desktop", "receivers", "time to map", "first frame", "final frame",
+                "VmHWM");
+    const std::vector<StartUpSamples>& without = results.startUps.front();
+    for (std::size_t p = 1; p < programs.size(); ++p) {
+        if (!programs[p].desktop || !programs[p].path)
+            continue;
+        for (std::size_t s = 0; s < rowsBySize.size(); ++s) {
+            const StartUpSamples& with = results.startUps[p][s];
+            if (with.failure || without[s].failure)
+                continue;
+            const double memory = summarize(with.peakMiB).median - summarize(without[s].peakMiB).median;
+            std::printf("%-24s %9s %12s %12s %12s %+8.1f MiB\n", programs[p].desktop->c_str(),
+                        rowsBySize[s].label.c_str(), ratioOf(with, without[s], &StartUpSamples::mapMs).c_str(),
+                        ratioOf(with, without[s], &StartUpSamples::firstFrameMs).c_str(),
+                        ratioOf(with, without[s], &StartUpSamples::finalFrameMs).c_str(), memory);
+        }
+    }
+}
+
 // Prints the report; false when a figure of this tree's programs failed.
 bool printReport(const Options& options, const test::XServer& server, const std::vector<Rows>& rowsBySize,
                  const std::vector<Program>& programs, const Results& results)
@@ -417,16 +491,21 @@ bool printReport(const Options& options, const test::XServer& server, const std:
                 options.runs == 1 ? "" : "s", warmUpRuns);
     std::printf("X server: Xvfb %dx%dx24 on %s, no window manager\n", server.width(), server.height(),
                 server.display().c_str());
-    for (const Rows& rows : rowsBySize)
-        std::printf("input document of %zu receivers: %zu bytes\n", rows.receivers.size(), rows.document.size());
+    for (const Rows& rows : rowsBySize) {
+        if (rows.label == longListName)
+            std::printf("input document %s: %zu receivers, %zu bytes\n", LONG_LIST_DOCUMENT, rows.receivers.size(),
+                        rows.document.size());
+        else
+            std::printf("input document of %zu receivers: %zu bytes\n", rows.receivers.size(), rows.document.size());
+    }
 
     // As wide as the longest name, so that the columns stay aligned whichever programs are measured.
     int nameWidth = static_cast<int>(std::string_view("program").size());
     for (const Program& program : programs)
         nameWidth = std::max(nameWidth, static_cast<int>(program.name.size()));
     // The receivers column of a program that lists no rows.
-    const auto receiversOf = [](const Program& program, std::size_t s) {
-        return program.listsRows ? std::to_string(sizes[s]) : std::string("-");
+    const auto receiversOf = [&rowsBySize](const Program& program, std::size_t s) {
+        return program.listsRows ? rowsBySize[s].label : std::string("-");
     };
 
     std::printf("\nStart-up: spawn to the first map of a top-level window, and VmHWM %lld ms after that map\n",
@@ -456,21 +535,53 @@ bool printReport(const Options& options, const test::XServer& server, const std:
         }
     }
 
+    std::printf("\nFrames: spawn to the first frame with anything drawn in that window, and to the final frame, the\n"
+                "first whose pixels equal those of the window %lld ms after its map\n",
+                static_cast<long long>(settleAfterMap.count()));
+    printFrameHeading(nameWidth);
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+        if (!programs[p].path)
+            continue;
+        for (std::size_t s = 0; s < sizesFor(programs[p], rowsBySize.size()); ++s) {
+            const StartUpSamples& samples = results.startUps[p][s];
+            if (samples.failure)
+                continue;
+            std::printf("%-*s %9s ", nameWidth, programs[p].name.c_str(), receiversOf(programs[p], s).c_str());
+            printSummaryOrNone(samples.firstFrameMs);
+            std::printf(" ");
+            printSummaryOrNone(samples.finalFrameMs);
+            std::printf("\n");
+        }
+    }
+
     const std::vector<StartUpSamples>& ours = results.startUps.front();
     std::printf("\nRatios of medians: receiver-selector to each other program with as many receivers, and to a\n"
                 "program that lists no rows (\"-\") with %zu receivers\n",
                 sizes[0]);
-    std::printf("%-*s %9s %12s %12s\n", nameWidth, "other", "receivers", "time to map", "VmHWM");
+    std::printf("%-*s %9s %12s %12s %12s %12s\n", nameWidth, "other", "receivers", "time to map", "VmHWM",
+                "first frame", "final frame");
     for (std::size_t p = 1; p < programs.size(); ++p) {
-        if (!programs[p].path)
+        if (!programs[p].path || programs[p].desktop)
             continue;
-        for (std::size_t s = 0; s < sizesFor(programs[p], rowsBySize.size()); ++s)
-            std::printf("%-*s %9s %12s %12s\n", nameWidth, programs[p].name.c_str(),
-                        receiversOf(programs[p], s).c_str(), ratio(ours[s].mapMs, results.startUps[p][s].mapMs).c_str(),
-                        ratio(ours[s].peakMiB, results.startUps[p][s].peakMiB).c_str());
+        for (std::size_t s = 0; s < sizesFor(programs[p], rowsBySize.size()); ++s) {
+            const StartUpSamples& theirs = results.startUps[p][s];
+            std::printf("%-*s %9s %12s %12s %12s %12s\n", nameWidth, programs[p].name.c_str(),
+                        receiversOf(programs[p], s).c_str(), ratioOf(ours[s], theirs, &StartUpSamples::mapMs).c_str(),
+                        ratioOf(ours[s], theirs, &StartUpSamples::peakMiB).c_str(),
+                        ratioOf(ours[s], theirs, &StartUpSamples::firstFrameMs).c_str(),
+                        ratioOf(ours[s], theirs, &StartUpSamples::finalFrameMs).c_str());
+        }
     }
-    std::printf("receiver-selector with %zu receivers to itself with %zu: time to map %s, VmHWM %s\n", sizes[1],
-                sizes[0], ratio(ours[1].mapMs, ours[0].mapMs).c_str(), ratio(ours[1].peakMiB, ours[0].peakMiB).c_str());
+    std::printf("receiver-selector with %zu receivers to itself with %zu: time to map %s, VmHWM %s, final frame %s\n",
+                sizes[1], sizes[0], ratio(ours[1].mapMs, ours[0].mapMs).c_str(),
+                ratio(ours[1].peakMiB, ours[0].peakMiB).c_str(),
+                ratio(ours[1].finalFrameMs, ours[0].finalFrameMs).c_str());
+    std::printf("receiver-selector with %s to itself with %zu: time to map %s, VmHWM %s, final frame %s\n",
+                longListName, sizes[0], ratio(ours[2].mapMs, ours[0].mapMs).c_str(),
+                ratio(ours[2].peakMiB, ours[0].peakMiB).c_str(),
+                ratio(ours[2].finalFrameMs, ours[0].finalFrameMs).c_str());
+
+    printDesktops(rowsBySize, programs, results);
 
     printFigureHeading("Refused arguments: spawn to reaped exit, without DISPLAY or WAYLAND_DISPLAY");
     printFigure("argument \"{\"", results.badDocument, "status 1, \"Error: Failed to parse input data\\n\"");
@@ -486,7 +597,9 @@ bool printReport(const Options& options, const test::XServer& server, const std:
     printFigureHeading("Key press to selection line: Return on the focused first cast button to the line's end, read "
                        "through SelectorProcess");
     for (std::size_t s = 0; s < rowsBySize.size(); ++s)
-        printFigure(std::to_string(sizes[s]) + " receivers", results.keyToLine[s], "the first receiver's line");
+        printFigure(rowsBySize[s].label == longListName ? std::string(longListName)
+                                                        : rowsBySize[s].label + " receivers",
+                    results.keyToLine[s], "the first receiver's line");
 
     const auto failed = [](const Samples& samples) { return samples.failure.has_value(); };
     return passed && !failed(results.badDocument) && !failed(results.noArgument) && !failed(results.decoding) &&
@@ -501,11 +614,12 @@ std::string inheritedSearchPath()
 
 int run(const Options& options, const std::vector<Program>& programs, const std::string& searchPath)
 {
-    const std::vector<Rows> rowsBySize = rowsOfEverySize();
+    const std::vector<Rows> rowsBySize = listsToShow();
     const ScratchDirectory scratch;
     adopt(sessionEnvironment(scratch.path(), searchPath));
     const test::XServer server(1920, 1080);
     XConnection x(server.display());
+    FrameWatch frameWatch(server.display());
     setenv("DISPLAY", server.display().c_str(), 1);
 
     Results results;
@@ -526,12 +640,16 @@ int run(const Options& options, const std::vector<Program>& programs, const std:
                 if (samples.failure)
                     continue;
                 const std::expected<StartUp, std::string> startUp =
-                    measureStartUp(programs[p], rowsBySize[s], x, scratch.path());
+                    measureStartUp(programs[p], rowsBySize[s], x, frameWatch, scratch.path());
                 if (!startUp) {
                     samples.failure = startUp.error();
                 } else if (counted) {
                     samples.mapMs.push_back(startUp->mapMs);
                     samples.peakMiB.push_back(startUp->peakMiB);
+                    if (startUp->frames.firstDrawnMs)
+                        samples.firstFrameMs.push_back(*startUp->frames.firstDrawnMs);
+                    if (startUp->frames.finalMs)
+                        samples.finalFrameMs.push_back(*startUp->frames.finalMs);
                 }
             }
         }
@@ -547,7 +665,7 @@ int run(const Options& options, const std::vector<Program>& programs, const std:
     }
     // Decoding needs neither a display nor the other programs: it runs after them, on a quiet
     // machine.
-    results.decoding = measureDecoding(rowsBySize.back());
+    results.decoding = measureDecoding(rowsBySize[1]);
 
     return printReport(options, server, rowsBySize, programs, results) ? 0 : 1;
 }
