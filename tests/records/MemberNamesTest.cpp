@@ -32,8 +32,9 @@ void expectOnlyTheExactName(const boost::json::object& document, const NearMisse
     for (const std::string& miss : names.misses) {
         SCOPED_TRACE("\"" + miss + "\" for \"" + names.name + "\"");
         boost::json::object renamed = document;
-        renamed[miss] = renamed.at(names.name);
+        const boost::json::value value = renamed.at(names.name);
         renamed.erase(names.name);
+        renamed[miss] = value;
         test::expectReadFailure(decodeJson<Record>(test::text(renamed)), path, ReadProblem::missing);
     }
 }
@@ -75,10 +76,10 @@ TEST(MemberNames, AnInputDocumentTakesEachOfItsNineByItsExactNameOnly)
 
     // And inside each of its receivers.
     boost::json::object document = test::initDataObject();
-    boost::json::array& receivers = document.at("receivers").as_array();
-    const boost::json::value second = receivers.at(1);
-    receivers.at(1).as_object()["Id"] = second.at("id");
-    receivers.at(1).as_object().erase("id");
+    boost::json::object& kitchen = document.at("receivers").as_array().at(1).as_object();
+    const boost::json::value id = kitchen.at("id");
+    kitchen.erase("id");
+    kitchen["Id"] = id;
     test::expectReadFailure(decodeJson<InitData>(test::text(document)), "receivers[1].id", ReadProblem::missing);
 }
 
@@ -94,8 +95,9 @@ TEST(MemberNames, ASelectionTakesBothByTheirExactNamesOnly)
 
     boost::json::object selection = test::selectionObject();
     boost::json::object& receiver = selection.at("receiver").as_object();
-    receiver["Port"] = receiver.at("port");
+    const boost::json::value port = receiver.at("port");
     receiver.erase("port");
+    receiver["Port"] = port;
     test::expectReadFailure(decodeJson<ReceiverSelection>(test::text(selection)), "receiver.port",
                             ReadProblem::missing);
 }
