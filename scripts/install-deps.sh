@@ -22,7 +22,7 @@ set -euo pipefail
 declare -A packages=(
   [runtime]="fonts-dejavu-core qt6-wayland"
   [build]="g++ cmake ninja-build pkg-config libboost-json1.81-dev qt6-base-dev qt6-base-private-dev
-           libfontconfig-dev libxcb1-dev libxcb-xinput-dev"
+           libfontconfig-dev libxcb1-dev libx11-dev libxcb-xinput-dev"
   [test]="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xdotool x11-utils x11-xserver-utils
           i3-wm sway libwayland-dev libwayland-bin libxkbcommon-dev
           openbox metacity weston python3-pyatspi at-spi2-core dbus-daemon dbus-x11

@@ -2,6 +2,8 @@
 // The panel module's entry point: starts Qt and runs the application on a document already read.
 #include "receiver-selector/panel/PanelEntry.h"
 
+#include "DisplayLoss.h"
+
 #include "receiver-selector/exchange/ProcessContract.h"
 #include "receiver-selector/panel/AppDelegate.h"
 #include "receiver-selector/panel/Appearance.h"
@@ -102,6 +104,8 @@ int receiverSelectorRunPanel(selector::InitData& initData)
     char* qtArgv[] = {programName, nullptr};
     int qtArgc = 1;
     QApplication qtApplication(qtArgc, qtArgv);
+    // After Qt has opened the display, whose handler of its loss it sets then.
+    selector::endQuietlyOnDisplayLoss(selector::failureExitStatus);
     honourAccessibilityBusAddress();
     if (readingFonts)
         pthread_join(fontConfiguration, nullptr);

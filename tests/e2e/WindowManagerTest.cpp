@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace selector::test {
 namespace {
@@ -212,6 +213,53 @@ TEST_P(WindowManagerTest, SwitchingToTheOtherWindowWithAltTabEndsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(, WindowManagerTest, ::testing::Values(Kind::openbox, Kind::metacity),
+                         [](const ::testing::TestParamInfo<Kind>& parameter) {
+                             return WindowManager::name(parameter.param);
+                         });
+
+// The X server ending under the window manager and the panel, as when a desktop session ends or
+// crashes. libX11 learns of it on any of the program's threads, and the program ends however it
+// learns.
+class DisplayLossTest : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(DisplayLossTest, EndsTheProgramWith1AndNothingOnStandardErrorBeforeOrAfterACast)
+{
+    // Which thread notices first differs from run to run: each way is tried a few times.
+    for (const bool cast : {false, true}) {
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(std::string(cast ? "after a cast" : "before a cast") + ", round " + std::to_string(round));
+            XServer server;
+            const WindowManager windowManager(server.display(), GetParam());
+            ProcessOptions options;
+            options.environment = programEnvironment(server.display());
+            Subprocess program({RECEIVER_SELECTOR, documentFor(initDataWith({livingRoom()}))}, options);
+            {
+                // Gone before the server goes: its own connection would take the test down with it.
+                XClient client(server.display());
+                const std::optional<Window> panel = client.waitForManagedWindowOf(program.pid());
+                ASSERT_TRUE(panel.has_value()) << program.standardError();
+                ASSERT_TRUE(waitUntil([&] { return client.focusedWindow() == *panel; }));
+            }
+            std::string line;
+            if (cast) {
+                xdotool(server.display(), {"key", "Tab"});
+                xdotool(server.display(), {"key", "space"});
+                line = selectionLineFor(livingRoom(), MediaType::tab);
+                ASSERT_EQ(program.waitForStandardOutputLine(), line);
+            }
+
+            server.end();
+            const std::optional<Exit> exit = program.waitForExit();
+            ASSERT_TRUE(exit.has_value()) << "the program did not end with its display";
+            EXPECT_TRUE(exit->exited) << "killed by signal " << exit->status;
+            EXPECT_EQ(exit->status, 1);
+            EXPECT_EQ(program.standardError(), "");
+            EXPECT_EQ(program.standardOutput(), line);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, DisplayLossTest, ::testing::Values(Kind::openbox, Kind::metacity),
                          [](const ::testing::TestParamInfo<Kind>& parameter) {
                              return WindowManager::name(parameter.param);
                          });

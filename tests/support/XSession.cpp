@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "XSession.h"
 
+#include <csignal>
+
 #include <X11/Xlib.h>
 
 #include <X11/Xatom.h>
@@ -30,6 +32,12 @@ XServer::XServer(int width, int height) : width_(width), height_(height), messag
 }
 
 XServer::~XServer() = default;
+
+void XServer::end()
+{
+    server_->sendSignal(SIGTERM);
+    server_->waitForExit();
+}
 
 std::map<std::string, std::optional<std::string>> programEnvironment(const std::string& display)
 {

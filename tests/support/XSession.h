@@ -44,6 +44,9 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
+    // Ends the server as a session's end does (SIGTERM): it closes every client's connection.
+    void end();
+
 private:
     int width_;
     int height_;
