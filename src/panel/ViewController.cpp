@@ -112,6 +112,14 @@ ViewController::ViewController(InitData initData, QWidget* window)
     setFixedWidth(width);
 }
 
+ViewController::~ViewController()
+{
+    // Taking the rows down moves the application's focus, and Qt tells of that before this object
+    // is a QObject alone, which is when it would stop listening by itself: by then the rows it
+    // would look at are half gone.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
 std::vector<ReceiverView*> ViewController::receiverViews() const
 {
     std::vector<ReceiverView*> rows;

@@ -28,6 +28,7 @@ public:
     // Builds the content from `initData`, the input document, inside `window`, whose screen it
     // measures: it is as wide as the texts need, up to that screen's width.
     ViewController(InitData initData, QWidget* window);
+    ~ViewController() override;
 
     const InitData& initData() const { return initData_; }
     QComboBox* mediaTypePopUpButton() const { return mediaTypePopUpButton_; }
