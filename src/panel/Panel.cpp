@@ -4,6 +4,7 @@
 #include "QtText.h"
 #include "receiver-selector/panel/Numbers.h"
 #include "receiver-selector/platform/EmptyTitle.h"
+#include "receiver-selector/platform/OpeningAnnouncement.h"
 #include "receiver-selector/platform/WindowSystem.h"
 
 #include <QAccessibleWidget>
@@ -52,6 +53,7 @@ Panel::Panel(InitData initData)
     // Qt leaves tool windows out of the count of open windows, but this panel is the whole program:
     // closing it must end the process.
     setAttribute(Qt::WA_QuitOnClose, true);
+    new platform::OpeningAnnouncement(this);
     // Before the content, which fits the screen it is on.
     setScreen(screenUnderPointer());
     auto* layout = new QVBoxLayout(this);

@@ -178,7 +178,7 @@ def end_process(process):
 class Selector:
     """The selector, its standard output read as it comes, as a host must."""
 
-    def __init__(self, path, scratch, accessibility_bus=None):
+    def __init__(self, path, scratch, accessibility_bus=None, name="selector"):
         environment = dict(os.environ)
         if accessibility_bus:
             del environment["DBUS_SESSION_BUS_ADDRESS"]
@@ -189,7 +189,7 @@ class Selector:
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "LC_ALL": "C.UTF-8",
         })
-        self.stderr_path = os.path.join(scratch, "selector.stderr")
+        self.stderr_path = os.path.join(scratch, name + ".stderr")
         with open(self.stderr_path, "wb") as stderr:
             self.process = subprocess.Popen([path, json.dumps(DOCUMENT, ensure_ascii=False)], env=environment,
                                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=stderr)
@@ -363,6 +363,103 @@ def row_of(button):
         row = parent
 
 
+def find_panel(selector):
+    """The selector's top-level accessible that holds the media-type pop-up, once every row's button
+    is in the tree: (application, panel), or None."""
+    application = application_of(selector.pid)
+    if application is None or selector.process.poll() is not None:
+        return None
+    for top_level in children(application):
+        inside = descendants(top_level)
+        if any(safe(a.getRole) == pyatspi.ROLE_COMBO_BOX for a in inside) and \
+                len([a for a in inside if safe(a.getRole) == pyatspi.ROLE_PUSH_BUTTON]) >= len(RECEIVERS):
+            return application, top_level
+    return None
+
+
+def wait_for_panel(selector):
+    found = wait_until(lambda: find_panel(selector), START_TIMEOUT, pump_events)
+    if not found:
+        application = application_of(selector.pid)
+        raise Failure("the panel did not appear in the accessibility tree; "
+                      f"the selector {'ended with ' + str(selector.process.poll()) if selector.process.poll() is not None else 'runs'}; "
+                      f"standard error: {selector.stderr()!r}\n"
+                      + (tree(application) if application else "no accessible application has its process id"))
+    return found
+
+
+WINDOW_EVENTS = ("window:activate", "window:create", "window:deactivate")
+
+
+def announcements(events, panel):
+    """The events that announced `panel` opening (window:deactivate is heard, but announces nothing)."""
+    wanted = identity(panel)
+    return [e for e in events if e["type"] in ("window:activate", "window:create") and e["identity"] == wanted]
+
+
+def window_events_heard(events, panel):
+    return ("window events delivered to the listener (registered before the selector started):\n"
+            + ("\n".join(f"{e['type']} from pid {e['pid']}: {e['role']!r} name={e['name']!r}" for e in events)
+               or "none")
+            + f"\nthe panel is {identity(panel)}")
+
+
+def accessibility_bus_launcher():
+    """The process that tells programs where the accessibility bus is: the owner of org.a11y.Bus on
+    the session bus, which the session bus started when the listener first asked for it."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    reply = session.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                              "GetConnectionUnixProcessID", GLib.Variant("(s)", ("org.a11y.Bus",)),
+                              GLib.VariantType("(u)"), Gio.DBusCallFlags.NONE, -1, None)
+    return reply.unpack()[0]
+
+
+def keyboard_focus_pid():
+    """The process of the X window that has the keyboard focus, or None."""
+    found = subprocess.run(["xdotool", "getwindowfocus", "getwindowpid"], capture_output=True, text=True)
+    return int(found.stdout) if found.returncode == 0 and found.stdout.strip().isdigit() else None
+
+
+def opening_before_the_bus_answers(selector_path, session, events, report):
+    """Qt's bridge to the accessibility bus comes up when the bus's launcher has told it where the bus
+    is. On a loaded machine that answer can come after the panel has opened and taken the keyboard,
+    and a screen reader must still hear the panel open. Here the launcher is stopped until the
+    panel holds the keyboard focus, so the answer comes after it for certain."""
+    launcher = accessibility_bus_launcher()
+    os.kill(launcher, signal.SIGSTOP)
+    selector = None
+    try:
+        try:
+            selector = Selector(selector_path, session.scratch, name="selector-before-the-bus")
+            focused = wait_until(lambda: keyboard_focus_pid() == selector.pid or selector.process.poll() is not None,
+                                 START_TIMEOUT)
+        finally:
+            os.kill(launcher, signal.SIGCONT)
+        if keyboard_focus_pid() != selector.pid:
+            raise Failure(f"the panel did not take the keyboard focus ({focused!r}); the selector "
+                          f"{'ended with ' + str(selector.process.poll()) if selector.process.poll() is not None else 'runs'}; "
+                          f"standard error: {selector.stderr()!r}")
+        _, panel = wait_for_panel(selector)
+        announcement = wait_until(lambda: announcements(events, panel), EVENT_TIMEOUT, pump_events)
+        for event in events:
+            if event["identity"] == identity(panel):
+                print(f"heard: {event['type']} from {event['role']!r} name={event['name']!r}")
+        report.check("1 a panel that holds the keyboard before the accessibility bus answers is announced "
+                     "with window:activate or window:create once it does",
+                     bool(announcement), window_events_heard(events, panel))
+        report.check("1 that panel has the state active",
+                     pyatspi.STATE_ACTIVE in states_of(panel), f"found {describe(panel)}")
+        xdotool = subprocess.run(["xdotool", "key", "Escape"], capture_output=True)
+        status = selector.wait_for_exit(EXIT_TIMEOUT)
+        report.check("1 Escape then ends that selector with status 0 and nothing written",
+                     (status, selector.stdout, selector.stderr()) == (0, b"", b""),
+                     f"status {status!r} (None: still running), standard output {selector.stdout!r}, "
+                     f"standard error {selector.stderr()!r}; xdotool said {xdotool.stderr!r}")
+    finally:
+        if selector is not None:
+            selector.stop()
+
+
 # --- The test -------------------------------------------------------------------------------------
 
 def run(selector_path, report, accessibility_bus_alone):
@@ -372,7 +469,7 @@ def run(selector_path, report, accessibility_bus_alone):
         session.start()
         import_atspi()
 
-        # Registered before the selector starts, so that Qt learns of the listener when it
+        # Registered before the selectors start, so that Qt learns of the listener when it
         # connects and an announcement of the opening window has somewhere to go.
         events = []
 
@@ -385,33 +482,15 @@ def run(selector_path, report, accessibility_bus_alone):
                 "role": role_name(source),
                 "name": name_of(source),
             })
-        pyatspi.Registry.registerEventListener(on_event, "window:activate", "window:create")
+        pyatspi.Registry.registerEventListener(on_event, *WINDOW_EVENTS)
+
+        # Only a selector that asks the session bus where the accessibility bus is can hear back late.
+        if not accessibility_bus_alone:
+            opening_before_the_bus_answers(selector_path, session, events, report)
 
         selector = Selector(selector_path, session.scratch,
                             accessibility_bus_address() if accessibility_bus_alone else None)
-        expected_receivers = len(RECEIVERS)
-
-        # The panel: the selector's top-level accessible that holds the media-type pop-up. Ready
-        # once every row's button is in the tree.
-        def ready_panel():
-            application = application_of(selector.pid)
-            if application is None or selector.process.poll() is not None:
-                return None
-            for top_level in children(application):
-                inside = descendants(top_level)
-                if any(safe(a.getRole) == pyatspi.ROLE_COMBO_BOX for a in inside) and \
-                        len([a for a in inside if safe(a.getRole) == pyatspi.ROLE_PUSH_BUTTON]) >= expected_receivers:
-                    return application, top_level
-            return None
-
-        found = wait_until(ready_panel, START_TIMEOUT, pump_events)
-        if not found:
-            application = application_of(selector.pid)
-            raise Failure("the panel did not appear in the accessibility tree; "
-                          f"the selector {'ended with ' + str(selector.process.poll()) if selector.process.poll() is not None else 'runs'}; "
-                          f"standard error: {selector.stderr()!r}\n"
-                          + (tree(application) if application else "no accessible application has its process id"))
-        application, panel = found
+        application, panel = wait_for_panel(selector)
         print("The panel as AT-SPI shows it at start:")
         print(tree(application))
         print()
@@ -425,20 +504,11 @@ def run(selector_path, report, accessibility_bus_alone):
         report.check(f"1 the panel's name is {DOCUMENT['i18n_extensionName']!r}",
                      name_of(panel) == DOCUMENT["i18n_extensionName"], f"found {describe(panel)}")
 
-        panel_identity = identity(panel)
-
-        def announced():
-            return [e for e in events if e["type"] in ("window:activate", "window:create")
-                    and e["identity"] == panel_identity]
-        announcement = wait_until(announced, EVENT_TIMEOUT, pump_events)
+        announcement = wait_until(lambda: announcements(events, panel), EVENT_TIMEOUT, pump_events)
         for event in announcement:
             print(f"announced: {event['type']} from {event['role']!r} name={event['name']!r}")
         report.check("1 the panel is announced with window:activate or window:create when it opens",
-                     bool(announcement),
-                     "window events delivered to the listener (registered before the selector started):\n"
-                     + ("\n".join(f"{e['type']} from pid {e['pid']}: {e['role']!r} name={e['name']!r}" for e in events)
-                        or "none")
-                     + f"\nthe panel is {panel_identity}")
+                     bool(announcement), window_events_heard(events, panel))
         report.check("1 the panel has the state active",
                      pyatspi.STATE_ACTIVE in states_of(panel), f"found {describe(panel)}")
 
