@@ -7,6 +7,7 @@
 #include "receiver-selector/exchange/ProcessContract.h"
 #include "receiver-selector/panel/AppDelegate.h"
 #include "receiver-selector/panel/Appearance.h"
+#include "receiver-selector/platform/DesktopFont.h"
 #include "receiver-selector/platform/QuietMessages.h"
 #include "receiver-selector/platform/WindowSystem.h"
 
@@ -98,6 +99,11 @@ int receiverSelectorRunPanel(selector::InitData& initData)
     const bool readingFonts = pthread_create(&fontConfiguration, &attributes, readFontConfiguration, nullptr) == 0;
     pthread_attr_destroy(&attributes);
 
+    // The panel draws with its own style and palette; of a desktop's theme it would take the font
+    // alone, which is read here the way the desktop's own programs read it, at a fraction of what
+    // loading the theme costs.
+    selector::platform::useNoDesktopTheme();
+
     // Qt is given the program's name alone: it would take arguments such as -reverse or -style
     // as its own options, while this program has no options at all.
     char programName[] = "receiver-selector";
@@ -110,6 +116,8 @@ int receiverSelectorRunPanel(selector::InitData& initData)
     if (readingFonts)
         pthread_join(fontConfiguration, nullptr);
 
+    if (const std::optional<QFont> font = selector::platform::desktopFont())
+        QApplication::setFont(*font);
     selector::useAppearance();
 
     selector::AppDelegate delegate(std::move(initData));
