@@ -1,17 +1,34 @@
 # SPDX-License-Identifier: MIT
-# What an installation holds, in two components: the program (the executable, its panel module,
-# the manual page, the schemas of the two documents and the licence) and the development files of
-# the host contract (the host's Qt-free libraries, their headers and the CMake package that finds
-# them).
+# What an installation holds, in four components: the program (the executable, its panel module,
+# the manual page, the schemas of the two documents and the licence); the development files of the
+# host contract (the host's Qt-free libraries, their headers and the CMake package that finds
+# them); and the host modules for Python and for Node.js.
 # CPack makes a Debian package of each.
 include(CMakePackageConfigHelpers)
 
 set(SELECTOR_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ReceiverSelector)
 
+# Stripping (cmake --install --strip, and CPack) as Debian strips: besides the symbols, the
+# compiler's .comment and .note sections, and from the static libraries their debugging
+# information, which a Debian package keeps apart. The rules run after the targets' own.
+function(selector_strip_installed component)
+    cmake_parse_arguments(PARSE_ARGV 1 strip "" "" "OPTIONS;FILES")
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            foreach(file ${strip_FILES})
+                execute_process(COMMAND [[${CMAKE_STRIP}]] ${strip_OPTIONS} \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${file}\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+            endforeach()
+        endif()" COMPONENT ${component})
+endfunction()
+
 if(SELECTOR_BUILD_PROGRAM)
     install(TARGETS receiver-selector EXPORT ReceiverSelectorProgram
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
     install(TARGETS receiver-selector-panel LIBRARY DESTINATION ${SELECTOR_MODULE_DIR} COMPONENT program)
+    selector_strip_installed(program OPTIONS --remove-section=.comment --remove-section=.note
+        FILES ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:receiver-selector>
+              ${SELECTOR_MODULE_DIR}/$<TARGET_FILE_NAME:receiver-selector-panel>)
     # The program as the imported executable ReceiverSelector::receiver-selector, in a file of its
     # own among the development files, which the CMake package reads only where the program is
     # installed too: the development files do not need the program.
@@ -28,17 +45,45 @@ add_custom_target(compressed-manual-page ALL DEPENDS ${SELECTOR_MANUAL_PAGE})
 install(FILES ${SELECTOR_MANUAL_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
 install(FILES docs/input-document.schema.json docs/selection-document.schema.json
     DESTINATION ${CMAKE_INSTALL_DATADIR}/receiver-selector COMPONENT program)
-# Each Debian package carries the licence as its copyright file.
-install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/receiver-selector RENAME copyright
-    COMPONENT program)
-install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/receiver-selector-dev RENAME copyright
-    COMPONENT development)
+if(SELECTOR_BUILD_PROGRAM)
+    # The host modules, from the build tree, where they lie as they are installed; the bytecode an
+    # interpreter may have left there is its own.
+    install(DIRECTORY ${PROJECT_BINARY_DIR}/${SELECTOR_PYTHON_DIR}/receiver_selector
+        DESTINATION ${SELECTOR_PYTHON_DIR} COMPONENT python
+        FILES_MATCHING PATTERN "*.py" PATTERN "py.typed" PATTERN "__pycache__" EXCLUDE)
+    install(DIRECTORY ${PROJECT_BINARY_DIR}/${SELECTOR_NODE_DIR}/receiver-selector
+        DESTINATION ${SELECTOR_NODE_DIR} COMPONENT node
+        FILES_MATCHING PATTERN "*.js" PATTERN "*.d.ts" PATTERN "package.json")
+endif()
+
+# Each Debian package carries the licence as its copyright file and the changelog, compressed as
+# the manual page is.
+set(SELECTOR_CHANGELOG ${PROJECT_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${SELECTOR_CHANGELOG}
+    COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh ${PROJECT_SOURCE_DIR}/cmake/debian/changelog ${SELECTOR_CHANGELOG}
+    DEPENDS cmake/debian/changelog VERBATIM)
+add_custom_target(compressed-changelog ALL DEPENDS ${SELECTOR_CHANGELOG})
+set(SELECTOR_PACKAGES development:receiver-selector-dev)
+if(SELECTOR_BUILD_PROGRAM)
+    list(APPEND SELECTOR_PACKAGES program:receiver-selector python:python3-receiver-selector node:node-receiver-selector)
+endif()
+foreach(component_package IN LISTS SELECTOR_PACKAGES)
+    string(REPLACE ":" ";" component_package ${component_package})
+    list(GET component_package 0 component)
+    list(GET component_package 1 package)
+    install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} RENAME copyright COMPONENT ${component})
+    install(FILES ${SELECTOR_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+endforeach()
 
 # A host's libraries only: the selector's own side of the pipe (exchange) ends the process and
 # writes its standard output, and the records' JSON mapping stays inside them.
 install(TARGETS receiver-selector-records receiver-selector-host
     EXPORT ReceiverSelectorTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+selector_strip_installed(development
+    OPTIONS --strip-debug --remove-section=.comment --remove-section=.note --enable-deterministic-archives
+    FILES ${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:receiver-selector-records>
+          ${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:receiver-selector-host>)
 foreach(layer records host)
     install(DIRECTORY src/${layer}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 endforeach()
@@ -69,35 +114,69 @@ install(FILES ${PROJECT_BINARY_DIR}/receiver-selector.pc DESTINATION ${CMAKE_INS
     COMPONENT development)
 
 # cpack -G DEB in the build tree: receiver-selector, with the dependencies dpkg-shlibdeps computes
-# from the executable and its module, and receiver-selector-dev.
+# from the executable and its module; receiver-selector-dev; python3-receiver-selector and
+# node-receiver-selector. lintian --pedantic accepts all four as they are (the package test checks).
+set(SELECTOR_DEBIAN_MAINTAINER "receiver-selector maintainers <maintainers@users.noreply.c-seed-7dc21594.example>"
+    CACHE STRING "The Maintainer of the Debian packages")
 set(CPACK_PACKAGE_NAME receiver-selector)
 set(CPACK_PACKAGE_VENDOR "The receiver-selector developers")
-set(CPACK_PACKAGE_CONTACT "The receiver-selector developers <receiver-selector@localhost>")
+set(CPACK_PACKAGE_CONTACT "${SELECTOR_DEBIAN_MAINTAINER}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL program development)
+list(TRANSFORM SELECTOR_PACKAGES REPLACE ":.*" "" OUTPUT_VARIABLE CPACK_COMPONENTS_ALL)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SOURCE receiver-selector)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# Maintainer scripts go in as 0755, as dpkg wants them.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Each description: the synopsis on the first line, then lines CPack indents by one space, so that
+# they fit Debian's 80 columns.
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME receiver-selector)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SHLIBDEPS ON)
 # Qt's Wayland platform plugin, for a native Wayland session; on X11 the selector needs nothing more.
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS qt6-wayland)
-# The first line is the synopsis; CPack indents the others.
 set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "pick a cast receiver and a media type for a host program
-A host program (a browser extension's native helper, say) starts receiver-selector with one JSON
-document that names the receivers it knows and every text the panel shows. The user presses the
-cast button of one receiver, and the selector writes the receiver and the media type chosen as one
-line of JSON on standard output.")
+A host program (a browser extension's native helper, say) starts
+receiver-selector with one JSON document that names the receivers it knows
+and every text the panel shows. The user presses the cast button of one
+receiver, and the selector writes the receiver and the media type chosen as
+one line of JSON on standard output.")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME receiver-selector-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libboost-json1.81-dev")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_RECOMMENDS "receiver-selector (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "host library and CMake package for receiver-selector
-The records of the two documents that receiver-selector reads and writes, writing the input
-document and reading the selection line, and a C++ class that starts the selector on an input
-document and gives back the user's selection, or that the panel was closed, or how the selector
-failed. The headers are plain C++20. A host finds them with find_package(ReceiverSelector CONFIG
-REQUIRED) and links ReceiverSelector::host, or asks pkg-config for receiver-selector.")
+The records of the two documents that receiver-selector reads and writes,
+writing the input document and reading the selection line, and a C++ class
+that starts the selector on an input document and gives back the user's
+selection, or that the panel was closed, or how the selector failed. The
+headers are plain C++20. A host finds them with find_package(ReceiverSelector
+CONFIG REQUIRED) and links ReceiverSelector::host, or asks pkg-config for
+receiver-selector.")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-receiver-selector)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3 (>= 3.11)")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "receiver-selector (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA
+    ${PROJECT_SOURCE_DIR}/cmake/debian/python/postinst ${PROJECT_SOURCE_DIR}/cmake/debian/python/prerm)
+set(CPACK_DEBIAN_PYTHON_DESCRIPTION "start receiver-selector from Python and read the choice back
+The Python 3 module receiver_selector starts receiver-selector on an input
+document built from typed records, reads the user's selection as soon as the
+panel writes it, tells a selection, a panel closed without one and a failure
+apart, and ends the panel with a grace period. Ports stay exact. It has a
+blocking form and an asyncio form, and needs nothing but the standard library.")
+set(CPACK_DEBIAN_NODE_PACKAGE_NAME node-receiver-selector)
+set(CPACK_DEBIAN_NODE_PACKAGE_SECTION javascript)
+set(CPACK_DEBIAN_NODE_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_NODE_PACKAGE_DEPENDS "nodejs (>= 18)")
+set(CPACK_DEBIAN_NODE_PACKAGE_RECOMMENDS "receiver-selector (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_NODE_DESCRIPTION "start receiver-selector from Node.js and read the choice back
+The Node.js module receiver-selector starts receiver-selector on an input
+document, reads the user's selection as soon as the panel writes it, tells a
+selection, a panel closed without one and a failure apart, and ends the panel
+with a grace period. Its calls return promises, TypeScript declarations come
+with it, and ports stay exact whether they are Numbers or BigInts.")
 include(CPack)

@@ -9,10 +9,10 @@
 #     test     the test suite: GoogleTest, private X servers and window managers, a Wayland
 #              compositor, the screen-reader bus, the session bus a desktop starts on demand
 #              (dbus-launch), JSON Schema, the manual page's checkers,
-#              dpkg-shlibdeps for the Debian packages, Node.js, TypeScript and mypy for the
-#              Python and Node.js host modules, Debian's clang (14), which builds a C++ host
-#              against the installed package, the GTK platform theme that Qt would load on GNOME,
-#              and GNOME's interface settings schema, where GTK reads the font on Wayland
+#              dpkg-shlibdeps and lintian for the Debian packages, Node.js, TypeScript and mypy
+#              for the Python and Node.js host modules, Debian's clang (14), which builds a C++
+#              host against the installed package, the GTK platform theme that Qt would load on
+#              GNOME, and GNOME's interface settings schema, where GTK reads the font on Wayland
 #     bench    the benchmarks (startup-bench drives its own X server and watches its frames), and
 #              the GTK platform theme that Qt loads on GNOME, so that the launch there is measured
 #              as GNOME's users have it
@@ -28,7 +28,8 @@ declare -A packages=(
           i3-wm sway libwayland-dev libwayland-bin libxkbcommon-dev
           openbox metacity weston python3-pyatspi at-spi2-core dbus-daemon dbus-x11
           python3-jsonschema groff-base man-db dpkg-dev file nodejs node-typescript mypy clang
-          qt6-gtk-platformtheme gsettings-desktop-schemas"
+          qt6-gtk-platformtheme gsettings-desktop-schemas
+          lintian"
   [bench]="libbenchmark-dev libx11-dev libxtst-dev libxdamage-dev xvfb qt6-gtk-platformtheme"
   [fuzz]="clang-19 libclang-rt-19-dev"
 )

@@ -52,13 +52,18 @@ public:
         // The offset stands just past what was written, wherever appending put it.
         const off_t end = lseek(fd, 0, SEEK_CUR);
         const off_t start = end - static_cast<off_t>(written);
-        if (start < size_ && !overwritten_.empty())
-            (void)pwrite(fd, overwritten_.data(), std::min(overwritten_.size(), written), start);
+        // Each step is the best that can be done: one that fails leaves the file as the failed
+        // write left it.
+        if (start < size_ && !overwritten_.empty()) {
+            [[maybe_unused]] const ssize_t putBack =
+                pwrite(fd, overwritten_.data(), std::min(overwritten_.size(), written), start);
+        }
         // What the line added beyond the old end is cut, unless someone else has written after it
         // meanwhile (another process appending to the same file).
         struct stat status{};
-        if (end > size_ && fstat(fd, &status) == 0 && status.st_size == end)
-            (void)ftruncate(fd, std::max(start, size_));
+        if (end > size_ && fstat(fd, &status) == 0 && status.st_size == end) {
+            [[maybe_unused]] const int cut = ftruncate(fd, std::max(start, size_));
+        }
         lseek(fd, offset_, SEEK_SET);
     }
 

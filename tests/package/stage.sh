@@ -12,6 +12,10 @@ set -euo pipefail
 build=$1 stage=$2 hostBuild=$3 source=$4
 
 fail() { echo "$*" >&2; exit 1; }
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+libdir=$(cached CMAKE_INSTALL_LIBDIR)
+pythondir=$(cached SELECTOR_PYTHON_DIR)
+nodedir=$(cached SELECTOR_NODE_DIR)
 
 rm -rf "$stage" "$stage-development" "$hostBuild"
 cmake --install "$build" --prefix "$stage" >/dev/null
@@ -19,9 +23,11 @@ cmake --install "$build" --prefix "$stage-development" --component development >
 cmake -S "$source/tests/package/development-only" -B "$hostBuild/development-only" -G Ninja \
   -DCMAKE_PREFIX_PATH="$stage-development" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >/dev/null
 for file in bin/receiver-selector share/man/man1/receiver-selector.1.gz \
-    lib/cmake/ReceiverSelector/ReceiverSelectorConfig.cmake lib/cmake/ReceiverSelector/ReceiverSelectorProgram.cmake \
-    lib/pkgconfig/receiver-selector.pc share/receiver-selector/input-document.schema.json \
-    share/doc/receiver-selector/copyright; do
+    "$libdir"/cmake/ReceiverSelector/ReceiverSelectorConfig.cmake \
+    "$libdir"/cmake/ReceiverSelector/ReceiverSelectorProgram.cmake \
+    "$libdir"/pkgconfig/receiver-selector.pc share/receiver-selector/input-document.schema.json \
+    share/doc/receiver-selector/copyright "$pythondir"/receiver_selector/__init__.py \
+    "$nodedir"/receiver-selector/index.js; do
   [ -e "$stage/$file" ] || fail "not installed: $file"
 done
 # The manual page, compressed, is the page in docs/.
@@ -36,7 +42,7 @@ expected+=" ./receiver-selector/records/Documents.h ./receiver-selector/records/
 expected+=" ./receiver-selector/records/MediaType.h ./receiver-selector/records/Receiver.h"
 expected+=" ./receiver-selector/records/ReceiverSelection.h "
 [ "$headers" = "$expected" ] || fail "installed headers: $headers"
-libraries=$(cd "$stage/lib" && find . -maxdepth 1 -name '*.a' | sort | tr '\n' ' ')
+libraries=$(cd "$stage/$libdir" && find . -maxdepth 1 -name '*.a' | sort | tr '\n' ' ')
 [ "$libraries" = "./libreceiver-selector-host.a ./libreceiver-selector-records.a " ] ||
   fail "installed libraries: $libraries"
 
@@ -65,7 +71,7 @@ for host in "cmake:$compiler" "clang-14:clang++-14"; do
 done
 
 # Only the staged pkg-config file is searched. Taken first, so that its failure ends the script.
-pkgconfig() { PKG_CONFIG_PATH='' PKG_CONFIG_LIBDIR="$stage/lib/pkgconfig" pkg-config "$@" receiver-selector; }
+pkgconfig() { PKG_CONFIG_PATH='' PKG_CONFIG_LIBDIR="$stage/$libdir/pkgconfig" pkg-config "$@" receiver-selector; }
 pkgconfigFlags=$(pkgconfig --cflags --libs)
 pkgconfigProgram=$(pkgconfig --variable=program)
 read -r -a flagsFromPkgconfig <<<"$pkgconfigFlags"
@@ -94,3 +100,8 @@ for host in cmake clang-14; do
 done
 [ "$(realpath -m "$pkgconfigProgram")" = "$program" ] ||
   fail "pkg-config's program variable is $pkgconfigProgram, not $program"
+# So do the Python and Node.js host modules' defaults.
+pythonProgram=$(PYTHONPATH="$stage/$pythondir" /usr/bin/python3 -c 'import receiver_selector; print(receiver_selector.PROGRAM)')
+[ "$(realpath -m "$pythonProgram")" = "$program" ] || fail "the Python module's default is $pythonProgram, not $program"
+nodeProgram=$(NODE_PATH="$stage/$nodedir" /usr/bin/node -p "require('receiver-selector').PROGRAM")
+[ "$(realpath -m "$nodeProgram")" = "$program" ] || fail "the Node.js module's default is $nodeProgram, not $program"

@@ -3,7 +3,7 @@
 """The manual page renders without a single warning and tells what the program really does.
 
     /usr/bin/python3 check_manual_page.py --source-dir TREE --selection-line PATH/TO/selection-line \
-        --panel-module FILE-NAME
+        --panel-module FILE-NAME --module-dir LIBRARY-FOLDER/receiver-selector
 
 groff with every warning on, and man as a reader's man formats it, must print nothing. The rendered
 page must name every member the records declare and carry, byte for byte, every message that
@@ -100,9 +100,11 @@ class ManualPage(unittest.TestCase):
         self.assertIsNotNone(prefix, "the message in PanelModule.cpp")
         self.assertIn(f" {prefix.group(1)}reason followed by a line feed; status 1.", self.text)
         self.assertEqual(ARGS.panel_module, "receiver-selector-panel.so")
-        # Where the Debian package puts it, and where the executable looks for it.
-        self.assertIn(f" FILES /usr/lib/receiver-selector/{ARGS.panel_module} The panel module", self.text)
-        self.assertIn(" in ../lib/receiver-selector/ beside its bin directory.", self.text)
+        # Where the Debian package puts it, and where the executable looks for it: in the library
+        # folder of the machine's architecture, as the build lays it out.
+        self.assertRegex(ARGS.module_dir, r"^lib/[^/]+/receiver-selector$")
+        self.assertIn(f" FILES /usr/lib/triplet/receiver-selector/{ARGS.panel_module} The panel module", self.text)
+        self.assertIn(" in ../lib/triplet/receiver-selector/ beside its bin directory.", self.text)
 
     def test_the_examples_line_is_the_one_the_selector_writes_for_its_document(self):
         # The shell example passes a document in single quotes and shows the line printed for a
@@ -130,6 +132,7 @@ def main():
     parser.add_argument("--source-dir", required=True)
     parser.add_argument("--selection-line", required=True)
     parser.add_argument("--panel-module", required=True, help="the file name the build gives the panel module")
+    parser.add_argument("--module-dir", required=True, help="the folder the panel module is installed in")
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], "-v"] + rest)
 
