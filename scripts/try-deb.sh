@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Makes the program's Debian package and installs it on a bare minimal Debian 12 in a chroot, as a
-# user's apt-get would, then runs the installed program: without an argument, without a display,
-# and on a private X server, where its panel must appear and SIGTERM must end it. Fails if any of
-# that goes otherwise. Needs root (debootstrap, chroot, mounts) and a network mirror; the bare
-# system is bootstrapped once and kept in /tmp/fresh-debian-base.tar.
+# Makes the Debian packages and installs the program's and the two host modules' on a bare minimal
+# Debian 12 in a chroot, as a user's apt-get would (without Recommends, as the README suggests,
+# after saying what they would cost), then runs what it installed: the program without an
+# argument, without a display, and on a private X server, where its panel must appear and SIGTERM
+# must end it; and each host module, which must start the installed program by default and end it.
+# Fails if any of that goes otherwise. Needs root (debootstrap, chroot, mounts) and a network
+# mirror. The bare system is bootstrapped once and kept in root's own cache folder
+# (/var/cache/receiver-selector), where no other user can put a system of theirs for root to
+# unpack; everything else lives in a folder private to the run.
 #   sudo bash scripts/try-deb.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,14 +16,18 @@ cd "$(dirname "$0")/.."
 
 bash scripts/build.sh program
 bash scripts/install-packages.sh debootstrap dpkg-dev file
-debs=$(mktemp -d /tmp/receiver-selector-debs.XXXXXX)
+work=$(mktemp -d /tmp/receiver-selector-try.XXXXXX)
+debs=$work/debs
+# The chroot's root is the system's /: readable by everyone, as apt's own user needs it.
+root=$work/root
+mkdir -m 755 "$root"
 (cd build/program && cpack -G DEB -B "$debs" >/dev/null)
 
-base=/tmp/fresh-debian-base.tar
-root=$(mktemp -d /tmp/receiver-selector-chroot.XXXXXX)
+cache=/var/cache/receiver-selector
+base=$cache/debian-12-minbase.tar
 cleanup() {
   for m in dev/pts dev/shm sys proc; do mountpoint -q "$root/$m" && umount -l "$root/$m"; done
-  rm -rf --one-file-system "$root" "$debs"
+  rm -rf --one-file-system "$work"
 }
 trap cleanup EXIT
 if [ ! -f "$base" ]; then
@@ -27,13 +35,61 @@ if [ ! -f "$base" ]; then
   [ -n "$mirror" ] || mirror=$(awk '/^deb /{print $2; exit}' /etc/apt/sources.list)
   echo "bootstrapping a minimal Debian 12 (once; kept in $base) ..."
   debootstrap --variant=minbase bookworm "$root" "$mirror" >/dev/null
-  tar -C "$root" -cf "$base" .
+  mkdir -p -m 700 "$cache"
+  tar -C "$root" -cf "$base.part" . && mv "$base.part" "$base"
 else
   tar -C "$root" -xf "$base"
 fi
 cp /etc/resolv.conf "$root/etc/resolv.conf"
-cp "$debs"/receiver-selector_*.deb "$root/tmp/receiver-selector.deb"
+for package in receiver-selector python3-receiver-selector node-receiver-selector; do
+  cp "$debs"/"$package"_*.deb "$root/tmp/$package.deb"
+done
 cp examples/input.json "$root/tmp/input.json"
+
+# Each host module starts the installed program by default, on the X server the script starts, and
+# ends it once its panel is on screen.
+cat >"$root/tmp/python-host.py" <<'EOF'
+import signal, subprocess, sys, time
+from receiver_selector import PROGRAM, InitData, MediaType, Receiver, SelectorExit, SelectorProcess
+assert PROGRAM == "/usr/bin/receiver-selector", PROGRAM
+offer = InitData(receivers=[Receiver(friendly_name="Living room", host="192.168.1.20", id="living-room-1", port=8009)],
+                 default_media_type=MediaType.TAB, i18n_extension_name="Media Router", i18n_cast_button_title="Cast",
+                 i18n_media_type_app="App", i18n_media_type_tab="Tab", i18n_media_type_screen="Screen",
+                 i18n_media_select_cast_label="Cast", i18n_media_select_to_label="to")
+with SelectorProcess.start(offer) as selector:
+    for _ in range(100):
+        if '"Media Router"' in subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout:
+            break
+        time.sleep(0.1)
+    else:
+        sys.exit("the panel did not appear")
+    ended = selector.terminate()
+assert ended == SelectorExit(signal=signal.SIGTERM), ended
+print(f"python3-receiver-selector: started {PROGRAM}, its panel appeared, terminate() gave {ended}")
+EOF
+cat >"$root/tmp/node-host.js" <<'EOF'
+const { execFileSync } = require('child_process');
+const assert = require('assert/strict');
+const { MediaType, PROGRAM, SelectorProcess } = require('receiver-selector');
+assert.equal(PROGRAM, '/usr/bin/receiver-selector');
+const offer = { receivers: [{ friendlyName: 'Living room', host: '192.168.1.20', id: 'living-room-1', port: 8009 }],
+  defaultMediaType: MediaType.tab, i18n_extensionName: 'Media Router', i18n_castButtonTitle: 'Cast',
+  i18n_mediaTypeApp: 'App', i18n_mediaTypeTab: 'Tab', i18n_mediaTypeScreen: 'Screen',
+  i18n_mediaSelectCastLabel: 'Cast', i18n_mediaSelectToLabel: 'to' };
+(async () => {
+  const selector = SelectorProcess.start(offer);
+  let shown = false;
+  for (let i = 0; i < 100 && !shown; i += 1) {
+    shown = execFileSync('xwininfo', ['-root', '-tree']).toString().includes('"Media Router"');
+    if (!shown) await new Promise((resolve) => { setTimeout(resolve, 100); });
+  }
+  assert.ok(shown, 'the panel did not appear');
+  const ended = await selector.terminate();
+  assert.deepEqual(ended, { exitStatus: null, signal: 'SIGTERM' });
+  console.log(`node-receiver-selector: started ${PROGRAM}, its panel appeared, terminate() gave ${JSON.stringify(ended)}`);
+})();
+EOF
+
 mount -t proc proc "$root/proc"
 mount -t sysfs sysfs "$root/sys"
 mkdir -p "$root/dev/shm" "$root/dev/pts" && mount -t tmpfs tmpfs "$root/dev/shm"
@@ -44,7 +100,23 @@ set -euo pipefail
 fail() { echo "try-deb.sh: $*" >&2; exit 1; }
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
-apt-get install -y -qq /tmp/receiver-selector.deb >/tmp/install.log 2>&1 || { tail -20 /tmp/install.log; fail "the package did not install"; }
+
+# What installing the program costs on the bare system, with Recommends and without: the packages
+# apt would install (the program itself among them) and their installed size.
+cost() {
+  local packages size
+  packages=$(apt-get install -s "$@" /tmp/receiver-selector.deb 2>/dev/null | awk "/^Inst /{print \$2}")
+  size=$(for package in $packages; do
+    if [ "$package" = receiver-selector ]; then dpkg-deb -f /tmp/receiver-selector.deb Installed-Size
+    else apt-cache show --no-all-versions "$package" | awk "/^Installed-Size:/{print \$2; exit}"; fi
+  done | awk "{kib += \$1} END {printf \"%.0f\", kib / 1024}")
+  echo "$(wc -l <<<"$packages") packages, $size MiB"
+}
+echo "the program with Recommends: $(cost)"
+echo "the program without Recommends: $(cost --no-install-recommends)"
+
+apt-get install -y -qq --no-install-recommends /tmp/receiver-selector.deb >/tmp/install.log 2>&1 ||
+  { tail -20 /tmp/install.log; fail "the program'"'"'s package did not install"; }
 echo "installed: $(dpkg-query -W receiver-selector)"
 
 set +e
@@ -60,7 +132,7 @@ set -e
   fail "without a display: status $status, \"$(cat /tmp/no-display)\""
 echo "without a display: status 1, Qt says why"
 
-apt-get install -y -qq xvfb x11-utils >/dev/null 2>&1
+apt-get install -y -qq --no-install-recommends xvfb x11-utils >/dev/null 2>&1
 # The chroot shares the abstract X sockets of the machine: Xvfb picks a display that no other
 # server holds, and says which once it takes connections.
 exec 3< <(Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp -noreset 2>/dev/null)
@@ -83,5 +155,16 @@ wait $selector; status=$?
 set -e
 [ $status = 143 ] && [ ! -s /tmp/err ] || fail "SIGTERM: status $status, standard error \"$(cat /tmp/err)\""
 echo "SIGTERM: status 143, standard error empty"
+
+apt-get install -y -qq --no-install-recommends /tmp/python3-receiver-selector.deb /tmp/node-receiver-selector.deb \
+  >/tmp/install.log 2>&1 || { tail -20 /tmp/install.log; fail "the host modules'"'"' packages did not install"; }
+echo "installed: $(dpkg-query -W python3-receiver-selector node-receiver-selector | tr "\n" " ")"
+[ -n "$(find /usr/lib/python3/dist-packages/receiver_selector/__pycache__ -name "*.pyc")" ] ||
+  fail "the Python module was not compiled on installing"
+python3 /tmp/python-host.py
+node /tmp/node-host.js
+apt-get purge -y -qq python3-receiver-selector >/dev/null
+[ ! -e /usr/lib/python3/dist-packages/receiver_selector ] || fail "the Python module left files behind"
+echo "python3-receiver-selector purged: nothing left behind"
 ' </dev/null
-echo "try-deb.sh: the package installs and runs on a bare Debian 12"
+echo "try-deb.sh: the packages install and run on a bare Debian 12"
