@@ -10,8 +10,9 @@
 #              compositor, the screen-reader bus, the session bus a desktop starts on demand
 #              (dbus-launch), JSON Schema, the manual page's checkers,
 #              dpkg-shlibdeps and lintian for the Debian packages, Node.js, TypeScript and mypy
-#              for the Python and Node.js host modules, Debian's clang (14), which builds a C++
-#              host against the installed package, the GTK platform theme that Qt would load on
+#              for the Python and Node.js host modules, Debian's clang (14) and its sanitizer
+#              runtimes, which build a C++ host against the installed package (sanitized in the
+#              sanitizer builds), the GTK platform theme that Qt would load on
 #              GNOME, and GNOME's interface settings schema, where GTK reads the font on Wayland
 #     bench    the benchmarks (startup-bench drives its own X server and watches its frames), and
 #              the GTK platform theme that Qt loads on GNOME, so that the launch there is measured
@@ -27,8 +28,8 @@ declare -A packages=(
   [test]="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xdotool x11-utils x11-xserver-utils
           i3-wm sway libwayland-dev libwayland-bin libxkbcommon-dev
           openbox metacity weston python3-pyatspi at-spi2-core dbus-daemon dbus-x11
-          python3-jsonschema groff-base man-db dpkg-dev file nodejs node-typescript mypy clang
-          qt6-gtk-platformtheme gsettings-desktop-schemas
+          python3-jsonschema groff-base man-db dpkg-dev file nodejs node-typescript mypy
+          clang libclang-rt-14-dev qt6-gtk-platformtheme gsettings-desktop-schemas
           lintian"
   [bench]="libbenchmark-dev libx11-dev libxtst-dev libxdamage-dev xvfb qt6-gtk-platformtheme"
   [fuzz]="clang-19 libclang-rt-19-dev"
