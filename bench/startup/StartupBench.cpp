@@ -4,10 +4,11 @@
 // same rows, beside the same program showing one empty window (the floor of any Qt 6 Widgets
 // program) and beside the generic dialog tools a host could use instead; when each program's first
 // frame and its final frame are on screen, which is what a person waits for; the selector as each
-// desktop Qt knows starts it, against the selector without one; then what a refused
-// document costs, what decoding the largest document costs in-process, and how long a key press
-// takes to become a selection line. It starts its own X server, so it needs no display, and it is
-// run on demand only: timings belong in a report, never in a test's verdict.
+// desktop Qt knows starts it, against the selector without one; then what a refused document
+// costs, what decoding the largest document costs in-process, how long a key press takes to become
+// a selection line, and how long the panel stays once the person has turned away. It starts its
+// own X server, so it needs no display, and it is run on demand only: timings belong in a report,
+// never in a test's verdict.
 #include "FrameWatch.h"
 #include "Programs.h"
 #include "Receivers.h"
@@ -38,6 +39,8 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include <poll.h>
 // glibc 2.36 declares it without C linkage for C++ (mended in 2.37).
 extern "C" {
 #include <sys/pidfd.h>
@@ -321,6 +324,55 @@ std::expected<double, std::string> measureKeyToLine(const std::string& selector,
     return milliseconds(arrived - pressed);
 }
 
+// From the keyboard focus leaving the panel for another window, which the person clicked into, to
+// the end of the selector's process: how long the panel lingers after the person has turned away,
+// and how long its host waits to learn that it has closed.
+std::expected<double, std::string> measureFocusLossToEnd(const std::string& selector, const Rows& rows, XConnection& x)
+{
+    const Window other = x.openOwnWindow();
+    x.discardEvents();
+    Subprocess child({selector, rows.document});
+    const auto ended = [&](Clock::time_point deadline) {
+        pollfd end{child.endDescriptor(), POLLIN, 0};
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        return poll(&end, 1, static_cast<int>(std::max<long long>(left, 0))) > 0;
+    };
+    const auto failure = [&](const std::string& what) {
+        x.closeOwnWindow(other);
+        return std::unexpected(what);
+    };
+    const std::expected<WindowMapped, NoWindow> mapped =
+        x.waitForMap(child.endDescriptor(), child.spawnedAt() + mapTimeout);
+    if (!mapped)
+        return failure(mapped.error() == NoWindow::timedOut
+                           ? "no window within " + std::to_string(mapTimeout.count()) + " s"
+                           : "ended (" + describe(child.terminate()) + ") before mapping a window");
+    const auto focusDeadline = Clock::now() + focusTimeout;
+    while (!x.focusIsWithin(mapped->window)) {
+        if (Clock::now() > focusDeadline)
+            return failure("the panel did not get the keyboard within " + std::to_string(focusTimeout.count()) + " s");
+        std::this_thread::sleep_for(5ms);
+    }
+    // A person turns away from a panel that has settled, not from one still starting.
+    std::this_thread::sleep_for(settleAfterMap);
+    // Without a window manager nobody moves the focus for the click: the benchmark does, at once.
+    x.clickInto(other);
+    const Clock::time_point lost = x.giveFocusTo(other);
+    const bool endedInTime = ended(lost + exitTimeout);
+    const Clock::time_point end = Clock::now();
+    x.closeOwnWindow(other);
+    if (!endedInTime)
+        return std::unexpected("still running " + std::to_string(exitTimeout.count()) + " s after the focus left (" +
+                               describe(child.terminate()) + ")");
+    const std::optional<Exit> exit = child.waitForExit(exitTimeout);
+    if (!exit || !exit->exited || exit->status != 0)
+        return std::unexpected("ended with " + (exit ? describe(*exit) : std::string("no exit")) +
+                               " instead of exit status 0");
+    if (!child.standardOutput().empty())
+        return std::unexpected("wrote \"" + child.standardOutput() + "\" on standard output");
+    return milliseconds(end - lost);
+}
+
 // The samples of one figure; a figure that failed once is not measured again.
 struct Samples {
     std::vector<double> values;
@@ -352,6 +404,7 @@ struct Results {
     Samples noArgument;
     // By size.
     std::vector<Samples> keyToLine;
+    std::vector<Samples> focusLossToEnd;
     Samples decoding;
 };
 
@@ -594,16 +647,21 @@ bool printReport(const Options& options, const test::XServer& server, const std:
         std::printf("  the median is %.1f %% of receiver-selector's median time to map with %zu receivers\n",
                     100 * summarize(results.decoding.values).median / summarize(ours[0].mapMs).median, sizes[0]);
 
+    const auto listOf = [&](std::size_t s) {
+        return rowsBySize[s].label == longListName ? std::string(longListName) : rowsBySize[s].label + " receivers";
+    };
     printFigureHeading("Key press to selection line: Return on the focused first cast button to the line's end, read "
                        "through SelectorProcess");
     for (std::size_t s = 0; s < rowsBySize.size(); ++s)
-        printFigure(rowsBySize[s].label == longListName ? std::string(longListName)
-                                                        : rowsBySize[s].label + " receivers",
-                    results.keyToLine[s], "the first receiver's line");
+        printFigure(listOf(s), results.keyToLine[s], "the first receiver's line");
+
+    printFigureHeading("Focus loss to end: the keyboard focus moved to a window clicked into, to the selector's end");
+    for (std::size_t s = 0; s < rowsBySize.size(); ++s)
+        printFigure(listOf(s), results.focusLossToEnd[s], "status 0, nothing written");
 
     const auto failed = [](const Samples& samples) { return samples.failure.has_value(); };
     return passed && !failed(results.badDocument) && !failed(results.noArgument) && !failed(results.decoding) &&
-           std::ranges::none_of(results.keyToLine, failed);
+           std::ranges::none_of(results.keyToLine, failed) && std::ranges::none_of(results.focusLossToEnd, failed);
 }
 
 std::string inheritedSearchPath()
@@ -625,6 +683,7 @@ int run(const Options& options, const std::vector<Program>& programs, const std:
     Results results;
     results.startUps.assign(programs.size(), std::vector<StartUpSamples>(rowsBySize.size()));
     results.keyToLine.resize(rowsBySize.size());
+    results.focusLossToEnd.resize(rowsBySize.size());
 
     // Each run takes every program in turn, so that whatever else the machine is doing weighs on
     // all of them alike.
@@ -661,6 +720,8 @@ int run(const Options& options, const std::vector<Program>& programs, const std:
         for (std::size_t s = 0; s < rowsBySize.size(); ++s) {
             if (!results.keyToLine[s].failure)
                 results.keyToLine[s].add(measureKeyToLine(options.selector, rowsBySize[s], x), counted);
+            if (!results.focusLossToEnd[s].failure)
+                results.focusLossToEnd[s].add(measureFocusLossToEnd(options.selector, rowsBySize[s], x), counted);
         }
     }
     // Decoding needs neither a display nor the other programs: it runs after them, on a quiet

@@ -110,4 +110,37 @@ void XConnection::sendKey(Key key, bool press)
     XFlush(display_);
 }
 
+Window XConnection::openOwnWindow()
+{
+    constexpr unsigned int side = 100;
+    const Window window = XCreateSimpleWindow(display_, root_, 0, 0, side, side, 0, 0, 0);
+    XMapWindow(display_, window);
+    XSync(display_, False);
+    return window;
+}
+
+void XConnection::closeOwnWindow(Window window)
+{
+    XDestroyWindow(display_, window);
+    XSync(display_, False);
+}
+
+void XConnection::clickInto(Window window)
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, window, &attributes);
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), attributes.x + attributes.width / 2,
+                         attributes.y + attributes.height / 2, CurrentTime);
+    XTestFakeButtonEvent(display_, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, Button1, False, CurrentTime);
+    XSync(display_, False);
+}
+
+Clock::time_point XConnection::giveFocusTo(Window window)
+{
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    return Clock::now();
+}
+
 } // namespace selector::bench

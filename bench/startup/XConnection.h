@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The benchmark's own connection to its X server: it hears every top-level window being mapped,
-// asks where the keyboard focus is, and types through XTEST.
+// asks where the keyboard focus is, types and clicks through XTEST, and has a window of its own to
+// turn to.
 #pragma once
 
 #include <chrono>
@@ -45,6 +46,16 @@ public:
 
     // A key press or release through XTEST, sent at once.
     void sendKey(Key key, bool press);
+
+    // A window of this connection's own in the screen's top left corner, mapped: another program's
+    // window for a person to turn to.
+    Window openOwnWindow();
+    void closeOwnWindow(Window window);
+    // A click through XTEST in the middle of `window`, made by the server when this returns.
+    void clickInto(Window window);
+    // Gives `window` the keyboard focus, as a window manager does for a click; the time is when the
+    // server has done it.
+    Clock::time_point giveFocusTo(Window window);
 
 private:
     std::optional<WindowMapped> firstMapReceived();
