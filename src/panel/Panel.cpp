@@ -5,6 +5,7 @@
 #include "receiver-selector/panel/Numbers.h"
 #include "receiver-selector/platform/EmptyTitle.h"
 #include "receiver-selector/platform/OpeningAnnouncement.h"
+#include "receiver-selector/platform/WindowButtons.h"
 #include "receiver-selector/platform/WindowSystem.h"
 
 #include <QAccessibleWidget>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace selector {
 namespace {
@@ -77,6 +79,22 @@ void Panel::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     setTitle(toQString(viewController_->initData().i18n_extensionName));
+    // The native window exists now, with the hints Qt gave it, and is not yet on screen: the
+    // window manager reads the close button alone when it first frames the panel.
+    platform::offerCloseButtonOnly(windowHandle());
+    // The panel may be minimized all the same: openbox offers that on every title bar, whatever a
+    // window asks, and so does the title bar Qt draws itself on Wayland. A person who puts the
+    // panel away has turned to something else, and it closes as on a loss of focus: minimized, it
+    // would have no task bar entry to come back from, and its host would wait on it for ever. The
+    // window's own state is watched, not the widget's: Qt's Wayland title bar minimizes the window
+    // without telling the widget.
+    if (!watchingMinimized_) {
+        watchingMinimized_ = true;
+        connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+            if (state == Qt::WindowMinimized)
+                close();
+        });
+    }
 }
 
 void Panel::setVisible(bool visible)

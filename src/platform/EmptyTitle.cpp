@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "receiver-selector/platform/EmptyTitle.h"
 
+#include "X11Atom.h"
 #include "receiver-selector/platform/WindowSystem.h"
 
 #include <QGuiApplication>
@@ -10,20 +11,10 @@
 #include <dlfcn.h>
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
+#include <cstdint>
 
 namespace selector::platform {
 namespace {
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t found = reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    std::free(reply);
-    return found;
-}
 
 void setEmptyX11Title(QWindow* window)
 {

@@ -212,6 +212,63 @@ TEST_P(WindowManagerTest, SwitchingToTheOtherWindowWithAltTabEndsIt)
     EXPECT_TRUE(waitUntil([&] { return client.focusedWindow() == otherWindow; }));
 }
 
+// The Motif window manager hints, as X11 window managers read them: which words are given, the
+// functions, the decorations.
+constexpr unsigned long hintsGiveFunctions = 1UL << 0;
+constexpr unsigned long hintsGiveDecorations = 1UL << 1;
+constexpr unsigned long functionMove = 1UL << 2;
+constexpr unsigned long functionClose = 1UL << 5;
+constexpr unsigned long decorationBorder = 1UL << 1;
+constexpr unsigned long decorationTitle = 1UL << 3;
+constexpr unsigned long decorationMenu = 1UL << 4;
+
+TEST_P(WindowManagerTest, ThePanelAsksToBeMovedAndClosedAloneAndIsOfferedNeitherResizingNorMaximizing)
+{
+    // No resizing, minimizing or maximizing, and no handle to resize by; the title bar, with its
+    // window menu, and a border.
+    const std::vector<unsigned long> hints = client.property32(panel, "_MOTIF_WM_HINTS");
+    ASSERT_GE(hints.size(), 3u);
+    EXPECT_EQ(hints[0], hintsGiveFunctions | hintsGiveDecorations);
+    EXPECT_EQ(hints[1], functionMove | functionClose);
+    EXPECT_EQ(hints[2], decorationBorder | decorationTitle | decorationMenu);
+    // Its size is fixed: the smallest size it takes is the largest, and the size it has.
+    const XClient::SizeLimits limits = client.sizeLimits(panel);
+    const Rect size = client.geometry(panel);
+    EXPECT_EQ(limits.minimumWidth, size.width);
+    EXPECT_EQ(limits.maximumWidth, size.width);
+    EXPECT_EQ(limits.minimumHeight, size.height);
+    EXPECT_EQ(limits.maximumHeight, size.height);
+
+    // What the window manager offers, then: to close and to move it, and never to resize, maximize
+    // or fill the screen with it.
+    const std::vector<std::string> actions = client.atomNames(panel, "_NET_WM_ALLOWED_ACTIONS");
+    const auto offers = [&](const std::string& action) {
+        return std::find(actions.begin(), actions.end(), action) != actions.end();
+    };
+    std::string offered;
+    for (const std::string& action : actions)
+        offered += action + ' ';
+    EXPECT_TRUE(offers("_NET_WM_ACTION_CLOSE")) << offered;
+    EXPECT_TRUE(offers("_NET_WM_ACTION_MOVE")) << offered;
+    for (const char* action : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
+                               "_NET_WM_ACTION_FULLSCREEN"})
+        EXPECT_FALSE(offers(action)) << offered;
+    // metacity takes the panel at its word; openbox offers minimizing to every window whatever it
+    // asks, and the next test answers that.
+    if (GetParam() == Kind::metacity) {
+        EXPECT_FALSE(offers("_NET_WM_ACTION_MINIMIZE")) << offered;
+    }
+}
+
+TEST_P(WindowManagerTest, MinimizingThePanelEndsItWith0)
+{
+    // As a task bar asks, and as openbox's own title bar button does; metacity too minimizes a
+    // window on request that it offers no button for. Minimized, the panel would have no task bar
+    // entry to come back from, and its host would wait on it.
+    client.requestMinimize(panel);
+    expectEndedCleanly(*program, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(, WindowManagerTest, ::testing::Values(Kind::openbox, Kind::metacity),
                          [](const ::testing::TestParamInfo<Kind>& parameter) {
                              return WindowManager::name(parameter.param);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The whole program in-process, from launch to the end of the event loop: the panel comes up
-// centred and active, and closing it, by losing focus or by its close button, ends the loop with 0.
+// centred and active, and closing it, by losing focus, by its close button or by minimizing it,
+// ends the loop with 0.
 #include "LoadedPanel.h"
 #include "Samples.h"
 #include "receiver-selector/panel/AppDelegate.h"
@@ -8,11 +9,14 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace selector::test {
 namespace {
@@ -69,6 +73,29 @@ TEST(LifecycleTest, WhenTheFocusLeavesTheProgramThePanelClosesAndTheLoopEndsWith
     });
     EXPECT_TRUE(closedOnResign);
     EXPECT_EQ(status, 0);
+}
+
+TEST(LifecycleTest, MinimizedThePanelClosesAndTheLoopEndsWith0)
+{
+    const std::vector<std::pair<const char*, std::function<void(QWindow*)>>> ways{
+        {"by the window manager, as the window system reports",
+         [](QWindow* window) {
+             QWindowSystemInterface::handleWindowStateChanged(window, Qt::WindowMinimized);
+             QWindowSystemInterface::flushWindowSystemEvents();
+         }},
+        {"by the title bar Qt draws itself on Wayland, which asks the window",
+         [](QWindow* window) { window->setWindowState(Qt::WindowMinimized); }},
+    };
+    for (const auto& [way, minimize] : ways) {
+        SCOPED_TRACE(way);
+        bool closedOnMinimizing = false;
+        const int status = runProgram(initDataWith({livingRoom()}), [&](QWidget& panel) {
+            minimize(panel.windowHandle());
+            closedOnMinimizing = !panel.isVisible();
+        });
+        EXPECT_TRUE(closedOnMinimizing);
+        EXPECT_EQ(status, 0);
+    }
 }
 
 } // namespace

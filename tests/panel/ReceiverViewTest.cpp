@@ -47,7 +47,7 @@ class AddressTest : public ::testing::TestWithParam<AddressCase> {};
 TEST_P(AddressTest, TheAddressIsTheHostAColonAndThePortInDecimalAnIpv6HostInBrackets)
 {
     const AddressCase& c = GetParam();
-    const Receiver receiver{"Name", c.host, "id", c.port};
+    const Receiver receiver{.friendlyName = "Name", .host = c.host, .id = "id", .port = c.port};
     EXPECT_EQ(addressText(receiver), c.address);
     ReceiverView row(receiver, initDataWith({}));
     row.show();
@@ -183,7 +183,8 @@ public:
 TEST_P(ControlCharacterNameTest, ANameThatFitsIsShownWholeLineByLineWithoutATooltip)
 {
     const ControlCharacterCase& c = GetParam();
-    ReceiverView row(Receiver{c.text.toStdString(), "10.0.0.1", "id", 8009}, initDataWith({}));
+    ReceiverView row(Receiver{.friendlyName = c.text.toStdString(), .host = "10.0.0.1", .id = "id", .port = 8009},
+                     initDataWith({}));
     row.setFixedWidth(rowWidth);
     row.show();
 
@@ -203,7 +204,8 @@ TEST_P(ControlCharacterNameTest, ANameThatIsShortenedHasItsWholeTextInItsTooltip
     const QString longName = c.text + QStringLiteral(" the receiver in the large conference room on the second floor");
     const QString longLines =
         c.lines + QStringLiteral(" the receiver in the large conference room on the second floor");
-    ReceiverView row(Receiver{longName.toStdString(), "10.0.0.1", "id", 8009}, initDataWith({}));
+    ReceiverView row(Receiver{.friendlyName = longName.toStdString(), .host = "10.0.0.1", .id = "id", .port = 8009},
+                     initDataWith({}));
     row.setFixedWidth(rowWidth);
     row.show();
 
@@ -223,7 +225,8 @@ TEST(ReceiverViewTest, AShortenedNameThatLooksLikeMarkupHasItsTooltipAsWritten)
     const std::string tail = " the receiver in the large conference room on the second floor";
     for (const std::string text : {"<b>Den</b>", "Den &lt;TV&gt;", "<img src=\"file:///etc/hostname\">", "a &amp; b"}) {
         SCOPED_TRACE(text);
-        ReceiverView row(Receiver{text + tail, "10.0.0.1", "id", 8009}, initDataWith({}));
+        ReceiverView row(Receiver{.friendlyName = text + tail, .host = "10.0.0.1", .id = "id", .port = 8009},
+                         initDataWith({}));
         row.setFixedWidth(ControlCharacterNameTest::rowWidth);
         row.show();
 

@@ -142,7 +142,8 @@ TEST(ViewControllerTest, RowsWithEqualReceiversEachShowTheirOwnAndReportTheirOwn
 
 TEST(ViewControllerTest, AnIpv6HostShowsInBracketsWhileTheSelectionEchoesItAsTheDocumentGaveIt)
 {
-    const Receiver receiver{"Bedroom TV", "fe80::1c2d:3e4f%eth0", "bedroom-tv", 8443};
+    const Receiver receiver{
+        .friendlyName = "Bedroom TV", .host = "fe80::1c2d:3e4f%eth0", .id = "bedroom-tv", .port = 8443};
     LoadedPanel loaded(initDataWith({receiver}));
     loaded.showAndActivate();
     StdoutCapture output;

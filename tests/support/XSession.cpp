@@ -349,6 +349,69 @@ void XClient::requestClose(Window window)
     XSync(display_, False);
 }
 
+void XClient::requestMinimize(Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_CHANGE_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = IconicState;
+    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display_, False);
+}
+
+std::vector<unsigned long> XClient::property32(Window window, const char* name)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1024, False, AnyPropertyType, &type,
+                           &format, &count, &remaining, &data) == Success &&
+        data != nullptr && format == 32) {
+        // Xlib hands 32-bit values over as longs.
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);
+        values.assign(longs, longs + count);
+    }
+    if (data != nullptr)
+        XFree(data);
+    return values;
+}
+
+std::vector<std::string> XClient::atomNames(Window window, const char* name)
+{
+    std::vector<std::string> names;
+    for (const unsigned long atom : property32(window, name)) {
+        char* atomName = XGetAtomName(display_, atom);
+        if (atomName != nullptr) {
+            names.emplace_back(atomName);
+            XFree(atomName);
+        }
+    }
+    return names;
+}
+
+XClient::SizeLimits XClient::sizeLimits(Window window)
+{
+    XSizeHints hints{};
+    long supplied = 0;
+    SizeLimits limits;
+    if (XGetWMNormalHints(display_, window, &hints, &supplied) == 0)
+        return limits;
+    if ((hints.flags & PMinSize) != 0) {
+        limits.minimumWidth = hints.min_width;
+        limits.minimumHeight = hints.min_height;
+    }
+    if ((hints.flags & PMaxSize) != 0) {
+        limits.maximumWidth = hints.max_width;
+        limits.maximumHeight = hints.max_height;
+    }
+    return limits;
+}
+
 Window XClient::openWindow(const Rect& place)
 {
     const Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), place.x, place.y,

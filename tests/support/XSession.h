@@ -108,6 +108,23 @@ public:
     void takeFocus();
     // The window manager's request to close: WM_DELETE_WINDOW.
     void requestClose(Window window);
+    // A task bar's request to the window manager to minimize a window: ICCCM's WM_CHANGE_STATE to
+    // the iconic state.
+    void requestMinimize(Window window);
+
+    // The 32-bit values of a property of the window, of whatever type; empty when it has none.
+    std::vector<unsigned long> property32(Window window, const char* name);
+    // The names of the atoms a property of the window lists (_NET_WM_ALLOWED_ACTIONS, say).
+    std::vector<std::string> atomNames(Window window, const char* name);
+    // The smallest and largest size the window asks for in its WM_NORMAL_HINTS; zero where it
+    // names none.
+    struct SizeLimits {
+        int minimumWidth = 0;
+        int minimumHeight = 0;
+        int maximumWidth = 0;
+        int maximumHeight = 0;
+    };
+    SizeLimits sizeLimits(Window window);
 
     // Makes a window of this client's own at `place` and waits until it is on screen, for the user
     // to click into it as into another application's. A window manager may frame it.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The selector's floating window: a dark utility panel with a title bar and a close button, on the
-// screen the user works on, sized by its content and centred on that screen. Escape closes it like
-// its close button. It is titled with the extension's name once it is shown.
+// The selector's floating window: a dark utility panel with a title bar that offers a close button
+// alone, on the screen the user works on, sized by its content and centred on that screen. Escape
+// closes it like its close button, and so does minimizing it where a window manager offers that
+// anyway. It is titled with the extension's name once it is shown.
 #pragma once
 
 #include "receiver-selector/panel/ViewController.h"
@@ -48,6 +49,8 @@ private:
     bool framed_ = false;
     // Set as the panel is first shown.
     bool shownOnce_ = false;
+    // Set once the panel's window is watched for being minimized.
+    bool watchingMinimized_ = false;
 };
 
 } // namespace selector
