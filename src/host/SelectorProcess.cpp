@@ -32,7 +32,7 @@ using Clock = std::chrono::steady_clock;
 
 // Linux's limit on one argument, its terminating NUL included: no document the selector is given
 // is longer.
-constexpr std::size_t longestArgument = 128 * 1024;
+constexpr std::size_t longestArgument = std::size_t{128} * 1024;
 // The selection's own members around the receiver, and the line feed.
 constexpr std::string_view selectionFraming = R"({"receiver":,"mediaType":0})"
                                               "\n";
@@ -40,7 +40,7 @@ constexpr std::string_view selectionFraming = R"({"receiver":,"mediaType":0})"
 constexpr std::size_t longestSelectionLine = longestArgument + selectionFraming.size();
 // The contract's messages are a few dozen bytes and Qt's explanation when it cannot start a few
 // hundred; a standard error longer than this says nothing a host could use.
-constexpr std::size_t longestMessage = 64 * 1024;
+constexpr std::size_t longestMessage = std::size_t{64} * 1024;
 
 std::error_code lastError()
 {
@@ -392,16 +392,17 @@ void SelectorProcess::refuseFlood()
     SelectorFailure failure;
     failure.message = heldMessage();
     failure.error = std::make_error_code(std::errc::bad_message);
-    outcome_ = std::move(failure);
     // It has broken the contract, and whatever it would write next means nothing: it is killed at
-    // once, without the grace period that would keep the host waiting.
+    // once, without the grace period that would keep the host waiting. The outcome is known
+    // before it is reaped, so that reaping decides nothing else.
     if (pid_ >= 0) {
+        outcome_ = failure;
         pidfd_send_signal(pidFd_, SIGKILL, nullptr, 0);
         awaitExit(std::nullopt);
     }
-    auto& refused = std::get<SelectorFailure>(*outcome_); // NOLINT(bugprone-unchecked-optional-access)
-    refused.exitStatus = exit_ ? exit_->exitStatus : std::nullopt;
-    refused.signal = exit_ ? exit_->signal : std::nullopt;
+    failure.exitStatus = exit_ ? exit_->exitStatus : std::nullopt;
+    failure.signal = exit_ ? exit_->signal : std::nullopt;
+    outcome_ = std::move(failure);
 }
 
 bool SelectorProcess::decideOnLine()

@@ -28,7 +28,7 @@
 namespace {
 
 // The font configuration thread's stack: FcInit takes about 80 KiB of it.
-constexpr std::size_t fontConfigurationStack = 1024 * 1024;
+constexpr std::size_t fontConfigurationStack = std::size_t{1024} * 1024;
 
 void* readFontConfiguration(void* /*unused*/)
 {

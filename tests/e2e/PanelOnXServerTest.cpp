@@ -577,7 +577,7 @@ TEST_F(PanelOnXServerTest, OnTheSmallestStackItNeedsItShowsThePanelAndCasts)
         for (const auto& [name, value] : options.environment)
             passed += name.size() + value.value_or("").size() + 2;
         // In whole KiB, as `ulimit -s` sets it.
-        const std::size_t limit = (PROGRAM_STACK_KIB * 1024 + passed + 1023) / 1024 * 1024;
+        const std::size_t limit = (std::size_t{PROGRAM_STACK_KIB} * 1024 + passed + 1023) / 1024 * 1024;
         Subprocess program({"/usr/bin/prlimit", "--stack=" + std::to_string(limit), RECEIVER_SELECTOR, c.document},
                            options);
         waitForPanel(program);

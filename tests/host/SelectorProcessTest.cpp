@@ -332,7 +332,7 @@ TEST_F(SelectorProcessTest, ASelectorThatIgnoresSigtermIsKilledWhenItsGracePerio
 // and so the longest document, Linux passes) and the selection's own 28 bytes; no standard error a
 // host could use is longer than 64 KiB.
 constexpr std::size_t longestSelectionLine = 128 * 1024 + 28;
-constexpr std::size_t longestMessage = 64 * 1024;
+constexpr std::size_t longestMessage = std::size_t{64} * 1024;
 
 // A selection line of exactly `length` bytes, line feed included.
 std::string selectionLineOfLength(std::size_t length)
