@@ -182,13 +182,24 @@ bool Panel::hasFrame() const
     return frame != geometry() && frame.contains(geometry());
 }
 
+int Panel::heightAroundPanel() const
+{
+    const int frame = hasFrame() ? frameGeometry().height() - height() : 0;
+    // A Wayland compositor tells a program neither what its own bars take of the screen (weston's
+    // is 32 high) nor, when it draws the title bar itself, how tall that is (sway's is 25, above a
+    // window it centres without it, so that as much again goes unused below). The panel leaves
+    // room for all of it, or for the frame Qt draws itself where that is taller.
+    if (platform::onWayland())
+        return std::max(frame, numbers::waylandUnseenHeight);
+    return frame;
+}
+
 void Panel::fitToScreen()
 {
     // No resize handle: the content decides the size, up to what the screen can show.
     layout()->activate();
     const QSize wanted = layout()->totalSizeHint();
-    const int frame = hasFrame() ? frameGeometry().height() - height() : 0;
-    setFixedSize(wanted.width(), std::min(wanted.height(), availableArea().height() - frame));
+    setFixedSize(wanted.width(), std::min(wanted.height(), availableArea().height() - heightAroundPanel()));
 }
 
 void Panel::paintFirstFrame()

@@ -90,6 +90,15 @@ Box boxOf(const boost::json::value& rect)
             static_cast<int>(object.at("width").as_int64()), static_cast<int>(object.at("height").as_int64())};
 }
 
+// The node of the process's window in sway's tree, or null.
+const boost::json::object* windowOf(const boost::json::value& tree, pid_t pid)
+{
+    return findNode(tree, [&](const boost::json::object& object) {
+        const boost::json::value* owner = object.if_contains("pid");
+        return owner != nullptr && owner->is_int64() && owner->as_int64() == pid;
+    });
+}
+
 } // namespace
 
 I3::I3(const std::string& display)
@@ -209,22 +218,38 @@ Box Sway::output()
 std::optional<Box> Sway::frameOf(pid_t pid)
 {
     const boost::json::value tree = boost::json::parse(ipc({"-t", "get_tree"}));
-    const boost::json::object* node = findNode(tree, [&](const boost::json::object& object) {
-        const boost::json::value* owner = object.if_contains("pid");
-        return owner != nullptr && owner->is_int64() && owner->as_int64() == pid;
-    });
+    const boost::json::object* node = windowOf(tree, pid);
     if (node == nullptr)
         return std::nullopt;
     return boxOf(node->at("rect"));
 }
 
+Box Sway::workspaceArea()
+{
+    const boost::json::value workspaces = boost::json::parse(ipc({"-t", "get_workspaces"}));
+    for (const boost::json::value& workspace : workspaces.as_array()) {
+        if (workspace.at("focused").as_bool())
+            return boxOf(workspace.at("rect"));
+    }
+    throw std::runtime_error("sway has no focused workspace");
+}
+
+std::optional<Box> Sway::wholeWindowOf(pid_t pid)
+{
+    const boost::json::value tree = boost::json::parse(ipc({"-t", "get_tree"}));
+    const boost::json::object* node = windowOf(tree, pid);
+    if (node == nullptr)
+        return std::nullopt;
+    // The title bar stands right above the rest.
+    const Box frame = boxOf(node->at("rect"));
+    const int title = boxOf(node->at("deco_rect")).height;
+    return Box{frame.x, frame.y - title, frame.width, frame.height + title};
+}
+
 std::optional<Box> Sway::contentOf(pid_t pid)
 {
     const boost::json::value tree = boost::json::parse(ipc({"-t", "get_tree"}));
-    const boost::json::object* node = findNode(tree, [&](const boost::json::object& object) {
-        const boost::json::value* owner = object.if_contains("pid");
-        return owner != nullptr && owner->is_int64() && owner->as_int64() == pid;
-    });
+    const boost::json::object* node = windowOf(tree, pid);
     if (node == nullptr)
         return std::nullopt;
     const Box frame = boxOf(node->at("rect"));

@@ -60,8 +60,12 @@ public:
 
     // The output's size, the extent of the virtual pointer's moves.
     Box output();
-    // Where the window of the process stands (title bar and border included), and its content.
+    // The part of the output sway leaves to windows: all of it but its bar.
+    Box workspaceArea();
+    // Where the window of the process stands (its border included, the title bar above it not),
+    // all of it with the title bar, and its content.
     std::optional<Box> frameOf(pid_t pid);
+    std::optional<Box> wholeWindowOf(pid_t pid);
     std::optional<Box> contentOf(pid_t pid);
     // The process whose window has the focus, if any.
     std::optional<pid_t> focusedProcess();

@@ -14,6 +14,7 @@ inline constexpr int edgeInset = 8;                           // the panel's mar
 inline constexpr int spacing = 8;                             // between heading, lines and rows, and within a row
 inline constexpr int nameAddressSpacing = 4;                  // between a receiver's name and its address below it
 inline constexpr int focusOutlineMargin = 4;                  // the room beside the rows for a focused row's outline
+inline constexpr int waylandUnseenHeight = 96;                // of the screen, kept on Wayland for bars and title bars
 inline constexpr double nameFontSize = 14;                    // a receiver's name; 0 is the desktop's standard size
 inline constexpr double addressFontSize = 11;                 // a receiver's address, the small print
 inline constexpr double addressTextAlpha = 0.55;              // an address's text, against the text colour's 1

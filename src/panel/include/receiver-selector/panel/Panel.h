@@ -39,7 +39,11 @@ private:
     QRect availableArea() const;
     // Whether the window manager's frame around the panel is known.
     bool hasFrame() const;
-    // Sizes the panel to its content, cut to the height of the available area.
+    // The height of the available area that the panel leaves to what stands around it: the window
+    // manager's frame, and on Wayland what the compositor keeps without saying.
+    int heightAroundPanel() const;
+    // Sizes the panel to its content, cut to the height of the available area less what stands
+    // around it.
     void fitToScreen();
     // Lets the panel paint, once it has the keyboard or has waited long enough for it.
     void paintFirstFrame();
