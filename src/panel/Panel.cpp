@@ -173,13 +173,17 @@ QRect Panel::availableArea() const
     return screen->availableGeometry();
 }
 
-// Qt learns the frame's size by asking the X server about the window manager's frame window,
-// which while the window manager is still making it can be smaller than the panel itself: such a
-// frame is not the real one yet.
+// Qt learns the frame's size by asking the X server about the window manager's frame window, and
+// its place from where the panel stands. While the window manager is still making the frame, the
+// frame can be smaller than the panel itself, or already its full size while the panel is still
+// reported at the frame's top left corner (where the window manager puts it in before moving it
+// inside): neither is the real frame yet. A real frame has its title bar or its border above or
+// before the panel.
 bool Panel::hasFrame() const
 {
     const QRect frame = frameGeometry();
-    return frame != geometry() && frame.contains(geometry());
+    const QRect content = geometry();
+    return frame.contains(content) && (frame.top() < content.top() || frame.left() < content.left());
 }
 
 int Panel::heightAroundPanel() const
