@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,6 +150,9 @@ TEST_F(I3Test, AKeyboardSwitchOfWindowsEndsWith0)
     EXPECT_NE(client.focusedWindow(), panel);
 }
 
+// The ring around the control with the keyboard focus (numbers::focusRingColour).
+constexpr std::uint32_t focusRingColour = 0x8AB4F8;
+
 class SwayTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -185,8 +189,10 @@ protected:
         ASSERT_TRUE(waitForFocusOn(program->pid()))
             << "sway did not focus the panel; its standard error: " << program->standardError();
         // Qt hears that its window is active a round trip after sway has focused it, and a focus
-        // that comes and goes within that round trip it never reports at all.
-        settle();
+        // that comes and goes within that round trip it never reports at all. The panel shows that
+        // it has heard by its focus ring, which it draws only while it holds the keyboard.
+        ASSERT_TRUE(waitUntil([&] { return sway->shows(sway->contentOf(program->pid()).value(), focusRingColour); }))
+            << "the panel shows no focus ring; its standard error: " << program->standardError();
     }
 
     // A click where the pointer rests, after a last small move onto the spot, as a hand does.

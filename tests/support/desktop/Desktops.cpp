@@ -267,6 +267,39 @@ std::optional<pid_t> Sway::focusedProcess()
     return static_cast<pid_t>(node->at("pid").as_int64());
 }
 
+bool Sway::shows(const Box& area, std::uint32_t rgb)
+{
+    ProcessOptions options;
+    options.environment = clientEnvironment();
+    const std::string geometry = std::to_string(area.x) + "," + std::to_string(area.y) + " " +
+                                 std::to_string(area.width) + "x" + std::to_string(area.height);
+    const Completed shot = runToCompletion({"/usr/bin/grim", "-g", geometry, "-t", "ppm", "-"}, options);
+    if (!shot.exit.exited || shot.exit.status != 0)
+        throw std::runtime_error("grim failed: " + shot.standardError);
+    // A binary PPM: "P6", width, height and the largest value (255), each followed by one space or
+    // line feed, then three bytes a pixel.
+    std::istringstream header(shot.standardOutput);
+    std::string magic;
+    int width = 0;
+    int height = 0;
+    int maximum = 0;
+    header >> magic >> width >> height >> maximum;
+    if (magic != "P6" || maximum != 255 || !header)
+        throw std::runtime_error("grim wrote no binary PPM");
+    const auto start = static_cast<std::size_t>(header.tellg()) + 1;
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+    if (shot.standardOutput.size() < start + size)
+        throw std::runtime_error("grim's picture is cut short");
+    for (std::size_t at = start; at < start + size; at += 3) {
+        const auto channel = [&](std::size_t i) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(shot.standardOutput[at + i]));
+        };
+        if ((channel(0) << 16 | channel(1) << 8 | channel(2)) == rgb)
+            return true;
+    }
+    return false;
+}
+
 const std::string& Sway::log()
 {
     return log_.assign(readWhole(logPath_));

@@ -6,6 +6,7 @@
 
 #include "Subprocess.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -69,6 +70,9 @@ public:
     std::optional<Box> contentOf(pid_t pid);
     // The process whose window has the focus, if any.
     std::optional<pid_t> focusedProcess();
+    // Whether any pixel of `area` on the output has the colour `rgb` (0xRRGGBB), as the output
+    // shows it now (a screenshot through wlroots' screen copy, by grim).
+    bool shows(const Box& area, std::uint32_t rgb);
 
     const std::string& log();
 
