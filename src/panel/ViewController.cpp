@@ -110,6 +110,11 @@ ViewController::ViewController(InitData initData, QWidget* window)
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
     }
     setFixedWidth(width);
+    // The keyboard starts on the pop-up, and so do keys that come before Qt has heard that the panel
+    // holds the keyboard: a Wayland compositor sends them at once, while Qt reports the panel active
+    // a round trip later. Until then the focus moves within the panel alone, which is why the rows
+    // are found from the panel's own focus rather than the application's.
+    mediaTypePopUpButton_->setFocus(Qt::OtherFocusReason);
 }
 
 ViewController::~ViewController()
@@ -171,7 +176,7 @@ bool ViewController::focusNextPrevChild(bool next)
         return false;
     // Stops: 0 is the pop-up, 1 to N the rows.
     const std::size_t stops = receiverList_->count() + 1;
-    const std::optional<std::size_t> row = rowOf(QApplication::focusWidget());
+    const std::optional<std::size_t> row = rowOf(focusWidget());
     const std::size_t current = row.has_value() ? *row + 1 : 0;
     const std::size_t following = next ? (current + 1) % stops : (current + stops - 1) % stops;
     const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
@@ -207,7 +212,7 @@ bool ViewController::moveFocusFor(const QKeyEvent& event)
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
 
-    const std::optional<std::size_t> current = rowOf(QApplication::focusWidget());
+    const std::optional<std::size_t> current = rowOf(focusWidget());
     const std::size_t last = receiverList_->count() - 1;
     const std::size_t page = receiverList_->itemsPerPage();
     if (modifiers == Qt::NoModifier) {

@@ -92,6 +92,47 @@ INSTANTIATE_TEST_SUITE_P(SpaceOrReturn, PressKeyTest,
                                            KeyCase{"Enter", Qt::Key_Enter}),
                          RowName());
 
+// A Wayland compositor sends keys to the panel as soon as it has given it the keyboard, and Qt
+// reports the panel active a round trip later: the first keys reach the panel's window while Qt
+// counts another window, or none, as the active one. They move the panel's focus as usual.
+struct EarlyKeysCase {
+    const char* name;
+    std::vector<Qt::Key> keys;
+    std::size_t pressedRow;
+};
+
+class KeysBeforeActivationTest : public ::testing::TestWithParam<EarlyKeysCase> {};
+
+TEST_P(KeysBeforeActivationTest, MoveThePanelsFocusAsUsual)
+{
+    LoadedPanel loaded(initDataWith({livingRoom(), kitchen(), bedroom()}, MediaType::screen));
+    loaded.showAndActivate();
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &elsewhere);
+    StdoutCapture output;
+
+    for (const Qt::Key key : GetParam().keys)
+        QTest::keyClick(loaded.panel.windowHandle(), key);
+    QTest::keyClick(loaded.panel.windowHandle(), Qt::Key_Space);
+
+    const Receiver pressed = initDataWith({livingRoom(), kitchen(), bedroom()}).receivers[GetParam().pressedRow];
+    EXPECT_EQ(output.written(), selectionLineFor(pressed, MediaType::screen));
+    loaded.panel.activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), loaded.row(GetParam().pressedRow));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeysBeforeActivationTest,
+                         ::testing::Values(EarlyKeysCase{"Tab", {Qt::Key_Tab}, 0},
+                                           EarlyKeysCase{"TabTab", {Qt::Key_Tab, Qt::Key_Tab}, 1},
+                                           EarlyKeysCase{"Backtab", {Qt::Key_Backtab}, 2},
+                                           EarlyKeysCase{"TabEnd", {Qt::Key_Tab, Qt::Key_End}, 2},
+                                           EarlyKeysCase{"EndPageUp", {Qt::Key_End, Qt::Key_PageUp}, 0}),
+                         RowName());
+
 TEST_F(KeyboardTest, EscapeClosesThePanel)
 {
     press(Qt::Key_Escape);
