@@ -39,7 +39,7 @@ inline QRect inWindow(const QWidget* widget)
 // as Qt's tooltip does; otherwise its text.
 inline QString toolTipAsShown(const QWidget* widget)
 {
-    const QString tip = widget->toolTip();
+    QString tip = widget->toolTip();
     if (!Qt::mightBeRichText(tip))
         return tip;
     QTextDocument document;
