@@ -12,6 +12,20 @@
 #include <unistd.h>
 
 namespace selector::test {
+namespace {
+
+// A client message of `type` about `window`, its data still to fill.
+XEvent clientMessage(Display* display, Window window, const char* type)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, type, False);
+    event.xclient.format = 32;
+    return event;
+}
+
+} // namespace
 
 XServer::XServer(int width, int height) : width_(width), height_(height), messages_(unnamedFile())
 {
@@ -338,11 +352,7 @@ void XClient::takeFocus()
 
 void XClient::requestClose(Window window)
 {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
+    XEvent event = clientMessage(display_, window, "WM_PROTOCOLS");
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, window, False, NoEventMask, &event);
@@ -351,11 +361,7 @@ void XClient::requestClose(Window window)
 
 void XClient::requestMinimize(Window window)
 {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display_, "WM_CHANGE_STATE", False);
-    event.xclient.format = 32;
+    XEvent event = clientMessage(display_, window, "WM_CHANGE_STATE");
     event.xclient.data.l[0] = IconicState;
     XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XSync(display_, False);
