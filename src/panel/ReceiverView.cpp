@@ -114,7 +114,7 @@ void ReceiverView::setCastButtonWidth(int width)
     for (QString& line : lines)
         line = metrics.elidedText(line, Qt::ElideRight, room);
     castButton_->setText(literalCaption(lines.join(u'\n')));
-    castButton_->setToolTip(caption_);
+    castButton_->setToolTip(platform::literalToolTip(caption_));
 }
 
 void ReceiverView::onCast()

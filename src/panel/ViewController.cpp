@@ -249,7 +249,10 @@ bool ViewController::moveFocusFor(const QKeyEvent& event)
 void ViewController::updatePopUpToolTip()
 {
     const bool shortened = mediaTypePopUpButton_->width() < mediaTypePopUpButton_->sizeHint().width();
-    mediaTypePopUpButton_->setToolTip(shortened ? mediaTypePopUpButton_->currentText() : QString());
+    const QString text = mediaTypePopUpButton_->currentText();
+    mediaTypePopUpButton_->setToolTip(shortened ? platform::literalToolTip(text) : QString());
+    // Without a description of its own, a screen reader would be given the tooltip, markup and all.
+    mediaTypePopUpButton_->setAccessibleDescription(shortened ? text : QString());
 }
 
 void ViewController::focusRow(std::size_t index, Qt::FocusReason reason)

@@ -37,11 +37,14 @@ QStringList linesOf(const QString& text)
     return lines;
 }
 
+} // namespace
+
 // A tooltip that looks like markup is taken for markup by Qt ("<b>Den</b>" would show a bold
 // "Den"), and a plain one breaks lines where Qt's drawing does. This one is markup made from the
-// lines, every character escaped and every space kept, so that it shows the text as the label does.
-QString literalToolTip(const QStringList& lines)
+// lines, every character escaped and every space kept, so that it shows the text as a label does.
+QString literalToolTip(const QString& text)
 {
+    const QStringList lines = linesOf(text);
     QStringList escaped;
     escaped.reserve(lines.size());
     for (const QString& line : lines)
@@ -49,8 +52,6 @@ QString literalToolTip(const QStringList& lines)
     return QStringLiteral("<p style=\"white-space:pre\">") + escaped.join(QStringLiteral("<br>")) +
            QStringLiteral("</p>");
 }
-
-} // namespace
 
 TruncatingLabel::TruncatingLabel(QWidget* parent) : QLabel(parent)
 {
@@ -89,7 +90,7 @@ void TruncatingLabel::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
     const bool truncated = isTruncated();
-    setToolTip(truncated ? literalToolTip(linesOf(text())) : QString());
+    setToolTip(truncated ? literalToolTip(text()) : QString());
     // A screen reader reads the whole text as the label's name. Without a description of its own,
     // Qt would describe the label by its tooltip, markup and all; so it is described, as before,
     // by the whole text while it is shortened.

@@ -187,7 +187,7 @@ TEST(FitTest, PastTheScreensWidthTextsAreShortenedWithTheirWholeTextInATooltip)
 
     QPushButton* button = loaded.castButton(0);
     EXPECT_TRUE(button->text().endsWith(u'…'));
-    EXPECT_EQ(button->toolTip().toStdString(), longCaption);
+    EXPECT_EQ(toolTipAsShown(button).toStdString(), longCaption);
     EXPECT_EQ(button->accessibleName().toStdString(), longCaption + " Living room");
     EXPECT_LE(button->mapTo(&loaded.panel, QPoint(button->width(), 0)).x(), loaded.panel.width());
 
@@ -198,6 +198,28 @@ TEST(FitTest, PastTheScreensWidthTextsAreShortenedWithTheirWholeTextInATooltip)
     EXPECT_TRUE(address->shownText().startsWith("a-very"));
     EXPECT_TRUE(address->shownText().endsWith(".local:8443"));
     EXPECT_TRUE(address->shownText().contains(u'…'));
+}
+
+TEST(FitTest, ShortenedTextsThatLookLikeMarkupShowAsWrittenInTheirTooltips)
+{
+    const std::string caption = "<b>" + std::string(200, 'C') + "</b>";
+    const std::string mediaType = "<img src=\"x\"> &amp; " + std::string(100, 'A');
+    InitData initData = documentWith({}, {livingRoom()});
+    initData.i18n_castButtonTitle = caption;
+    initData.i18n_mediaTypeApp = mediaType;
+    initData.defaultMediaType = MediaType::app;
+    initData.i18n_mediaSelectCastLabel = std::string(300, 'W');
+    LoadedPanel loaded(initData);
+    loaded.showAndActivate();
+
+    QPushButton* button = loaded.castButton(0);
+    ASSERT_TRUE(button->text().endsWith(u'…'));
+    EXPECT_EQ(toolTipAsShown(button).toStdString(), caption);
+
+    QComboBox* popUp = loaded.popUp();
+    ASSERT_LT(popUp->width(), popUp->sizeHint().width());
+    EXPECT_EQ(toolTipAsShown(popUp).toStdString(), mediaType);
+    EXPECT_EQ(popUp->accessibleDescription().toStdString(), mediaType);
 }
 
 } // namespace

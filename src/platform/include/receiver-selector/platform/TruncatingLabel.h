@@ -10,6 +10,10 @@
 
 namespace selector::platform {
 
+// A tooltip that shows `text` exactly as a label shows it, whatever it holds: never read as
+// markup, its lines broken where the label breaks them.
+QString literalToolTip(const QString& text);
+
 class TruncatingLabel : public QLabel {
     Q_OBJECT
 
