@@ -43,7 +43,7 @@ add_custom_command(OUTPUT ${SELECTOR_MANUAL_PAGE}
     DEPENDS docs/receiver-selector.1 VERBATIM)
 add_custom_target(compressed-manual-page ALL DEPENDS ${SELECTOR_MANUAL_PAGE})
 install(FILES ${SELECTOR_MANUAL_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
-install(FILES docs/input-document.schema.json docs/selection-document.schema.json
+install(FILES docs/input-document.schema.json docs/selection-document.schema.json docs/update-line.schema.json
     DESTINATION ${CMAKE_INSTALL_DATADIR}/receiver-selector COMPONENT program)
 if(SELECTOR_BUILD_PROGRAM)
     # The host modules, from the build tree, where they lie as they are installed; the bytecode an

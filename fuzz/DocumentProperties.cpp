@@ -3,7 +3,9 @@
 #include "TreeReading.h"
 
 #include "receiver-selector/exchange/InputAcquisition.h"
+#include "receiver-selector/exchange/UpdateInput.h"
 #include "receiver-selector/exchange/Utf8Repair.h"
+#include "receiver-selector/records/Documents.h"
 #include "receiver-selector/records/JsonDocument.h"
 #include "receiver-selector/records/ReceiverSelection.h"
 #include "receiver-selector/records/Utf8.h"
@@ -30,14 +32,35 @@ std::optional<std::string> violatedByRepair(std::string_view argument)
     return std::nullopt;
 }
 
-// The text read by the streaming reader and from Boost.JSON's document tree, as an input document
-// and as a selection line: the same record, or the same failure at the same place.
+// The text read by the streaming reader and from Boost.JSON's document tree, as an input document,
+// as a selection line and as an update line: the same record, or the same failure at the same
+// place.
 std::optional<std::string> violatedByReader(std::string_view text)
 {
     if (decodeJson<InitData>(text) != readInitDataFromTree(text))
         return "an input document reads otherwise than from the document tree";
     if (decodeJson<ReceiverSelection>(text) != readSelectionFromTree(text))
         return "a selection reads otherwise than from the document tree";
+    if (decodeJson<Update>(text) != readUpdateFromTree(text))
+        return "an update reads otherwise than from the document tree";
+    return std::nullopt;
+}
+
+// An update line a host could send, read as the selector reads it, writes back as one line that
+// reads back equal.
+std::optional<std::string> violatedByUpdate(std::string_view line)
+{
+    const std::expected<Update, Failure> update = readUpdate(line);
+    if (!update)
+        return std::nullopt;
+    const std::optional<std::string> written = writeUpdateLine(*update);
+    if (!written)
+        return "an update that was read cannot be written";
+    if (written->find_first_of("\r\n") != written->size() - 1)
+        return "an update is not one line";
+    const std::expected<Update, Failure> back = readUpdate(std::string_view(*written).substr(0, written->size() - 1));
+    if (!back || *back != *update)
+        return "an update does not read back equal";
     return std::nullopt;
 }
 
@@ -68,6 +91,8 @@ std::optional<std::string> violatedProperty(std::string_view argument)
         return violated;
     if (std::optional<std::string> violated = violatedByReader(repairUtf8(argument)))
         return violated;
+    if (std::optional<std::string> violated = violatedByUpdate(argument))
+        return violated;
 
     const std::expected<InitData, Failure> initData = read(argument);
     if (!initData)
@@ -87,6 +112,11 @@ std::optional<std::string> violatedProperty(std::string_view argument)
 bool isAccepted(std::string_view argument)
 {
     return read(argument).has_value();
+}
+
+bool isAcceptedUpdate(std::string_view line)
+{
+    return readUpdate(line).has_value();
 }
 
 } // namespace selector::fuzz

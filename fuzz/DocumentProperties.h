@@ -13,8 +13,10 @@ namespace selector::fuzz {
 // does, and checks what must hold:
 // - the repair gives well-formed UTF-8, leaves well-formed text alone, and changes nothing when
 //   run again;
-// - the text, before and after the repair, reads as an input document and as a selection exactly
-//   as it does from Boost.JSON's document tree: the same record, or the same failure;
+// - the text, before and after the repair, reads as an input document, as a selection and as an
+//   update line exactly as it does from Boost.JSON's document tree: the same record, or the same
+//   failure;
+// - an update line that is read writes back as one line that reads back equal;
 // - a document that is read can be written, and what is written reads back equal, also through
 //   the whole path of the argument;
 // - each of its receivers, written as a selection, is one line without a line feed or carriage
@@ -24,5 +26,7 @@ std::optional<std::string> violatedProperty(std::string_view argument);
 
 // Whether the selector shows a panel for the argument rather than refusing it.
 bool isAccepted(std::string_view argument);
+// Whether a live panel takes the line (without its line feed) as an update.
+bool isAcceptedUpdate(std::string_view line);
 
 } // namespace selector::fuzz

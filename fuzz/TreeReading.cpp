@@ -41,6 +41,15 @@ ReadResult<std::int64_t> fromTree(const value& json, const JsonPath& path, std::
     }
 }
 
+ReadResult<bool> fromTree(const value& json, const JsonPath& path, std::type_identity<bool>)
+{
+    if (json.is_null())
+        return failure(path, ReadProblem::null);
+    if (!json.is_bool())
+        return failure(path, ReadProblem::expectedBoolean);
+    return json.get_bool();
+}
+
 ReadResult<MediaType> fromTree(const value& json, const JsonPath& path, std::type_identity<MediaType>)
 {
     const ReadResult<std::int64_t> number = fromTree(json, path, std::type_identity<std::int64_t>{});
@@ -70,7 +79,17 @@ ReadResult<std::vector<T>> fromTree(const value& json, const JsonPath& path, std
     return list;
 }
 
-// The declared members one after the other, in field order, until the first that fails.
+template <typename T>
+ReadResult<std::optional<T>> fromTree(const value& json, const JsonPath& path, std::type_identity<std::optional<T>>)
+{
+    ReadResult<T> present = fromTree(json, path, std::type_identity<T>{});
+    if (!present)
+        return std::unexpected(std::move(present.error()));
+    return std::optional<T>(std::move(*present));
+}
+
+// The declared members one after the other, in field order, until the first that fails; a member
+// whose field is a std::optional may be absent.
 template <typename Record, typename... Fields, typename Key, std::size_t N, typename Make>
 ReadResult<Record> recordFromTree(const value& json, const JsonPath& path, const KeySet<Key, N>& keys, Make make)
 {
@@ -85,11 +104,17 @@ ReadResult<Record> recordFromTree(const value& json, const JsonPath& path, const
             return;
         const JsonPath member = path.member(keys.text(static_cast<Key>(I)));
         const value* found = json.get_object().if_contains(keys.text(static_cast<Key>(I)));
+        using Field = std::tuple_element_t<I, std::tuple<Fields...>>;
+        if constexpr (isOptionalMember<Field>) {
+            if (found == nullptr) {
+                std::get<I>(values) = Field();
+                return;
+            }
+        }
         if (found == nullptr) {
             failed = ReadError{member.text(), ReadProblem::missing};
             return;
         }
-        using Field = std::tuple_element_t<I, std::tuple<Fields...>>;
         ReadResult<Field> field = fromTree(*found, member, std::type_identity<Field>{});
         if (field)
             std::get<I>(values) = std::move(*field);
@@ -116,11 +141,12 @@ ReadResult<Receiver> fromTree(const value& json, const JsonPath& path, std::type
 ReadResult<InitData> fromTree(const value& json, const JsonPath& path, std::type_identity<InitData>)
 {
     using Text = std::string;
-    return recordFromTree<InitData, std::vector<Receiver>, MediaType, Text, Text, Text, Text, Text, Text, Text>(
+    return recordFromTree<InitData, std::vector<Receiver>, MediaType, Text, Text, Text, Text, Text, Text, Text,
+                          std::optional<bool>>(
         json, path, initDataKeys,
         [](std::vector<Receiver> receivers, MediaType defaultMediaType, Text extensionName, Text castButtonTitle,
            Text mediaTypeApp, Text mediaTypeTab, Text mediaTypeScreen, Text mediaSelectCastLabel,
-           Text mediaSelectToLabel) {
+           Text mediaSelectToLabel, std::optional<bool> liveUpdates) {
             return InitData{.receivers = std::move(receivers),
                             .defaultMediaType = defaultMediaType,
                             .i18n_extensionName = std::move(extensionName),
@@ -129,7 +155,8 @@ ReadResult<InitData> fromTree(const value& json, const JsonPath& path, std::type
                             .i18n_mediaTypeTab = std::move(mediaTypeTab),
                             .i18n_mediaTypeScreen = std::move(mediaTypeScreen),
                             .i18n_mediaSelectCastLabel = std::move(mediaSelectCastLabel),
-                            .i18n_mediaSelectToLabel = std::move(mediaSelectToLabel)};
+                            .i18n_mediaSelectToLabel = std::move(mediaSelectToLabel),
+                            .liveUpdates = liveUpdates.value_or(false)};
         });
 }
 
@@ -139,6 +166,29 @@ ReadResult<ReceiverSelection> fromTree(const value& json, const JsonPath& path, 
         json, path, receiverSelectionKeys, [](Receiver receiver, MediaType mediaType) {
             return ReceiverSelection{.receiver = std::move(receiver), .mediaType = mediaType};
         });
+}
+
+ReadResult<Update> fromTree(const value& json, const JsonPath& path, std::type_identity<Update>)
+{
+    ReadResult<ReadResult<Update>> update = recordFromTree<ReadResult<Update>, std::optional<std::vector<Receiver>>,
+                                                           std::optional<std::string>, std::optional<bool>>(
+        json, path, updateKeys,
+        [&](std::optional<std::vector<Receiver>> receivers, std::optional<std::string> castFailed,
+            std::optional<bool> close) -> ReadResult<Update> {
+            const int kinds = int(receivers.has_value()) + int(castFailed.has_value()) + int(close.has_value());
+            if (kinds != 1)
+                return failure(path, ReadProblem::notOneUpdate);
+            if (receivers)
+                return ReceiversUpdate{.receivers = std::move(*receivers)};
+            if (castFailed)
+                return CastFailed{.text = std::move(*castFailed)};
+            if (!*close)
+                return failure(path.member("close"), ReadProblem::expectedTrue);
+            return ClosePanel{};
+        });
+    if (!update)
+        return std::unexpected(std::move(update.error()));
+    return std::move(*update);
 }
 
 template <typename Record>
@@ -164,6 +214,11 @@ ReadResult<InitData> readInitDataFromTree(std::string_view text)
 ReadResult<ReceiverSelection> readSelectionFromTree(std::string_view text)
 {
     return documentFromTree<ReceiverSelection>(text);
+}
+
+ReadResult<Update> readUpdateFromTree(std::string_view text)
+{
+    return documentFromTree<Update>(text);
 }
 
 } // namespace selector::fuzz

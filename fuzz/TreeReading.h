@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The two documents read the plain way: Boost.JSON's document parser builds the whole tree, and the
+// The documents read the plain way: Boost.JSON's document parser builds the whole tree, and the
 // records' members are looked up in it by name, in field order. The streaming reader must give
 // exactly what this gives, the failure's path and problem included, for every text.
 #pragma once
@@ -13,5 +13,6 @@ namespace selector::fuzz {
 
 ReadResult<InitData> readInitDataFromTree(std::string_view text);
 ReadResult<ReceiverSelection> readSelectionFromTree(std::string_view text);
+ReadResult<Update> readUpdateFromTree(std::string_view text);
 
 } // namespace selector::fuzz

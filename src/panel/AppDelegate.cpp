@@ -5,6 +5,10 @@
 
 #include <QApplication>
 
+#include <unistd.h>
+
+#include <variant>
+
 namespace selector {
 
 AppDelegate::AppDelegate(InitData initData) : mainWindow_(std::move(initData))
@@ -23,6 +27,39 @@ AppDelegate::AppDelegate(InitData initData) : mainWindow_(std::move(initData))
     mainWindow_.show();
     mainWindow_.raise();
     mainWindow_.activateWindow();
+
+    // Read as the event loop finds something there, never waited for.
+    if (mainWindow_.viewController()->initData().liveUpdates) {
+        updateInput_ = std::make_unique<UpdateInput>(STDIN_FILENO);
+        updatesArrive_ = std::make_unique<QSocketNotifier>(updateInput_->descriptor(), QSocketNotifier::Read);
+        QObject::connect(updatesArrive_.get(), &QSocketNotifier::activated, &mainWindow_, [this] { readUpdates(); });
+    }
+}
+
+void AppDelegate::readUpdates()
+{
+    // The end of the input changes nothing: the host has only stopped sending.
+    if (!updateInput_->readAvailable(updateLines_))
+        updatesArrive_->setEnabled(false);
+    ViewController* content = mainWindow_.viewController();
+    while (std::optional<std::expected<Update, Failure>> update = updateLines_.next()) {
+        // A selection written before is whole: it went out in full before this could run.
+        if (!*update)
+            exitWithFailure(update->error());
+        if (auto* list = std::get_if<ReceiversUpdate>(&**update)) {
+            content->updateReceivers(std::move(list->receivers));
+        } else if (const auto* failed = std::get_if<CastFailed>(&**update)) {
+            // Only a cast that runs can fail; said at any other time, the host and the panel no
+            // longer agree on what is going on.
+            if (!content->castFailed(failed->text))
+                exitWithFailure(Failure::parseUpdate);
+        } else {
+            // As the close button does; what the host sent after it no longer matters.
+            updatesArrive_->setEnabled(false);
+            mainWindow_.close();
+            return;
+        }
+    }
 }
 
 } // namespace selector

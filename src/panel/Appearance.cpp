@@ -52,4 +52,9 @@ QColor secondaryLabelColor()
     return color;
 }
 
+QColor castFailureColor()
+{
+    return QColor(numbers::castFailureColour);
+}
+
 } // namespace selector

@@ -203,7 +203,13 @@ void Panel::fitToScreen()
     // No resize handle: the content decides the size, up to what the screen can show.
     layout()->activate();
     const QSize wanted = layout()->totalSizeHint();
-    setFixedSize(wanted.width(), std::min(wanted.height(), availableArea().height() - heightAroundPanel()));
+    int room = availableArea().height() - heightAroundPanel();
+    // A live panel grows as its rows arrive, its top edge where it is, so that nothing a person
+    // aims at moves: down to the bottom of the screen, and then its list scrolls. (A Wayland
+    // compositor does not say where the panel is.)
+    if (viewController_->initData().liveUpdates && isVisible() && !platform::onWayland())
+        room = availableArea().bottom() + 1 - frameGeometry().top() - heightAroundPanel();
+    setFixedSize(wanted.width(), std::min(wanted.height(), room));
 }
 
 void Panel::paintFirstFrame()

@@ -6,6 +6,7 @@
 #include "receiver-selector/panel/Numbers.h"
 #include "receiver-selector/platform/TruncatingLabel.h"
 
+#include <QAccessibleWidget>
 #include <QBoxLayout>
 
 #include <algorithm>
@@ -13,6 +14,28 @@
 
 namespace selector {
 namespace {
+
+// The text of a failed cast is an alert: a screen reader reads it out as soon as it shows.
+class CastFailureAccessible : public QAccessibleWidget {
+public:
+    explicit CastFailureAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::AlertMessage) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<const QLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* castFailureAccessible(const QString&, QObject* object)
+{
+    if (object->objectName() == QLatin1String("castFailure")) {
+        if (auto* label = qobject_cast<QLabel*>(object))
+            return new CastFailureAccessible(label);
+    }
+    return nullptr;
+}
 
 // A button's caption marks its keyboard mnemonic with "&"; the document's caption is shown as
 // written, so its own ampersands are doubled.
@@ -47,25 +70,28 @@ std::string addressText(const Receiver& receiver)
 ReceiverView::ReceiverView(Receiver receiver, const InitData& initData, QWidget* parent)
     : QWidget(parent), receiver_(std::move(receiver))
 {
-    const std::string address = addressText(receiver_);
-    const QString name = toQString(receiver_.friendlyName);
+    static const bool accessible = [] {
+        QAccessible::installFactory(castFailureAccessible);
+        return true;
+    }();
+    (void)accessible;
 
     // The name above the address, both at the leading edge.
-    platform::TruncatingLabel* nameLabel = makeLabel(receiver_.friendlyName, numbers::nameFontSize);
-    platform::TruncatingLabel* addressLabel = makeLabel(address, numbers::addressFontSize, secondaryLabelColor());
+    nameLabel_ = makeLabel(receiver_.friendlyName, numbers::nameFontSize);
+    platform::TruncatingLabel* addressLabel =
+        makeLabel(addressText(receiver_), numbers::addressFontSize, secondaryLabelColor());
     // A long host is shortened in its middle, so that the port stays in view.
     addressLabel->setElideMode(Qt::ElideMiddle);
-    auto* labels = new QVBoxLayout;
-    labels->setContentsMargins(0, 0, 0, 0);
-    labels->setSpacing(numbers::nameAddressSpacing);
-    labels->addWidget(nameLabel, 0, Qt::AlignLeading);
-    labels->addWidget(addressLabel, 0, Qt::AlignLeading);
+    addressLabel_ = addressLabel;
+    labels_ = new QVBoxLayout;
+    labels_->setContentsMargins(0, 0, 0, 0);
+    labels_->setSpacing(numbers::nameAddressSpacing);
+    labels_->addWidget(nameLabel_, 0, Qt::AlignLeading);
+    labels_->addWidget(addressLabel_, 0, Qt::AlignLeading);
 
     // Between the labels and the button, hidden and taking no room until a cast.
     castingSpinner_ = new platform::Spinner(numbers::spinnerSide, numbers::spinnerSpokes, numbers::spinnerTurn);
     castingSpinner_->setHidden(true);
-    // Once it turns, the spinner tells a screen reader which receiver is being cast to.
-    castingSpinner_->setAccessibleName(name);
 
     const QString caption = toQString(initData.i18n_castButtonTitle);
     caption_ = caption;
@@ -73,21 +99,72 @@ ReceiverView::ReceiverView(Receiver receiver, const InitData& initData, QWidget*
     castButton_->setFixedWidth(numbers::castButtonWidth);
     // Return presses the focused button as Space does; no button is pressed by Return elsewhere.
     castButton_->setAutoDefault(true);
-    // A screen reader hears which receiver the button casts to, in the document's own words.
-    castButton_->setAccessibleName(name.isEmpty() ? caption : caption + u' ' + name);
-    castButton_->setAccessibleDescription(toQString(address));
     connect(castButton_, &QPushButton::clicked, this, &ReceiverView::onCast);
-
-    setAccessibleName(name);
-    setAccessibleDescription(toQString(address));
+    showReceiver();
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(numbers::spacing);
-    row->addLayout(labels);
-    row->setAlignment(labels, Qt::AlignVCenter);
+    row->addLayout(labels_);
+    row->setAlignment(labels_, Qt::AlignVCenter);
     row->addWidget(castingSpinner_, 0, Qt::AlignVCenter);
     row->addWidget(castButton_, 0, Qt::AlignVCenter);
+}
+
+void ReceiverView::showReceiver()
+{
+    const QString name = toQString(receiver_.friendlyName);
+    const QString address = toQString(addressText(receiver_));
+    nameLabel_->setText(name);
+    addressLabel_->setText(address);
+    // Once it turns, the spinner tells a screen reader which receiver is being cast to.
+    castingSpinner_->setAccessibleName(name);
+    // A screen reader hears which receiver the button casts to, in the document's own words, and
+    // why a cast to it failed, when one has.
+    castButton_->setAccessibleName(name.isEmpty() ? caption_ : caption_ + u' ' + name);
+    const bool failed = castFailure_ != nullptr && !castFailure_->isHidden();
+    castButton_->setAccessibleDescription(failed ? castFailure_->text() + u'\n' + address : address);
+    setAccessibleName(name);
+    setAccessibleDescription(address);
+}
+
+void ReceiverView::setReceiver(Receiver receiver)
+{
+    if (receiver == receiver_)
+        return;
+    receiver_ = std::move(receiver);
+    showReceiver();
+}
+
+void ReceiverView::showCastFailure(const std::string& text)
+{
+    castingSpinner_->stopAnimation();
+    castingSpinner_->setHidden(true);
+    // Below the address; made for the first failure only, so that a row that never shows one has
+    // nothing more than it always had.
+    if (castFailure_ == nullptr) {
+        castFailure_ = makeLabel({}, numbers::addressFontSize, castFailureColor());
+        castFailure_->setObjectName("castFailure");
+        castFailure_->setHidden(true);
+        labels_->addWidget(castFailure_, 0, Qt::AlignLeading);
+    }
+    // Hidden and shown again, so that a second failure in the same row is read out as the first.
+    castFailure_->setHidden(true);
+    castFailure_->setText(toQString(text));
+    castFailure_->setHidden(false);
+    showReceiver();
+    // Where the platform's screen readers take alerts as events rather than from what shows.
+    QAccessibleEvent alert(castFailure_, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+void ReceiverView::clearCastFailure()
+{
+    if (castFailure_ == nullptr || castFailure_->isHidden())
+        return;
+    castFailure_->setHidden(true);
+    castFailure_->clear();
+    showReceiver();
 }
 
 int ReceiverView::castButtonWidthFor(const std::string& caption)

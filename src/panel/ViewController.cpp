@@ -12,6 +12,9 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <deque>
+#include <string>
+#include <unordered_map>
 
 namespace selector {
 namespace {
@@ -100,14 +103,22 @@ ViewController::ViewController(InitData initData, QWidget* window)
         mediaTypePopUpButton_->fontMetrics().horizontalAdvance(mediaTypePopUpButton_->currentText()));
 
     // The rows scroll under the heading line, which stays in view. Only the rows that the first
-    // screenful can show are made now; the others when they are scrolled to or reached.
-    if (!document.receivers.empty()) {
+    // screenful can show are made now; the others when they are scrolled to or reached. A live
+    // panel has its list from the start, however empty, and a spinner where its rows will come.
+    if (!document.receivers.empty() || document.liveUpdates) {
         receiverList_ =
             new platform::LazyColumn(document.receivers.size(), numbers::spacing, numbers::focusOutlineMargin);
         connect(receiverList_, &platform::LazyColumn::itemNeeded, this, &ViewController::makeReceiverView);
         content->addWidget(receiverList_);
         receiverList_->makeItemsWithin(screen()->availableGeometry().height());
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
+    }
+    if (document.liveUpdates) {
+        waitingSpinner_ = new platform::Spinner(numbers::spinnerSide, numbers::spinnerSpokes, numbers::spinnerTurn);
+        waitingSpinner_->setObjectName("waitingSpinner");
+        content->addWidget(waitingSpinner_, 0, Qt::AlignHCenter);
+        waitingSpinner_->startAnimation();
+        showRowsOrWaiting();
     }
     setFixedWidth(width);
     // The keyboard starts on the pop-up, and so do keys that come before Qt has heard that the panel
@@ -123,6 +134,13 @@ ViewController::~ViewController()
     // is a QObject alone, which is when it would stop listening by itself: by then the rows it
     // would look at are half gone.
     disconnect(qApp, nullptr, this, nullptr);
+}
+
+void ViewController::showRowsOrWaiting()
+{
+    const bool empty = receiverList_->count() == 0;
+    receiverList_->setHidden(empty);
+    waitingSpinner_->setHidden(!empty);
 }
 
 std::vector<ReceiverView*> ViewController::receiverViews() const
@@ -146,7 +164,10 @@ void ViewController::makeReceiverView(std::size_t index)
     auto* row = new ReceiverView(initData_.receivers[index], initData_, receiverList_->widget());
     if (castButtonWidth_ != numbers::castButtonWidth)
         row->setCastButtonWidth(castButtonWidth_);
-    connect(row, &ReceiverView::castPressed, this, &ViewController::didCast);
+    connect(row, &ReceiverView::castPressed, this, [this, row](const Receiver& receiver) {
+        castRow_ = row;
+        didCast(receiver);
+    });
     row->castButton()->installEventFilter(this);
     if (cast_)
         row->setCastEnabled(false);
@@ -160,7 +181,7 @@ std::optional<std::size_t> ViewController::rowOf(const QWidget* widget) const
 
 void ViewController::focusChanged(QWidget* now)
 {
-    if (cast_ || now == nullptr || !isAncestorOf(now))
+    if (cast_ || updating_ || now == nullptr || !isAncestorOf(now))
         return;
     if (const std::optional<std::size_t> row = rowOf(now))
         receiverList_->scrollToItem(*row);
@@ -206,7 +227,7 @@ bool ViewController::eventFilter(QObject* watched, QEvent* event)
 
 bool ViewController::moveFocusFor(const QKeyEvent& event)
 {
-    if (cast_ || receiverList_ == nullptr)
+    if (cast_ || receiverList_ == nullptr || receiverList_->count() == 0)
         return false;
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
@@ -265,6 +286,9 @@ void ViewController::didCast(Receiver receiver)
     // Set first: a focused control that is disabled next asks for the focus order, which after a
     // cast moves nothing.
     cast_ = true;
+    // What went wrong with the cast before is old news now.
+    if (failedRow_ != nullptr)
+        failedRow_->clearCastFailure();
     mediaTypePopUpButton_->setEnabled(false);
     for (ReceiverView* row : receiverViews()) {
         if (row != nullptr)
@@ -275,6 +299,82 @@ void ViewController::didCast(Receiver receiver)
     // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
     const MediaType mediaType = mediaTypeFromInteger(mediaTypePopUpButton_->currentIndex()).value();
     emit selectionMade({.receiver = std::move(receiver), .mediaType = mediaType});
+}
+
+void ViewController::updateReceivers(std::vector<Receiver> receivers)
+{
+    const std::vector<Receiver>& before = initData_.receivers;
+    // A receiver is the one it was when its id is the same; of several with one id, the first
+    // before is the first now, and so on.
+    std::unordered_map<std::string, std::deque<std::size_t>> rowsById;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        rowsById[before[i].id].push_back(i);
+    std::vector<std::optional<std::size_t>> previous(receivers.size());
+    std::vector<std::optional<std::size_t>> nowAt(before.size());
+    for (std::size_t i = 0; i < receivers.size(); ++i) {
+        std::deque<std::size_t>& rows = rowsById[receivers[i].id];
+        if (!rows.empty()) {
+            previous[i] = rows.front();
+            nowAt[rows.front()] = i;
+            rows.pop_front();
+        }
+    }
+
+    // The row being cast to stays while its cast runs, after the row before it that stays.
+    const std::optional<std::size_t> castAt = cast_ && castRow_ != nullptr ? rowOf(castRow_) : std::nullopt;
+    if (castAt && !nowAt[*castAt]) {
+        std::size_t place = 0;
+        for (std::size_t i = *castAt; i-- > 0;) {
+            if (nowAt[i]) {
+                place = *nowAt[i] + 1;
+                break;
+            }
+        }
+        receivers.insert(receivers.begin() + static_cast<std::ptrdiff_t>(place), before[*castAt]);
+        previous.insert(previous.begin() + static_cast<std::ptrdiff_t>(place), *castAt);
+    }
+
+    // The focus of a row that goes passes to the row that takes its place, or the one before it.
+    // (The row being cast to holds it while its cast runs, and stays.)
+    const std::optional<std::size_t> focusedAt = rowOf(QApplication::focusWidget());
+    const bool focusGoes = focusedAt && !nowAt[*focusedAt] && !cast_;
+
+    updating_ = true;
+    // Taken from the row before it goes, so that Qt does not pass it on by itself.
+    if (focusGoes)
+        QApplication::focusWidget()->clearFocus();
+    initData_.receivers = std::move(receivers);
+    receiverList_->rearrange(previous);
+    for (std::size_t i = 0; i < previous.size(); ++i) {
+        if (auto* row = static_cast<ReceiverView*>(receiverList_->existingItem(i)); row != nullptr)
+            row->setReceiver(initData_.receivers[i]);
+    }
+    receiverList_->makeItemsWithin(screen()->availableGeometry().height());
+    if (focusGoes && initData_.receivers.empty())
+        mediaTypePopUpButton_->setFocus(Qt::OtherFocusReason);
+    else if (focusGoes)
+        focusRow(std::min(*focusedAt, initData_.receivers.size() - 1), Qt::OtherFocusReason);
+    updating_ = false;
+    showRowsOrWaiting();
+}
+
+bool ViewController::castFailed(const std::string& text)
+{
+    if (!cast_)
+        return false;
+    cast_ = false;
+    mediaTypePopUpButton_->setEnabled(true);
+    for (ReceiverView* row : receiverViews()) {
+        if (row != nullptr)
+            row->setCastEnabled(true);
+    }
+    failedRow_ = castRow_;
+    castRow_ = nullptr;
+    if (failedRow_ != nullptr) {
+        failedRow_->showCastFailure(text);
+        failedRow_->castButton()->setFocus(Qt::OtherFocusReason);
+    }
+    return true;
 }
 
 } // namespace selector

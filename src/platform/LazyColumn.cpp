@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "receiver-selector/platform/LazyColumn.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QFrame>
 #include <QPainter>
@@ -95,6 +96,78 @@ void LazyColumn::setItem(std::size_t index, QWidget* item)
     items_.at(index).widget = item;
 }
 
+void LazyColumn::rearrange(const std::vector<std::optional<std::size_t>>& previous)
+{
+    std::vector<bool> kept(items_.size(), false);
+    for (const std::optional<std::size_t>& before : previous) {
+        if (before)
+            kept.at(*before) = true;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    const bool underPointer = viewport()->underMouse();
+    const std::optional<std::size_t> anchored = anchorAmong(kept, underPointer);
+    const int offset = anchored ? slotTop(*anchored) - bar->value() : 0;
+
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Slot& slot = items_[i];
+        if (kept[i] || slot.widget == nullptr)
+            continue;
+        // Told while the item is still whole, so that a screen reader can say which one went.
+        QAccessibleEvent gone(slot.widget, QAccessible::ObjectDestroyed);
+        QAccessible::updateAccessibility(&gone);
+        slot.widget->hide();
+        slot.separator->hide();
+        // Not deleted at once: the item may be the one whose event is being handled.
+        slot.widget->deleteLater();
+        slot.separator->deleteLater();
+    }
+
+    std::vector<Slot> items(previous.size());
+    std::optional<std::size_t> anchorNow;
+    for (std::size_t i = 0; i < previous.size(); ++i) {
+        if (!previous[i]) {
+            items[i].announce = true;
+            continue;
+        }
+        items[i] = items_[*previous[i]];
+        if (previous[i] == anchored)
+            anchorNow = i;
+    }
+    items_ = std::move(items);
+    // Children in the order of the list, for screen readers and painting.
+    for (const Slot& slot : items_) {
+        if (slot.widget != nullptr) {
+            slot.separator->raise();
+            slot.widget->raise();
+        }
+    }
+    firstMissing_ = 0;
+    if (QAccessible::isActive())
+        inBackground_.start();
+
+    // The anchor shows at its offset again, by scrolling, and where scrolling cannot do it (items
+    // above it went, and the column is scrolled to its top), by blank room above the items, while
+    // the pointer rests there.
+    topGap_ = 0;
+    held_.reset();
+    anchor_.reset();
+    updateTops();
+    if (anchorNow) {
+        const int scroll = slotTop(*anchorNow) - offset;
+        if (underPointer && scroll < 0) {
+            topGap_ = -scroll;
+            updateTops();
+        }
+        anchor_ = Anchor{*anchorNow, offset};
+        if (underPointer)
+            held_ = anchor_;
+    }
+    showScrollBarFor(height());
+    placeItems();
+    keepAnchor();
+    updateGeometry();
+}
+
 QWidget* LazyColumn::item(std::size_t index)
 {
     if (items_.at(index).widget == nullptr)
@@ -146,7 +219,11 @@ QSize LazyColumn::sizeHint() const
         if (slot.widget != nullptr)
             width = std::max(width, slot.widget->sizeHint().width());
     }
-    return {width + 2 * sideMargin_, contentHeight()};
+    // While the pointer rests on the column after a change, tall enough to show everything from
+    // the anchor's scroll position down, and no taller: grown by what came above the anchor, it
+    // could not scroll that out of view.
+    const int height = held_ ? contentHeight() - std::max(0, slotTop(held_->index) - held_->offset) : contentHeight();
+    return {width + 2 * sideMargin_, height};
 }
 
 QSize LazyColumn::minimumSizeHint() const
@@ -168,24 +245,116 @@ void LazyColumn::showScrollBarFor(int height)
     // Decided here, as the column is sized, rather than by Qt's "as needed", which decides in a
     // queued call: a list taller than the screen would show its first frame without the bar, and
     // every row as wide as if there were none, and jump a frame later.
+    // While the pointer rests on the items after they changed, the bar stays as it is: coming or
+    // going, it would make the items narrower or wider, and move what is under the pointer sideways.
+    // It is decided again once the pointer leaves.
+    if (held_)
+        return;
     const Qt::ScrollBarPolicy policy = contentHeight() > height ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
     if (verticalScrollBarPolicy() != policy)
         setVerticalScrollBarPolicy(policy);
+}
+
+bool LazyColumn::eventFilter(QObject* watched, QEvent* event)
+{
+    // An item that shows more or less than before (a line added to it, say) takes the room it needs.
+    if (event->type() == QEvent::LayoutRequest && watched->isWidgetType()) {
+        if (const std::optional<std::size_t> index = indexOf(static_cast<QWidget*>(watched));
+            index && items_[*index].widget == watched)
+            remeasure(*index);
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+bool LazyColumn::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave)
+        release();
+    return QScrollArea::viewportEvent(event);
 }
 
 void LazyColumn::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
     placeItems();
+    // The panel takes its new size after the items have changed: the anchor stays where it was.
+    keepAnchor();
     makeVisibleItems();
 }
 
 void LazyColumn::scrollContentsBy(int dx, int dy)
 {
+    // Scrolled by a person, or to show the focus: what shows now is theirs to keep.
+    if (!keepingAnchor_ && !making_)
+        anchor_.reset();
     // The items coming into view are made before the content moves, so that nothing is painted
     // without them.
     makeVisibleItems();
     QScrollArea::scrollContentsBy(dx, dy);
+}
+
+std::optional<std::size_t> LazyColumn::anchorAmong(const std::vector<bool>& kept, bool underPointer) const
+{
+    const int scroll = verticalScrollBar()->value();
+    if (items_.empty() || (!underPointer && scroll == 0))
+        return std::nullopt;
+    // The slot under the pointer, or the first whose top is in view.
+    const int y = underPointer ? viewport()->mapFromGlobal(QCursor::pos()).y() + scroll : scroll;
+    const auto after = std::upper_bound(slotTops_.begin(), slotTops_.end() - 1, y);
+    std::size_t slot = static_cast<std::size_t>(after - slotTops_.begin());
+    if (underPointer && slot > 0)
+        slot -= 1; // the slot that holds y
+    slot = std::min(slot, items_.size() - 1);
+    // Of those that stay: the nearest at or after it, or else the nearest before it.
+    for (std::size_t i = slot; i < items_.size(); ++i) {
+        if (kept[i])
+            return i;
+    }
+    for (std::size_t i = slot; i-- > 0;) {
+        if (kept[i])
+            return i;
+    }
+    return std::nullopt;
+}
+
+void LazyColumn::keepAnchor()
+{
+    if (!anchor_)
+        return;
+    keepingAnchor_ = true;
+    verticalScrollBar()->setValue(slotTop(anchor_->index) - anchor_->offset);
+    keepingAnchor_ = false;
+}
+
+void LazyColumn::release()
+{
+    anchor_.reset();
+    if (!held_)
+        return;
+    topGap_ = 0;
+    held_.reset();
+    updateTops();
+    showScrollBarFor(height());
+    placeItems();
+    updateGeometry();
+}
+
+void LazyColumn::remeasure(std::size_t index)
+{
+    Slot& slot = items_[index];
+    const int height = slot.widget->sizeHint().height();
+    if (height == slot.height)
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    const bool above = bar->value() > 0 && slotTop(index) < bar->value();
+    const int before = slot.height;
+    slot.height = height;
+    updateTops();
+    showScrollBarFor(this->height());
+    placeItems();
+    if (above)
+        bar->setValue(bar->value() + height - before);
+    updateGeometry();
 }
 
 bool LazyColumn::focusNextPrevChild(bool next)
@@ -212,6 +381,7 @@ void LazyColumn::make(std::size_t index)
     // Answered with setItem before the signal returns.
     emit itemNeeded(index);
     slot.widget->installEventFilter(content_);
+    slot.widget->installEventFilter(this);
     // Children stay in the order of the list, as screen readers and the paint order expect it.
     for (std::size_t next = index + 1; next < items_.size(); ++next) {
         if (items_[next].widget != nullptr) {
@@ -245,12 +415,16 @@ void LazyColumn::make(std::size_t index)
     }
     slot.separator->show();
     slot.widget->show();
+    if (slot.announce) {
+        QAccessibleEvent added(slot.widget, QAccessible::ObjectCreated);
+        QAccessible::updateAccessibility(&added);
+    }
 }
 
 void LazyColumn::updateTops()
 {
     slotTops_.resize(items_.size() + 1);
-    int top = 0;
+    int top = topGap_;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         slotTops_[i] = top;
         top += separatorHeight_ + spacing_ + itemHeight(items_[i]) + spacing_;

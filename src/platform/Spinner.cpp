@@ -47,6 +47,21 @@ void Spinner::startAnimation()
     timer_.start(stepInterval_, this);
     update();
     // A screen reader learns that what the spinner stands for is now under way.
+    tellBusyChanged();
+}
+
+void Spinner::stopAnimation()
+{
+    if (!timer_.isActive())
+        return;
+    timer_.stop();
+    step_ = 0;
+    update();
+    tellBusyChanged();
+}
+
+void Spinner::tellBusyChanged()
+{
     QAccessible::State busy;
     busy.busy = true;
     QAccessibleStateChangeEvent event(this, busy);

@@ -21,4 +21,13 @@ std::optional<ReceiverSelection> readSelectionLine(std::string_view line)
     return std::move(*selection);
 }
 
+std::optional<std::string> writeUpdateLine(const Update& update)
+{
+    WriteResult<std::string> line = encodeJson(update);
+    if (!line)
+        return std::nullopt;
+    line->push_back('\n');
+    return std::move(*line);
+}
+
 } // namespace selector

@@ -6,11 +6,11 @@ namespace selector {
 ReadResult<InitData> readJson(JsonReader& json, const JsonPath& path, std::type_identity<InitData>)
 {
     using Text = std::string;
-    return readObject<std::vector<Receiver>, MediaType, Text, Text, Text, Text, Text, Text, Text>(
+    return readObject<std::vector<Receiver>, MediaType, Text, Text, Text, Text, Text, Text, Text, std::optional<bool>>(
         json, path, initDataKeys,
         [](std::vector<Receiver> receivers, MediaType defaultMediaType, Text extensionName, Text castButtonTitle,
            Text mediaTypeApp, Text mediaTypeTab, Text mediaTypeScreen, Text mediaSelectCastLabel,
-           Text mediaSelectToLabel) {
+           Text mediaSelectToLabel, std::optional<bool> liveUpdates) {
             return InitData{
                 .receivers = std::move(receivers),
                 .defaultMediaType = defaultMediaType,
@@ -21,6 +21,7 @@ ReadResult<InitData> readJson(JsonReader& json, const JsonPath& path, std::type_
                 .i18n_mediaTypeScreen = std::move(mediaTypeScreen),
                 .i18n_mediaSelectCastLabel = std::move(mediaSelectCastLabel),
                 .i18n_mediaSelectToLabel = std::move(mediaSelectToLabel),
+                .liveUpdates = liveUpdates.value_or(false),
             };
         });
 }
@@ -38,6 +39,8 @@ WriteResult<boost::json::value> writeJson(const InitData& initData, const JsonPa
     object.write(initDataKeys.text(i18n_mediaTypeScreen), initData.i18n_mediaTypeScreen);
     object.write(initDataKeys.text(i18n_mediaSelectCastLabel), initData.i18n_mediaSelectCastLabel);
     object.write(initDataKeys.text(i18n_mediaSelectToLabel), initData.i18n_mediaSelectToLabel);
+    if (initData.liveUpdates)
+        object.write(initDataKeys.text(liveUpdates), true);
     return object.finish();
 }
 

@@ -26,6 +26,9 @@ std::string_view describe(ReadProblem problem)
     case ReadProblem::expectedArray: return "not an array";
     case ReadProblem::expectedString: return "not a string";
     case ReadProblem::expectedNumber: return "not a number";
+    case ReadProblem::expectedBoolean: return "not true or false";
+    case ReadProblem::expectedTrue: return "not true";
+    case ReadProblem::notOneUpdate: return "not exactly one of receivers, castFailed and close";
     case ReadProblem::notInteger: return "not written as an integer";
     case ReadProblem::outOfRange: return "outside the 64-bit signed range";
     case ReadProblem::unknownMediaType: return "not a media type (0, 1 or 2)";

@@ -49,6 +49,18 @@ ReadResult<std::int64_t> readJson(JsonReader& json, const JsonPath& path, std::t
     }
 }
 
+ReadResult<bool> readJson(JsonReader& json, const JsonPath& path, std::type_identity<bool>)
+{
+    if (json.atContainer())
+        return std::unexpected(ReadError{path.text(), passOver(json, ReadProblem::expectedBoolean)});
+    const JsonScalar& value = json.scalar(false);
+    switch (value.kind) {
+    case JsonScalar::Kind::boolean: return value.boolean;
+    case JsonScalar::Kind::null: return std::unexpected(ReadError{path.text(), ReadProblem::null});
+    default: return std::unexpected(ReadError{path.text(), ReadProblem::expectedBoolean});
+    }
+}
+
 WriteResult<boost::json::value> writeJson(const std::string& text, const JsonPath& path)
 {
     // The serializer copies whatever bytes a string holds, so an ill-formed text would leave a
@@ -61,6 +73,11 @@ WriteResult<boost::json::value> writeJson(const std::string& text, const JsonPat
 WriteResult<boost::json::value> writeJson(std::int64_t number, const JsonPath& /*path*/)
 {
     return boost::json::value(number);
+}
+
+WriteResult<boost::json::value> writeJson(bool flag, const JsonPath& /*path*/)
+{
+    return boost::json::value(flag);
 }
 
 WriteResult<boost::json::value> ObjectWriter::finish()

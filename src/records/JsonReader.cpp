@@ -74,9 +74,10 @@ public:
         scalar_.double_ = d;
         return true;
     }
-    bool on_bool(bool /*b*/, error_code& /*ec*/)
+    bool on_bool(bool b, error_code& /*ec*/)
     {
         scalar_.kind = JsonScalar::Kind::boolean;
+        scalar_.boolean = b;
         return true;
     }
     bool on_null(error_code& /*ec*/)

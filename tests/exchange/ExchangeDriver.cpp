@@ -6,10 +6,17 @@
 //   write-ill-formed  write a selection whose receiver name is not UTF-8
 //   write-then-hold   write a well-formed selection, then keep running until killed
 //   acquire ARGS...   acquire the input document from [driver path, ARGS...], then return 0
+//   updates           read update lines from standard input as a live panel does, print one line
+//                     for each ("receivers N", "castFailed TEXT", "close"), and return 0 at the
+//                     input's end
 #include "receiver-selector/exchange/InputAcquisition.h"
 #include "receiver-selector/exchange/SelectionOutput.h"
+#include "receiver-selector/exchange/UpdateInput.h"
 
+#include <poll.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <string>
 #include <string_view>
@@ -57,6 +64,28 @@ int main(int argc, char** argv)
         std::vector<std::string> arguments{argv[0]};
         arguments.insert(arguments.end(), argv + 2, argv + argc);
         (void)selector::acquireInitData(arguments);
+        return 0;
+    }
+    if (mode == "updates") {
+        selector::UpdateInput input(STDIN_FILENO);
+        selector::UpdateLines lines;
+        bool open = true;
+        while (open) {
+            pollfd readable{input.descriptor(), POLLIN, 0};
+            poll(&readable, 1, -1);
+            open = input.readAvailable(lines);
+            while (std::optional<std::expected<selector::Update, selector::Failure>> update = lines.next()) {
+                if (!*update)
+                    selector::exitWithFailure(update->error());
+                if (const auto* list = std::get_if<selector::ReceiversUpdate>(&**update))
+                    std::printf("receivers %zu\n", list->receivers.size());
+                else if (const auto* failed = std::get_if<selector::CastFailed>(&**update))
+                    std::printf("castFailed %s\n", failed->text.c_str());
+                else
+                    std::printf("close\n");
+                std::fflush(stdout);
+            }
+        }
         return 0;
     }
     return 64;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The fuzzer's seed corpus run once through the properties the fuzzer checks, with the ordinary
 // compiler: a regression test for every input the corpus holds. A file's name says whether the
-// selector accepts it ("valid-") or refuses it ("refused-").
+// selector accepts it ("valid-") or refuses it ("refused-") as its first argument, or, for an update
+// line ("update-valid-", "update-refused-"), on a live panel's standard input.
 #include "DocumentProperties.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace selector::fuzz {
 namespace {
@@ -25,10 +27,16 @@ TEST(FuzzCorpus, EveryInputKeepsTheDocumentPropertiesAndIsAcceptedOrRefusedAsIts
         const std::string argument((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 
         EXPECT_EQ(violatedProperty(argument), std::nullopt);
-        const bool shouldBeAccepted = name.starts_with("valid-");
-        ASSERT_TRUE(shouldBeAccepted || name.starts_with("refused-"))
-            << "a corpus file is named valid-... or refused-...";
-        EXPECT_EQ(isAccepted(argument), shouldBeAccepted);
+        const bool update = name.starts_with("update-");
+        const std::string_view kind = std::string_view(name).substr(update ? 7 : 0);
+        const bool shouldBeAccepted = kind.starts_with("valid-");
+        ASSERT_TRUE(shouldBeAccepted || kind.starts_with("refused-"))
+            << "a corpus file is named valid-..., refused-..., update-valid-... or update-refused-...";
+        EXPECT_EQ(update ? isAcceptedUpdate(argument) : isAccepted(argument), shouldBeAccepted);
+        // An update line is never an input document.
+        if (update) {
+            EXPECT_FALSE(isAccepted(argument));
+        }
         (shouldBeAccepted ? accepted : refused) += 1;
     }
     // Both kinds are there, so the properties of accepted documents are exercised too.

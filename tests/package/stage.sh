@@ -26,6 +26,7 @@ for file in bin/receiver-selector share/man/man1/receiver-selector.1.gz \
     "$libdir"/cmake/ReceiverSelector/ReceiverSelectorConfig.cmake \
     "$libdir"/cmake/ReceiverSelector/ReceiverSelectorProgram.cmake \
     "$libdir"/pkgconfig/receiver-selector.pc share/receiver-selector/input-document.schema.json \
+    share/receiver-selector/update-line.schema.json \
     share/doc/receiver-selector/copyright "$pythondir"/receiver_selector/__init__.py \
     "$nodedir"/receiver-selector/index.js; do
   [ -e "$stage/$file" ] || fail "not installed: $file"
@@ -33,14 +34,14 @@ done
 # The manual page, compressed, is the page in docs/.
 gzip -dc "$stage/share/man/man1/receiver-selector.1.gz" | cmp -s - "$source/docs/receiver-selector.1" ||
   fail "the installed manual page is not docs/receiver-selector.1"
-# A host's interface and nothing more: the records, the two documents and the host helper, and
+# A host's interface and nothing more: the records, the documents and the host helper, and
 # their two libraries. Neither the selector's own side of the pipe, nor the JSON mapping behind the
 # records, nor anything of Qt.
 headers=$(cd "$stage/include" && find . -type f | sort | tr '\n' ' ')
 expected="./receiver-selector/host/InstalledSelector.h ./receiver-selector/host/SelectorProcess.h"
 expected+=" ./receiver-selector/records/Documents.h ./receiver-selector/records/InitData.h"
 expected+=" ./receiver-selector/records/MediaType.h ./receiver-selector/records/Receiver.h"
-expected+=" ./receiver-selector/records/ReceiverSelection.h "
+expected+=" ./receiver-selector/records/ReceiverSelection.h ./receiver-selector/records/Update.h "
 [ "$headers" = "$expected" ] || fail "installed headers: $headers"
 libraries=$(cd "$stage/$libdir" && find . -maxdepth 1 -name '*.a' | sort | tr '\n' ' ')
 [ "$libraries" = "./libreceiver-selector-host.a ./libreceiver-selector-records.a " ] ||

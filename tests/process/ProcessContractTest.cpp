@@ -60,6 +60,10 @@ TEST(ProcessContractTest, AnUndecodableFirstArgumentEndsWithTheParseMessageAnd1)
     lacksAMember.replace(lacksAMember.find("\"i18n_mediaSelectToLabel\""), 1, "\"X");
     std::string mediaType3 = valid;
     mediaType3.replace(mediaType3.find("\"defaultMediaType\":1"), 20, "\"defaultMediaType\":3");
+    // The one member a document may leave out takes true or false, and nothing else.
+    const auto withLiveUpdates = [&](const std::string& value) {
+        return valid.substr(0, valid.size() - 1) + ",\"liveUpdates\":" + value + "}";
+    };
     // As deep as a single argument can carry (an argument holds at most 128 KiB).
     const std::string deep = "{\"x\":" + std::string(65000, '[') + std::string(65000, ']') + "}";
 
@@ -72,6 +76,9 @@ TEST(ProcessContractTest, AnUndecodableFirstArgumentEndsWithTheParseMessageAnd1)
         {"JSON that is not an object", {"[1, 2]"}},
         {"a document lacking a member", {lacksAMember}},
         {"a media type of 3", {mediaType3}},
+        {"liveUpdates given as null", {withLiveUpdates("null")}},
+        {"liveUpdates given as a string", {withLiveUpdates("\"true\"")}},
+        {"liveUpdates given as a number", {withLiveUpdates("1")}},
         {"a Qt option in place of the document", {"-reverse"}},
         {"an invalid first argument before a valid second", {"{", valid}},
         {"nesting far too deep to parse safely", {deep}},

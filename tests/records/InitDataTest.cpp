@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Reading and writing the input document: nine required members, the receivers list and its
-// paths, the order in which failures are found, and members that are dropped.
+// Reading and writing the input document: nine required members and one that may be left out, the
+// receivers list and its paths, the order in which failures are found, and members that are
+// dropped.
 #include "Samples.h"
 
 #include "receiver-selector/records/InitData.h"
@@ -276,6 +277,67 @@ TEST(InitDataReading, OtherMembersAtEveryLevelAreDroppedOnTheWayOut)
         EXPECT_EQ(test::memberNames(receiver.as_object()), test::sorted(test::receiverNames));
 }
 
+TEST(InitDataReading, LiveUpdatesMayBeLeftOutAndIsTrueOrFalse)
+{
+    const ReadResult<InitData> without = decode(test::initDataObject());
+    ASSERT_TRUE(without.has_value());
+    EXPECT_FALSE(without->liveUpdates);
+
+    for (const bool live : {true, false}) {
+        SCOPED_TRACE(live);
+        boost::json::object object = test::initDataObject();
+        object["liveUpdates"] = live;
+        const ReadResult<InitData> initData = decode(object);
+        ASSERT_TRUE(initData.has_value());
+        EXPECT_EQ(initData->liveUpdates, live);
+    }
+
+    const struct {
+        std::string_view wrong;
+        ReadProblem problem;
+    } cases[] = {
+        {"null", ReadProblem::null},          {R"("true")", ReadProblem::expectedBoolean},
+        {"1", ReadProblem::expectedBoolean},  {"0", ReadProblem::expectedBoolean},
+        {"[]", ReadProblem::expectedBoolean}, {"[true]", ReadProblem::expectedBoolean},
+        {"{}", ReadProblem::expectedBoolean}, {R"("")", ReadProblem::expectedBoolean},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wrong);
+        boost::json::object object = test::initDataObject();
+        object["liveUpdates"] = boost::json::parse(c.wrong);
+        test::expectReadFailure(decode(object), "liveUpdates", c.problem);
+    }
+}
+
+TEST(InitDataReading, LiveUpdatesCountsOnlyByItsExactNameAndAfterTheNineOthers)
+{
+    boost::json::object object = test::initDataObject();
+    for (const char* miss : {"LiveUpdates", "liveupdates", "live_updates", "liveUpdates ", "live"})
+        object[miss] = true;
+    const ReadResult<InitData> initData = decode(object);
+    ASSERT_TRUE(initData.has_value());
+    EXPECT_FALSE(initData->liveUpdates);
+
+    boost::json::object twoWrong = test::initDataObject();
+    twoWrong["liveUpdates"] = 1;
+    twoWrong["i18n_mediaSelectToLabel"] = 5;
+    test::expectReadFailure(decode(twoWrong), "i18n_mediaSelectToLabel", ReadProblem::expectedString);
+}
+
+TEST(InitDataWriting, LiveUpdatesIsWrittenOnlyWhenAskedFor)
+{
+    InitData initData = test::initDataWith({test::kitchen()});
+    const WriteResult<std::string> plain = encodeJson(initData);
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_EQ(plain->find("liveUpdates"), std::string::npos) << *plain;
+
+    initData.liveUpdates = true;
+    const WriteResult<std::string> live = encodeJson(initData);
+    ASSERT_TRUE(live.has_value());
+    // The same document, and the one member more.
+    EXPECT_EQ(*live, plain->substr(0, plain->size() - 1) + R"(,"liveUpdates":true})");
+}
+
 TEST(InitDataRoundTrip, WrittenRecordsReadBackWithTheSameValues)
 {
     const InitData cases[] = {
@@ -294,6 +356,11 @@ TEST(InitDataRoundTrip, WrittenRecordsReadBackWithTheSameValues)
             .i18n_mediaTypeScreen = "Screen\n",
             .i18n_mediaSelectCastLabel = "",
             .i18n_mediaSelectToLabel = "\xD8\xA5\xD9\x84\xD9\x89"},
+        [] {
+            InitData live = test::initDataWith({test::kitchen()});
+            live.liveUpdates = true;
+            return live;
+        }(),
     };
     for (const InitData& original : cases) {
         SCOPED_TRACE(original.i18n_extensionName);

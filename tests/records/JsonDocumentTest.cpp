@@ -184,6 +184,7 @@ TEST(JsonDocumentWriting, TextIsCompactWithEveryKeyAndPlainIntegers)
     EXPECT_NE(written->find(R"("port":-9223372036854775808})"), std::string::npos);
     EXPECT_NE(written->find(R"("defaultMediaType":2,)"), std::string::npos);
 
+    // The nine: liveUpdates, left false, is left out, as it always was.
     const boost::json::object document = boost::json::parse(*written).as_object();
     EXPECT_EQ(test::memberNames(document), test::sorted(test::initDataNames));
     for (const boost::json::value& receiver : document.at("receivers").as_array())

@@ -68,14 +68,16 @@ class ManualPage(unittest.TestCase):
         self.assertIn("RECEIVER-SELECTOR(1)", result.stdout)
 
     def test_it_has_the_sections_a_reader_looks_for(self):
-        for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "INPUT DOCUMENT", "SELECTION DOCUMENT", "KEYBOARD",
+        for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "INPUT DOCUMENT", "SELECTION DOCUMENT", "LIVE PANEL",
+                        "KEYBOARD",
                         "EXIT STATUS", "DIAGNOSTICS", "ENVIRONMENT", "FILES", "EXAMPLES", "SEE ALSO"):
             with self.subTest(section):
                 self.assertIn(f" {section} ", self.text)
 
     def test_every_member_the_records_declare_is_described(self):
         key_sets = re.findall(r"KeySet<\w+, \d+> (\w+)\{\{(.*?)\}\}", source("JsonRecords.h"), re.S)
-        self.assertEqual([name for name, _ in key_sets], ["receiverKeys", "initDataKeys", "receiverSelectionKeys"])
+        self.assertEqual([name for name, _ in key_sets],
+                         ["receiverKeys", "initDataKeys", "receiverSelectionKeys", "updateKeys"])
         for key_set, text in key_sets:
             names = string_literals(text)
             self.assertTrue(names, key_set)
@@ -86,13 +88,33 @@ class ManualPage(unittest.TestCase):
     def test_every_message_of_the_contract_is_there_byte_for_byte(self):
         contract = source("ProcessContract.h")
         messages = re.findall(r'case Failure::\w+: return "((?:[^"\\]|\\.)*)";', contract)
-        self.assertEqual(len(messages), 4, contract)
+        self.assertEqual(len(messages), 5, contract)
         for message in [m.encode().decode("unicode_escape") for m in messages]:
             words = message.rstrip("\n")
             with self.subTest(words):
                 self.assertEqual(words.strip(), words)
                 ending = "followed by a line feed" if message.endswith("\n") else "with no line feed"
                 self.assertIn(f" {words} {ending}; status 1.", self.text)
+
+    def test_the_readmes_table_carries_every_message_of_the_contract_too(self):
+        with open(os.path.join(ARGS.source_dir, "README.md"), encoding="utf-8") as f:
+            readme = f.read()
+        table = readme[readme.index("### Exit statuses and messages"):]
+        table = table[:table.index("\n\n", table.index("| What happened"))]
+        contract = source("ProcessContract.h")
+        for message in re.findall(r'case Failure::\w+: return "((?:[^"\\]|\\.)*)";', contract):
+            message = message.encode().decode("unicode_escape")
+            words = message.rstrip("\n")
+            ending = "and a line feed" if message.endswith("\n") else "no line feed"
+            with self.subTest(words):
+                self.assertRegex(table, r"\| `" + re.escape(words) + r"`,? " + ending + r" \| 1 \|")
+
+    def test_the_longest_update_line_is_the_one_the_reader_takes(self):
+        bound = re.search(r"longestUpdateLine = (\d+) \* (\d+);", source("UpdateInput.h"))
+        self.assertIsNotNone(bound)
+        self.assertEqual(int(bound.group(1)) * int(bound.group(2)), 1024 * 1024)
+        section = self.text[self.text.index(" LIVE PANEL "):self.text.index(" KEYBOARD ")]
+        self.assertIn("A line longer than 1 MiB (its line feed not counted)", section)
 
     def test_the_panel_modules_message_and_file_are_as_the_executable_spells_them(self):
         module = source("PanelModule.cpp")

@@ -6,7 +6,7 @@ Run with Debian's /usr/bin/python3 (python3-jsonschema is a Debian package; a py
 lacks it):
 
     /usr/bin/python3 check_schemas.py --source-dir TREE --selector PATH/TO/receiver-selector \
-        --selection-line PATH/TO/selection-line
+        --selection-line PATH/TO/selection-line --update-reader PATH/TO/exchange-test-driver
 
 The schemas must be valid draft 2020-12 schemas; every example document must be valid and read by
 the selector; every selection line that the selector's own code writes for them must be valid; and
@@ -14,7 +14,9 @@ the documents of the README's contract that the selector refuses must be refused
 except those a schema cannot tell apart, which are listed here as valid to the schema and refused by
 the selector. Whether the selector reads or refuses a document is asked of the real executable,
 without a display: a refusal is its message and status 1 before anything of the desktop starts, and
-a document it reads goes on to Qt, which then fails for want of a display.
+a document it reads goes on to Qt, which then fails for want of a display. Whether an update line is
+taken or refused is asked of the selector's own reader of its standard input, run as the exchange
+layer's test driver runs it, since a live panel needs a display.
 """
 
 import argparse
@@ -32,6 +34,7 @@ ARGS = None
 
 DRAFT_2020_12 = "https://json-schema.org/draft/2020-12/schema"
 PARSE_MESSAGE = b"Error: Failed to parse input data\n"
+UPDATE_MESSAGE = b"Error: Failed to parse update data\n"
 RECEIVER_KEYS = ("friendlyName", "host", "id", "port")
 INIT_DATA_KEYS = (
     "receivers",
@@ -44,6 +47,11 @@ INIT_DATA_KEYS = (
     "i18n_mediaSelectCastLabel",
     "i18n_mediaSelectToLabel",
 )
+# The one member an input document may leave out.
+OPTIONAL_INIT_DATA_KEYS = ("liveUpdates",)
+UPDATE_KEYS = ("receivers", "castFailed", "close")
+# The longest update line the selector takes, its line feed not counted.
+LONGEST_UPDATE_LINE = 1024 * 1024
 # The level of nesting past which the selector refuses a document, ignored members included.
 MAX_DEPTH = 4096
 # Generous: the sanitizer build on a loaded machine starts slowly. No timing is asserted.
@@ -119,13 +127,22 @@ def selection_line(document, row):
     return result.stdout
 
 
+def read_updates(lines):
+    """The selector's reader of update lines on `lines` (bytes) as its standard input: what it took
+    (one line of the driver's each) and how it ended."""
+    return subprocess.run([ARGS.update_reader, "updates"], input=lines, capture_output=True, timeout=RUN_TIMEOUT,
+                          check=False)
+
+
 class SelectorCase(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.input_schema = load(schema_path("input-document.schema.json"))
         cls.selection_schema = load(schema_path("selection-document.schema.json"))
+        cls.update_schema = load(schema_path("update-line.schema.json"))
         cls.input_validator = Draft202012Validator(cls.input_schema)
         cls.selection_validator = Draft202012Validator(cls.selection_schema)
+        cls.update_validator = Draft202012Validator(cls.update_schema)
 
     def assertReadBySelector(self, document):
         result = run_selector(document)
@@ -143,6 +160,16 @@ class SelectorCase(unittest.TestCase):
         self.assertEqual(result.stderr, PARSE_MESSAGE)
         self.assertEqual(result.stdout, b"")
 
+    def assertTakenAsAnUpdate(self, line):
+        result = read_updates(line + b"\n")
+        self.assertEqual((result.returncode, result.stderr), (0, b""), line[:200])
+        self.assertEqual(result.stdout.count(b"\n"), 1, result.stdout[:200])
+
+    def assertRefusedAsAnUpdate(self, line):
+        result = read_updates(line + b"\n")
+        self.assertEqual((result.returncode, result.stderr), (1, UPDATE_MESSAGE), line[:200])
+        self.assertEqual(result.stdout, b"")
+
     def assertValid(self, validator, instance):
         errors = [e.message for e in validator.iter_errors(instance)]
         self.assertEqual(errors, [])
@@ -153,11 +180,12 @@ class SelectorCase(unittest.TestCase):
 
 class SchemasAreSchemas(SelectorCase):
     def test_each_is_a_valid_draft_2020_12_schema_of_this_program(self):
-        for name, schema in (("input", self.input_schema), ("selection", self.selection_schema)):
+        for name, schema in (("input-document", self.input_schema), ("selection-document", self.selection_schema),
+                             ("update-line", self.update_schema)):
             with self.subTest(name):
                 Draft202012Validator.check_schema(schema)
                 self.assertEqual(schema["$schema"], DRAFT_2020_12)
-                self.assertEqual(schema["$id"], f"urn:receiver-selector:{name}-document")
+                self.assertEqual(schema["$id"], f"urn:receiver-selector:{name}")
                 self.assertTrue(schema["title"])
                 self.assertTrue(schema["description"])
                 self.assertEqual(schema["type"], "object")
@@ -177,9 +205,15 @@ class SchemasAreSchemas(SelectorCase):
 
         walk(self.input_schema, "input")
         walk(self.selection_schema, "selection")
+        walk(self.update_schema, "update")
 
     def test_the_schemas_require_exactly_the_members_the_records_declare(self):
         self.assertEqual(tuple(self.input_schema["required"]), INIT_DATA_KEYS)
+        self.assertEqual(tuple(self.input_schema["properties"]), INIT_DATA_KEYS + OPTIONAL_INIT_DATA_KEYS)
+        self.assertEqual(self.input_schema["properties"]["liveUpdates"]["type"], "boolean")
+        self.assertEqual(tuple(self.update_schema["properties"]), UPDATE_KEYS)
+        # An update line's receivers are the input document's, word for word.
+        self.assertEqual(self.update_schema["$defs"]["receiver"], self.input_schema["$defs"]["receiver"])
         receiver = self.input_schema["$defs"]["receiver"]
         self.assertEqual(tuple(receiver["required"]), RECEIVER_KEYS)
         self.assertEqual(tuple(self.selection_schema["required"]), ("receiver", "mediaType"))
@@ -196,7 +230,8 @@ class SchemasAreSchemas(SelectorCase):
             self.assertIsNotNone(match, name)
             return tuple(re.findall(r'"([^"]*)"', match.group(1)))
 
-        self.assertEqual(declared("initDataKeys"), INIT_DATA_KEYS)
+        self.assertEqual(declared("initDataKeys"), INIT_DATA_KEYS + OPTIONAL_INIT_DATA_KEYS)
+        self.assertEqual(declared("updateKeys"), UPDATE_KEYS)
         self.assertEqual(declared("receiverKeys"), RECEIVER_KEYS)
         self.assertEqual(declared("receiverSelectionKeys"), ("receiver", "mediaType"))
 
@@ -410,12 +445,86 @@ class TheContract(SelectorCase):
         self.assertEqual(list(selection["receiver"]), list(RECEIVER_KEYS))
 
 
+class UpdateLines(SelectorCase):
+    RECEIVER = '{"friendlyName": "Kitchen", "host": "192.168.1.31", "id": "kitchen-speaker", "port": 8009}'
+
+    def test_a_live_document_is_valid_and_read(self):
+        base = base_document()
+        for value in ("true", "false"):
+            with self.subTest(value):
+                text = base[:-1] + f', "liveUpdates": {value}}}'
+                self.assertValid(self.input_validator, json.loads(text))
+                self.assertReadBySelector(text)
+        for value in ("null", '"true"', "1", "[]"):
+            with self.subTest(value):
+                text = base[:-1] + f', "liveUpdates": {value}}}'
+                self.assertInvalid(self.input_validator, json.loads(text))
+                self.assertRefusedBySelector(text)
+
+    def test_each_kind_is_valid_and_taken(self):
+        lines = {
+            "a list": '{"receivers": [' + self.RECEIVER + ", " + self.RECEIVER + "]}",
+            "an empty list": '{"receivers": []}',
+            "a failure": '{"castFailed": "The speaker is busy"}',
+            "an empty failure": '{"castFailed": ""}',
+            "close": '{"close": true}',
+            "members of other names at every level": '{"version": 2, "receivers": [{"model": [null], '
+                                                     + self.RECEIVER[1:] + "]}",
+            "a failure cut in the middle of an emoji": '{"castFailed": "busy \\ud83d"}',
+        }
+        for what, line in lines.items():
+            with self.subTest(what):
+                self.assertValid(self.update_validator, json.loads(line))
+                self.assertTakenAsAnUpdate(line.encode())
+
+    def test_what_no_live_panel_takes_is_invalid_and_refused(self):
+        lines = {
+            "no kind": "{}",
+            "two kinds": '{"receivers": [], "close": true}',
+            "all three kinds": '{"receivers": [], "castFailed": "x", "close": true}',
+            "close false": '{"close": false}',
+            "close null": '{"close": null}',
+            "close as a string": '{"close": "true"}',
+            "a failure that is not a string": '{"castFailed": 5}',
+            "a null list": '{"receivers": null}',
+            "a list that is an object": '{"receivers": {}}',
+            "a null receiver": '{"receivers": [null]}',
+            "a receiver without its port": '{"receivers": [{"friendlyName": "K", "host": "h", "id": "k"}]}',
+            "a port given as a string": '{"receivers": [' + self.RECEIVER.replace("8009", '"8009"') + "]}",
+            "a name in another letter case": '{"Close": true}',
+            "an array": "[]",
+            "a string": '"close"',
+        }
+        for what, line in lines.items():
+            with self.subTest(what):
+                self.assertInvalid(self.update_validator, json.loads(line))
+                self.assertRefusedAsAnUpdate(line.encode())
+
+    def test_valid_to_the_schema_but_refused_by_the_selector(self):
+        lines = {
+            "a port written 8009.0": '{"receivers": [' + self.RECEIVER.replace("8009", "8009.0") + "]}",
+            "a line longer than 1 MiB": '{"castFailed": "' + "x" * LONGEST_UPDATE_LINE + '"}',
+        }
+        for what, line in lines.items():
+            with self.subTest(what):
+                self.assertValid(self.update_validator, json.loads(line))
+                self.assertRefusedAsAnUpdate(line.encode())
+        # Exactly 1 MiB is taken.
+        padding = LONGEST_UPDATE_LINE - len('{"castFailed": ""}')
+        self.assertTakenAsAnUpdate(('{"castFailed": "' + "x" * padding + '"}').encode())
+        # Nor are an empty line and one the input ends in the middle of, which are no JSON.
+        self.assertRefusedAsAnUpdate(b"")
+        result = read_updates(b'{"close": true}')
+        self.assertEqual((result.returncode, result.stderr, result.stdout), (1, UPDATE_MESSAGE, b""))
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--source-dir", required=True)
     parser.add_argument("--selector", required=True)
     parser.add_argument("--selection-line", required=True)
+    parser.add_argument("--update-reader", required=True, help="the exchange layer's test driver")
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], "-v"] + rest)
 

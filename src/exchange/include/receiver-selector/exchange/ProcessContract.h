@@ -12,9 +12,11 @@ enum class Failure {
     parseInput,
     encodeOutput,
     writeOutput,
+    parseUpdate,
 };
 
-// The input messages end with a line feed, the output messages do not.
+// The messages about what the selector reads end with a line feed, those about what it writes do
+// not.
 constexpr std::string_view message(Failure failure)
 {
     switch (failure) {
@@ -22,6 +24,7 @@ constexpr std::string_view message(Failure failure)
     case Failure::parseInput: return "Error: Failed to parse input data\n";
     case Failure::encodeOutput: return "Error: Failed to encode output data";
     case Failure::writeOutput: return "Error: Failed to write output data";
+    case Failure::parseUpdate: return "Error: Failed to parse update data\n";
     }
     return {};
 }

@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The program once Qt runs: it shows the panel, writes the selection when a row is pressed, closes
 // the panel when the person turns away, and ends the event loop with 0 once the panel is closed.
+// A live panel also takes the host's updates from standard input as they arrive.
 #pragma once
 
+#include "receiver-selector/exchange/UpdateInput.h"
 #include "receiver-selector/panel/Numbers.h"
 #include "receiver-selector/panel/Panel.h"
 #include "receiver-selector/platform/FocusLossWatcher.h"
 #include "receiver-selector/records/InitData.h"
+
+#include <QSocketNotifier>
+
+#include <memory>
 
 namespace selector {
 
@@ -18,8 +24,15 @@ public:
     Panel* mainWindow() { return &mainWindow_; }
 
 private:
+    // Applies the updates that have arrived, in order; a line that is not one ends the process.
+    void readUpdates();
+
     platform::FocusLossWatcher focusLoss_{numbers::focusAbsence};
     Panel mainWindow_;
+    // Only for a live panel: standard input is never read otherwise.
+    std::unique_ptr<UpdateInput> updateInput_;
+    UpdateLines updateLines_;
+    std::unique_ptr<QSocketNotifier> updatesArrive_;
 };
 
 } // namespace selector

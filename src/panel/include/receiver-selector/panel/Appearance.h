@@ -17,5 +17,7 @@ QPalette panelPalette();
 QColor textColor();
 // The colour of text that matters less, such as an address under a name.
 QColor secondaryLabelColor();
+// The colour of the host's word that a cast did not start.
+QColor castFailureColor();
 
 } // namespace selector

@@ -29,6 +29,7 @@ inline constexpr QRgb controlColour = 0x3C3C3C;                     // the face 
 inline constexpr QRgb textColour = 0xF2F2F2;                        // text, and the spinner's spokes
 inline constexpr QRgb disabledTextColour = 0x808080;                // the text of a control after a cast
 inline constexpr QRgb accentColour = 0x2F6FD6;                      // the pop-up list's chosen item
+inline constexpr QRgb castFailureColour = 0xFF8A80;                 // why a cast failed: 6.7:1 on the backdrop
 inline constexpr QRgb focusRingColour =
     0x8AB4F8; // the ring around the keyboard focus: 7:1 on the backdrop, 5:1 on a control
 

@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: MIT
 // One row of the panel: a receiver's name above its address, a spinner hidden until a cast, and a
-// cast button at the trailing end. A press of the button is told by castPressed.
+// cast button at the trailing end. A press of the button is told by castPressed. On a live panel
+// the row can be told that its cast did not start: it then shows why, below the address.
 #pragma once
 
 #include "receiver-selector/platform/Spinner.h"
 #include "receiver-selector/records/InitData.h"
 #include "receiver-selector/records/Receiver.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QWidget>
 
 #include <string>
+
+class QVBoxLayout;
 
 namespace selector {
 
@@ -36,6 +40,17 @@ public:
     QPushButton* castButton() const { return castButton_; }
     platform::Spinner* castingSpinner() const { return castingSpinner_; }
 
+    // Shows another receiver in the row: the same one (by its id) with a new name or address.
+    void setReceiver(Receiver receiver);
+
+    // The cast this row started did not: the spinner stops and goes, and `text`, the host's word
+    // on why, shows below the address, until clearCastFailure. A screen reader reads it out as it
+    // appears, and with the cast button.
+    void showCastFailure(const std::string& text);
+    void clearCastFailure();
+    // The text shown about a failed cast: null until the first, hidden while there is none.
+    QLabel* castFailureLabel() const { return castFailure_; }
+
     // Whether the cast button takes presses. The row itself stays enabled, so that its labels keep
     // their colours after a cast.
     bool isCastEnabled() const { return castButton_->isEnabled(); }
@@ -50,7 +65,14 @@ signals:
     void castPressed(const Receiver& receiver);
 
 private:
+    // The labels' texts, and what screen readers are told of the row, from receiver_.
+    void showReceiver();
+
     Receiver receiver_;
+    QLabel* nameLabel_;
+    QLabel* addressLabel_;
+    QLabel* castFailure_ = nullptr;
+    QVBoxLayout* labels_;
     QPushButton* castButton_;
     platform::Spinner* castingSpinner_;
     QString caption_;

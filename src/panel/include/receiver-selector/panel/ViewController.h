@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The panel's content: the media-type pop-up between its two labels, then a separator and a row
 // per receiver, in a list that scrolls when it is taller than the screen. It keeps the keyboard
-// focus on the pop-up and the cast buttons, and tells of the choice when a row is pressed.
+// focus on the pop-up and the cast buttons, and tells of the choice when a row is pressed. A live
+// panel's rows change as the host finds receivers, and a cast that failed lets the person choose
+// again.
 #pragma once
 
 #include "receiver-selector/panel/ReceiverView.h"
@@ -11,6 +13,7 @@
 #include "receiver-selector/records/ReceiverSelection.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstddef>
@@ -30,6 +33,7 @@ public:
     ViewController(InitData initData, QWidget* window);
     ~ViewController() override;
 
+    // The document, its receivers as the panel lists them now.
     const InitData& initData() const { return initData_; }
     QComboBox* mediaTypePopUpButton() const { return mediaTypePopUpButton_; }
 
@@ -38,15 +42,27 @@ public:
     std::vector<ReceiverView*> receiverViews() const;
     // The row of the receiver at `index`, made now if need be.
     ReceiverView* receiverView(std::size_t index);
-    // Null when the document has no receivers.
+    // Null when the document has no receivers and the panel is not live.
     platform::LazyColumn* receiverList() const { return receiverList_; }
+    // What a live panel shows below the heading while it has no receivers: a spinner, turning, and
+    // no text, since the panel has none of its own. Null on a panel that is not live.
+    platform::Spinner* waitingSpinner() const { return waitingSpinner_; }
 
     // Disables the pop-up and every row, and tells of the choice: `receiver` with the media type
     // the pop-up shows.
     void didCast(Receiver receiver);
 
+    // A live panel's new list of receivers. A row that stays (the same id; where ids repeat, the
+    // first with an id stays the first, and so on) keeps its focus and what shows of it, in its
+    // place in the new order; the row being cast to stays until the cast's outcome. The focus of a
+    // row that goes passes to the row that takes its place, or the one before it.
+    void updateReceivers(std::vector<Receiver> receivers);
+    // The cast running did not start: the pressed row says why, and everything takes input again,
+    // the focus on that row's button. False, and nothing changes, when no cast is running.
+    bool castFailed(const std::string& text);
+
 signals:
-    // Once at most: after a cast nothing can be pressed any more.
+    // Once at most, unless the panel is live: a cast that fails lets the person choose again.
     void selectionMade(const ReceiverSelection& selection);
 
 protected:
@@ -63,13 +79,21 @@ private:
     bool moveFocusFor(const QKeyEvent& event);
     void focusRow(std::size_t index, Qt::FocusReason reason = Qt::TabFocusReason);
     void updatePopUpToolTip();
+    // The column shows while there are rows, the spinner of a live panel while there are none.
+    void showRowsOrWaiting();
 
     InitData initData_;
     QComboBox* mediaTypePopUpButton_ = nullptr;
     platform::LazyColumn* receiverList_ = nullptr;
     TypeAhead typeAhead_;
-    // After a cast every row is disabled, also those made later.
+    platform::Spinner* waitingSpinner_ = nullptr;
+    // While a cast runs every row is disabled, also those made later.
     bool cast_ = false;
+    // The row of the cast running, and the row that shows why the last one failed.
+    QPointer<ReceiverView> castRow_;
+    QPointer<ReceiverView> failedRow_;
+    // Set while the rows change: the focus then moves without scrolling the list.
+    bool updating_ = false;
     // Set once the content is built: the usual width, unless the caption needs more.
     int castButtonWidth_ = 0;
 };

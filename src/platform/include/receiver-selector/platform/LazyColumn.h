@@ -8,6 +8,10 @@
 // The scroll range covers every item from the start: an item not made yet counts with the height
 // of the first item, and when it is made with another height the range is corrected (keeping what
 // is in view where it is).
+//
+// The items may change while the column shows them (rearrange), and still nothing a person aims
+// at moves: the item under the pointer stays under it, whatever comes or goes above it, until the
+// pointer leaves the column; a column scrolled down keeps its first item in view where it was.
 #pragma once
 
 #include <QAccessible>
@@ -36,6 +40,12 @@ public:
     // Hands in the item at `index`, asked for by itemNeeded; the column owns it from then on.
     void setItem(std::size_t index, QWidget* item);
 
+    // Changes the items to `previous.size()` of them: the item at i is the one that stood at
+    // previous[i], as it was, or a new one, made when it is needed, where previous[i] holds no
+    // value. An item that no entry names is destroyed; one of them that holds the keyboard focus
+    // must have passed it on before. Screen readers hear of the items that come and go.
+    void rearrange(const std::vector<std::optional<std::size_t>>& previous);
+
     // The item at `index`, made now if it does not exist yet.
     QWidget* item(std::size_t index);
     // The item at `index`, or null while it has not been made.
@@ -63,6 +73,8 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     // Focus moves through the items without the scroll area's own scrolling, which keeps a
@@ -74,6 +86,15 @@ private:
         QWidget* widget = nullptr;
         QFrame* separator = nullptr;
         int height = 0; // 0 until made
+        // Came with a rearrangement: screen readers are told of it once it is made.
+        bool announce = false;
+    };
+
+    // An item that is to show at `offset` from the top of the viewport, as it did before the
+    // items changed.
+    struct Anchor {
+        std::size_t index;
+        int offset;
     };
 
     int itemHeight(const Slot& slot) const { return slot.widget != nullptr ? slot.height : estimatedHeight_; }
@@ -81,6 +102,14 @@ private:
     int slotTop(std::size_t index) const;
     int contentHeight() const;
     void make(std::size_t index);
+    // The item (by its index before the change) that is to stay where it shows: the one under the
+    // pointer, or the first in view in a column scrolled down; among those that `kept` says stay.
+    std::optional<std::size_t> anchorAmong(const std::vector<bool>& kept, bool underPointer) const;
+    // Scrolls so that the anchor shows where it did.
+    void keepAnchor();
+    // The pointer has left: the room held for it goes.
+    void release();
+    void remeasure(std::size_t index);
     void updateTops();
     void placeItems();
     void makeVisibleItems();
@@ -101,6 +130,13 @@ private:
     int estimatedHeight_ = 0;
     // Set while items are being made, when a correction of the scroll position must not make more.
     bool making_ = false;
+    // Kept in place until the layout has settled or someone scrolls.
+    std::optional<Anchor> anchor_;
+    bool keepingAnchor_ = false;
+    // While the pointer rests on the column after the items changed: the item under it, and blank
+    // room above the items, where items went that stood above it.
+    std::optional<Anchor> held_;
+    int topGap_ = 0;
     // Makes the items not made yet while a screen reader runs. The items above this one all exist.
     QTimer inBackground_;
     std::size_t firstMissing_ = 0;

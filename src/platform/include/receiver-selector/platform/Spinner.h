@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A small spinning activity indicator, still until started; once started it turns for good.
-// Qt Widgets has none of its own. To a screen reader it is an animation, busy while it turns.
+// A small spinning activity indicator, still until started, turning until stopped. Qt Widgets has
+// none of its own. To a screen reader it is an animation, busy while it turns.
 #pragma once
 
 #include <QBasicTimer>
@@ -18,6 +18,7 @@ public:
     Spinner(int side, int spokes, std::chrono::milliseconds turn, QWidget* parent = nullptr);
 
     void startAnimation();
+    void stopAnimation();
     bool isAnimating() const { return timer_.isActive(); }
 
     QSize sizeHint() const override;
@@ -27,6 +28,8 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    void tellBusyChanged();
+
     int side_;
     int spokes_;
     int stepInterval_;

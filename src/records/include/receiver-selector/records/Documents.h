@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The two documents as a host handles them: the input document it passes to the selector as its
-// only argument, and the selection line it reads back from the selector's standard output.
+// The documents as a host handles them: the input document it passes to the selector as its only
+// argument, the selection line it reads back from the selector's standard output, and the update
+// lines it writes to a live panel's standard input.
 #pragma once
 
 #include "InitData.h"
 #include "ReceiverSelection.h"
+#include "Update.h"
 
 #include <optional>
 #include <string>
@@ -20,5 +22,9 @@ std::optional<std::string> writeInputDocument(const InitData& initData);
 // not. No value when the line is not a selection document: not JSON, a member missing, null or of
 // another kind, or a media type other than 0, 1 and 2.
 std::optional<ReceiverSelection> readSelectionLine(std::string_view line);
+
+// The update line for `update`, compact JSON and its line feed. No value when a text is not
+// well-formed UTF-8.
+std::optional<std::string> writeUpdateLine(const Update& update);
 
 } // namespace selector

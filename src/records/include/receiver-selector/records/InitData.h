@@ -13,6 +13,10 @@ namespace selector {
 
 // A value: a host names what it sets, InitData{.receivers = ..., .defaultMediaType = ...,
 // .i18n_extensionName = ..., ...}; a text left out is empty.
+//
+// liveUpdates asks for a live panel: the selector then reads update lines (Update.h) on its
+// standard input while the panel is open. It is the one member a document may leave out, and it
+// is written only when set, so that a document without it is what it always was.
 struct InitData {
     std::vector<Receiver> receivers;
     MediaType defaultMediaType = MediaType::app;
@@ -23,6 +27,7 @@ struct InitData {
     std::string i18n_mediaTypeScreen;
     std::string i18n_mediaSelectCastLabel;
     std::string i18n_mediaSelectToLabel;
+    bool liveUpdates = false;
 
     friend bool operator==(const InitData&, const InitData&) = default;
 };

@@ -39,6 +39,9 @@ enum class ReadProblem {
     expectedArray,
     expectedString,
     expectedNumber,
+    expectedBoolean,
+    expectedTrue,     // false where only true has a meaning ("close": false)
+    notOneUpdate,     // an update line that names none of the kinds of update, or more than one
     notInteger,       // a number written with a fraction or an exponent, such as 2.5 or 1e2
     outOfRange,       // a whole number outside the 64-bit signed range
     unknownMediaType, // an integer other than 0, 1 and 2

@@ -36,6 +36,23 @@ using WriteResult = std::expected<T, WriteError>;
 // lookup through std::type_identity<Record>).
 ReadResult<std::string> readJson(JsonReader& json, const JsonPath& path, std::type_identity<std::string>);
 ReadResult<std::int64_t> readJson(JsonReader& json, const JsonPath& path, std::type_identity<std::int64_t>);
+ReadResult<bool> readJson(JsonReader& json, const JsonPath& path, std::type_identity<bool>);
+
+// A member a record may go without: read as its kind when it is there (null is no more allowed
+// than anywhere else), and no value when it is absent.
+template <typename T>
+ReadResult<std::optional<T>> readJson(JsonReader& json, const JsonPath& path, std::type_identity<std::optional<T>>)
+{
+    ReadResult<T> value = readJson(json, path, std::type_identity<T>{});
+    if (!value)
+        return std::unexpected(std::move(value.error()));
+    return std::optional<T>(std::move(*value));
+}
+
+template <typename T>
+inline constexpr bool isOptionalMember = false;
+template <typename T>
+inline constexpr bool isOptionalMember<std::optional<T>> = true;
 
 // Passes over a value that is not of the kind a field takes, and says why it is not: null, or
 // `expected`.
@@ -69,7 +86,8 @@ ReadResult<std::vector<T>> readJson(JsonReader& json, const JsonPath& path, std:
 // Reads a record from a JSON object: the members named in `keys` as the `Fields` in key order, each
 // wherever it stands in the text (the last of two equal names counts), every other member passed
 // over. The first failure in field order is the record's, a declared key that never came counting
-// as missing; only when there is none does `make` run, on the values in field order.
+// as missing unless its field is a std::optional; only when there is none does `make` run, on the
+// values in field order.
 template <typename... Fields, typename Key, std::size_t N, typename Make>
 auto readObject(JsonReader& json, const JsonPath& path, const KeySet<Key, N>& keys, Make make)
     -> ReadResult<std::invoke_result_t<Make, Fields...>>
@@ -101,6 +119,11 @@ auto readObject(JsonReader& json, const JsonPath& path, const KeySet<Key, N>& ke
         if (failure)
             return;
         auto& value = std::get<I>(values);
+        using Field = std::tuple_element_t<I, std::tuple<Fields...>>;
+        if constexpr (isOptionalMember<Field>) {
+            if (!value)
+                value.emplace(Field());
+        }
         if (!value)
             failure = ReadError{path.member(keys.text(static_cast<Key>(I))).text(), ReadProblem::missing};
         else if (!*value)
@@ -117,6 +140,7 @@ auto readObject(JsonReader& json, const JsonPath& path, const KeySet<Key, N>& ke
 // Writing of the plain kinds; texts must be well-formed UTF-8.
 WriteResult<boost::json::value> writeJson(const std::string& text, const JsonPath& path);
 WriteResult<boost::json::value> writeJson(std::int64_t number, const JsonPath& path);
+WriteResult<boost::json::value> writeJson(bool flag, const JsonPath& path);
 
 template <typename T>
 WriteResult<boost::json::value> writeJson(const std::vector<T>& list, const JsonPath& path)

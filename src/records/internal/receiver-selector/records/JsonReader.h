@@ -25,6 +25,7 @@ struct JsonScalar {
     enum class Kind { null, boolean, string, int64, uint64, double_ };
 
     Kind kind = Kind::null;
+    bool boolean = false;   // for boolean
     std::int64_t int64 = 0; // for int64
     double double_ = 0;     // for double_
     std::string text;       // for string, when kept

@@ -9,6 +9,7 @@
 #include "receiver-selector/records/MediaType.h"
 #include "receiver-selector/records/Receiver.h"
 #include "receiver-selector/records/ReceiverSelection.h"
+#include "receiver-selector/records/Update.h"
 
 namespace selector {
 
@@ -25,8 +26,9 @@ enum class InitDataKey {
     i18n_mediaTypeScreen,
     i18n_mediaSelectCastLabel,
     i18n_mediaSelectToLabel,
+    liveUpdates,
 };
-inline constexpr KeySet<InitDataKey, 9> initDataKeys{{
+inline constexpr KeySet<InitDataKey, 10> initDataKeys{{
     "receivers",
     "defaultMediaType",
     "i18n_extensionName",
@@ -36,10 +38,17 @@ inline constexpr KeySet<InitDataKey, 9> initDataKeys{{
     "i18n_mediaTypeScreen",
     "i18n_mediaSelectCastLabel",
     "i18n_mediaSelectToLabel",
+    "liveUpdates",
 }};
+// Every key but the last is required; liveUpdates may be left out.
+inline constexpr std::size_t requiredInitDataKeys = 9;
 
 enum class ReceiverSelectionKey { receiver, mediaType };
 inline constexpr KeySet<ReceiverSelectionKey, 2> receiverSelectionKeys{{"receiver", "mediaType"}};
+
+// An update line names one kind of update by its one member.
+enum class UpdateKey { receivers, castFailed, close };
+inline constexpr KeySet<UpdateKey, 3> updateKeys{{"receivers", "castFailed", "close"}};
 
 ReadResult<MediaType> readJson(JsonReader& json, const JsonPath& path, std::type_identity<MediaType>);
 WriteResult<boost::json::value> writeJson(MediaType mediaType, const JsonPath& path);
@@ -52,5 +61,8 @@ WriteResult<boost::json::value> writeJson(const InitData& initData, const JsonPa
 
 ReadResult<ReceiverSelection> readJson(JsonReader& json, const JsonPath& path, std::type_identity<ReceiverSelection>);
 WriteResult<boost::json::value> writeJson(const ReceiverSelection& selection, const JsonPath& path);
+
+ReadResult<Update> readJson(JsonReader& json, const JsonPath& path, std::type_identity<Update>);
+WriteResult<boost::json::value> writeJson(const Update& update, const JsonPath& path);
 
 } // namespace selector

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+#include "receiver-selector/exchange/UpdateInput.h"
+
+#include "receiver-selector/exchange/SurrogateEscapes.h"
+#include "receiver-selector/exchange/Utf8Repair.h"
+#include "receiver-selector/records/JsonDocument.h"
+#include "receiver-selector/records/Utf8.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <string>
+
+namespace selector {
+
+std::expected<Update, Failure> readUpdate(std::string_view line)
+{
+    std::string_view text = line;
+    std::string repaired;
+    if (!isWellFormedUtf8(text)) {
+        repaired = repairUtf8(text);
+        text = repaired;
+    }
+    if (std::optional<std::string> escapesRepaired = repairSurrogateEscapes(text)) {
+        repaired = std::move(*escapesRepaired);
+        text = repaired;
+    }
+    ReadResult<Update> update = decodeJson<Update>(text);
+    if (!update)
+        return std::unexpected(Failure::parseUpdate);
+    return std::move(*update);
+}
+
+void UpdateLines::receive(std::string_view bytes)
+{
+    pending_.append(bytes);
+}
+
+void UpdateLines::end()
+{
+    ended_ = true;
+}
+
+std::optional<std::expected<Update, Failure>> UpdateLines::next()
+{
+    if (failed_)
+        return std::nullopt;
+    const std::size_t lineFeed = pending_.find('\n', scanned_);
+    if (lineFeed == std::string::npos) {
+        scanned_ = pending_.size();
+        // A line that has grown past the bound is refused at once, not read on to its end; and a
+        // line the input ended in the middle of was never finished.
+        if (pending_.size() > longestUpdateLine || (ended_ && !pending_.empty())) {
+            failed_ = true;
+            return std::unexpected(Failure::parseUpdate);
+        }
+        return std::nullopt;
+    }
+    std::expected<Update, Failure> update = std::unexpected(Failure::parseUpdate);
+    if (lineFeed <= longestUpdateLine)
+        update = readUpdate(std::string_view(pending_).substr(0, lineFeed));
+    failed_ = !update.has_value();
+    pending_.erase(0, lineFeed + 1);
+    scanned_ = 0;
+    return update;
+}
+
+UpdateInput::UpdateInput(int fd) : fd_(fd)
+{
+    struct stat status{};
+    if (fstat(fd, &status) != 0)
+        return;
+    if (S_ISSOCK(status.st_mode)) {
+        socket_ = true;
+    } else if (S_ISFIFO(status.st_mode)) {
+        // A pipe of our own to read without waiting. O_NONBLOCK set on the descriptor we were given
+        // would change it for everyone who shares it (a host's or a shell's), so the pipe is opened
+        // anew, as a description of our own; where that cannot be done, the descriptor is read
+        // only when it is readable, which for a pipe is the same unless someone else reads it too.
+        const std::string path = "/proc/self/fd/" + std::to_string(fd);
+        const int own = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (own >= 0) {
+            fd_ = own;
+            own_ = true;
+        }
+    }
+    // A terminal, a file or a device is read when it is readable: a read then never waits.
+}
+
+UpdateInput::~UpdateInput()
+{
+    if (own_)
+        close(fd_);
+}
+
+bool UpdateInput::readAvailable(UpdateLines& lines)
+{
+    std::array<char, 65536> buffer;
+    for (;;) {
+        const ssize_t got =
+            socket_ ? recv(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT) : read(fd_, buffer.data(), buffer.size());
+        if (got > 0) {
+            lines.receive(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+            return true;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return true;
+        // The host has stopped sending, or its end can no longer be read (EIO from a terminal it
+        // let go of, say): either way nothing more will come.
+        lines.end();
+        return false;
+    }
+}
+
+} // namespace selector

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+// A live panel's standard input: update lines from the host, each one JSON object that ends with a
+// line feed, taken as they arrive without ever waiting for one. Only a panel whose document asks
+// for live updates reads standard input at all.
+#pragma once
+
+#include "ProcessContract.h"
+#include "receiver-selector/records/Update.h"
+
+#include <cstddef>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace selector {
+
+// The longest update line taken, its line feed not counted: 1 MiB.
+inline constexpr std::size_t longestUpdateLine = 1024 * 1024;
+
+// One update line without its line feed, read as the first argument is read: its bytes taken as
+// UTF-8, each ill-formed sequence and each escape of half a surrogate pair standing for U+FFFD.
+std::expected<Update, Failure> readUpdate(std::string_view line);
+
+// Cuts what arrives into lines and reads each one.
+class UpdateLines {
+public:
+    // Bytes as they arrived, in any pieces.
+    void receive(std::string_view bytes);
+    // Nothing more will arrive.
+    void end();
+
+    // The next update, in the order of the lines; or the failure that ends the stream: a line that
+    // is not an update, a line longer than longestUpdateLine (known as soon as that much has come
+    // without a line feed), or a line the input ended in the middle of. No value while the next
+    // line is still coming, or once the input has ended after its last line.
+    std::optional<std::expected<Update, Failure>> next();
+
+private:
+    std::string pending_;
+    std::size_t scanned_ = 0; // pending_ holds no line feed before this
+    bool ended_ = false;
+    bool failed_ = false;
+};
+
+// Reads standard input, or another descriptor, without waiting: meant to be called when the
+// descriptor is readable, as an event loop tells.
+class UpdateInput {
+public:
+    explicit UpdateInput(int fd);
+    UpdateInput(const UpdateInput&) = delete;
+    UpdateInput& operator=(const UpdateInput&) = delete;
+    ~UpdateInput();
+
+    // The descriptor to watch for reading.
+    int descriptor() const { return fd_; }
+
+    // Hands what has arrived to `lines`; false once the input has ended (its end, or an error
+    // reading it, which means no more will come), after which `lines` has been told so.
+    bool readAvailable(UpdateLines& lines);
+
+private:
+    int fd_;
+    bool own_ = false;    // fd_ was opened here
+    bool socket_ = false; // read with MSG_DONTWAIT
+};
+
+} // namespace selector

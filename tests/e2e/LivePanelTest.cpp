@@ -1,0 +1,308 @@
+// SPDX-License-Identifier: MIT
+// The real program with a live panel on a private X server: the host's update lines on its
+// standard input, a person's real key presses through XTEST, and what the host reads back. And the
+// same document without liveUpdates, whose standard input is never read.
+#include "ProgramEnd.h"
+#include "Samples.h"
+#include "Subprocess.h"
+#include "UniqueFd.h"
+#include "XSession.h"
+
+#include "receiver-selector/records/Documents.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace selector::test {
+namespace {
+
+InitData liveDocument(std::vector<Receiver> receivers)
+{
+    InitData initData = initDataWith(std::move(receivers));
+    initData.liveUpdates = true;
+    return initData;
+}
+
+// How many pixels of the failure text's colour the screen shows inside `area`, and the lowest and
+// highest row they stand on.
+struct Coloured {
+    int count = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+Coloured failureColouredIn(const std::string& display, const Rect& area)
+{
+    Display* connection = XOpenDisplay(display.c_str());
+    if (connection == nullptr)
+        throw std::runtime_error("cannot open " + display);
+    XImage* image =
+        XGetImage(connection, DefaultRootWindow(connection), area.x, area.y, static_cast<unsigned>(area.width),
+                  static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+    Coloured found;
+    for (int y = 0; image != nullptr && y < area.height; ++y) {
+        for (int x = 0; x < area.width; ++x) {
+            // The text's own colour, 0xFF8A80, and the shades its antialiased edges leave on the
+            // dark backdrop: red well above green and blue, which nothing else of the panel shows.
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const int red = static_cast<int>((pixel >> 16) & 0xFF);
+            const int green = static_cast<int>((pixel >> 8) & 0xFF);
+            if (red > 0x80 && red - green > 0x40) {
+                found.top = found.count == 0 ? area.y + y : found.top;
+                found.bottom = area.y + y;
+                ++found.count;
+            }
+        }
+    }
+    if (image != nullptr)
+        XDestroyImage(image);
+    XCloseDisplay(connection);
+    return found;
+}
+
+class LivePanelTest : public ::testing::Test {
+protected:
+    LivePanelTest() : client(server.display()) {}
+
+    std::unique_ptr<Subprocess> start(const InitData& initData)
+    {
+        ProcessOptions options;
+        options.environment = programEnvironment(server.display());
+        options.standardInputDescriptor = input.readEnd.get();
+        auto program =
+            std::make_unique<Subprocess>(std::vector<std::string>{RECEIVER_SELECTOR, documentFor(initData)}, options);
+        // The host's end only: the selector holds its own.
+        input.readEnd.reset();
+        return program;
+    }
+
+    Window waitForPanel(Subprocess& program)
+    {
+        const std::optional<Window> panel = client.waitForWindowOf(program.pid());
+        if (!panel)
+            throw std::runtime_error("no panel appeared; standard error: " + program.standardError());
+        if (!waitUntil([&] { return client.focusedWindow() == *panel; }))
+            throw std::runtime_error("the panel did not get the keyboard");
+        return *panel;
+    }
+
+    // Writes what a host writes to a live panel.
+    void send(const std::string& bytes)
+    {
+        ASSERT_EQ(write(input.writeEnd.get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    void send(const Update& update)
+    {
+        const std::optional<std::string> line = writeUpdateLine(update);
+        ASSERT_TRUE(line.has_value());
+        send(*line);
+    }
+
+    // Sends the update, then waits until the panel has taken it: until its height is no longer
+    // `height`.
+    Rect sendAndWaitForResize(const Update& update, Window panel)
+    {
+        const int height = client.geometry(panel).height;
+        send(update);
+        EXPECT_TRUE(waitUntil([&] { return client.geometry(panel).height != height; }))
+            << "the panel stayed " << height << " high";
+        return client.geometry(panel);
+    }
+
+    void key(const std::string& name) { xdotool(server.display(), {"key", name}); }
+
+    XServer server;
+    XClient client;
+    Pipe input;
+};
+
+TEST_F(LivePanelTest, RowsArriveAndGoACastFailsInItsRowAndTheNextCastWritesASecondLine)
+{
+    const Receiver a{"Living room", "192.168.1.20", "living-room-1", 8009};
+    const Receiver b{"Kitchen", "192.168.1.31", "kitchen-1", 8009};
+    const Receiver c{"Bedroom", "192.168.1.42", "bedroom-1", 8443};
+    auto program = start(liveDocument({}));
+    const Window panel = waitForPanel(*program);
+    // The pointer away from the panel, which would otherwise hold its rows in place (below).
+    xdotool(server.display(), {"mousemove", "0", "0"});
+    const Rect empty = client.geometry(panel);
+
+    // Three receivers, one by one: the panel grows downwards, its top edge where it was.
+    std::vector<Receiver> found;
+    std::vector<int> heights;
+    for (const Receiver& receiver : {a, b, c}) {
+        SCOPED_TRACE(receiver.friendlyName);
+        found.push_back(receiver);
+        const Rect shown = sendAndWaitForResize(ReceiversUpdate{found}, panel);
+        EXPECT_EQ(shown.y, empty.y);
+        EXPECT_EQ(shown.x, empty.x);
+        EXPECT_GT(shown.height, heights.empty() ? empty.height : heights.back());
+        heights.push_back(shown.height);
+    }
+    // Every row takes as much room as the one before it.
+    const int pitch = heights[2] - heights[1];
+    EXPECT_EQ(heights[1] - heights[0], pitch);
+
+    // The focus on the second row; the first goes, and the focus stays on the second.
+    key("Tab");
+    key("Tab");
+    sendAndWaitForResize(ReceiversUpdate{{b, c}}, panel);
+    key("space");
+    EXPECT_EQ(program->waitForStandardOutputLine(), selectionLineFor(b, MediaType::tab));
+
+    // The cast fails: the host's words show in the pressed row, the first of the two now, below
+    // its address and above the next row, and the panel takes input again with the focus there.
+    const Rect casting = client.geometry(panel);
+    EXPECT_EQ(failureColouredIn(server.display(), casting).count, 0);
+    const Rect failed = sendAndWaitForResize(CastFailed{"Kitchen is busy"}, panel);
+    EXPECT_GT(failed.height, casting.height);
+    const Coloured words = failureColouredIn(server.display(), failed);
+    EXPECT_GT(words.count, 20);
+    // The second row is the last pitch of the panel; the first, grown, stands above it, and the
+    // words are its last line, below its name and address.
+    const int secondRowTop = failed.y + failed.height - pitch;
+    const int firstRowTop = secondRowTop - (pitch + failed.height - casting.height);
+    EXPECT_GT(words.top, firstRowTop + pitch / 2);
+    EXPECT_LT(words.bottom, secondRowTop);
+
+    // A second cast from where the focus is, the row that failed, writes a second line, and the
+    // words go; then a third from the row below it, after the failure is known once more.
+    key("space");
+    const std::string lines = selectionLineFor(b, MediaType::tab) + selectionLineFor(b, MediaType::tab);
+    EXPECT_EQ(program->waitForStandardOutputLines(2), lines);
+    EXPECT_TRUE(waitUntil([&] { return client.geometry(panel).height == casting.height; }));
+    sendAndWaitForResize(CastFailed{"Still busy"}, panel);
+    key("Tab");
+    key("space");
+    EXPECT_EQ(program->waitForStandardOutputLines(3), lines + selectionLineFor(c, MediaType::tab));
+
+    send(ClosePanel{});
+    expectEndedCleanly(*program, lines + selectionLineFor(c, MediaType::tab));
+}
+
+TEST_F(LivePanelTest, AClickWherethePointerRestsCastsTheRowItRestedOnWhateverArrivedAboveIt)
+{
+    const std::vector<Receiver> first{livingRoom(), kitchen()};
+    auto program = start(liveDocument(first));
+    const Window panel = waitForPanel(*program);
+    // On the last row's cast button: 8 from the panel's trailing edge and its bottom.
+    const Rect frame = client.geometry(panel);
+    xdotool(server.display(), {"mousemove", std::to_string(frame.x + frame.width - 8 - 50),
+                               std::to_string(frame.y + frame.height - 8 - 10)});
+    settle();
+
+    // Rows arrive above it, one goes above it; each time the panel has changed, a click there
+    // still casts the kitchen. The first click comes only once the list has taken the update:
+    // the new rows are below the pointer's row too, so the panel grows.
+    std::vector<Receiver> receivers = numberedReceivers(3);
+    receivers.push_back(livingRoom());
+    receivers.push_back(kitchen());
+    receivers.push_back(bedroom());
+    const int height = frame.height;
+    send(ReceiversUpdate{receivers});
+    ASSERT_TRUE(waitUntil([&] { return client.geometry(panel).height != height; }));
+    xdotool(server.display(), {"click", "1"});
+    const std::string line = selectionLineFor(kitchen(), MediaType::tab);
+    EXPECT_EQ(program->waitForStandardOutputLine(), line);
+    // Two rows above it go, and then the cast fails, in one write: once the failure shows (the
+    // panel grows by its line, while the room of the rows that went stays), both have been taken.
+    receivers.erase(receivers.begin(), receivers.begin() + 2);
+    const int casting = client.geometry(panel).height;
+    send(*writeUpdateLine(ReceiversUpdate{receivers}) + *writeUpdateLine(CastFailed{"Busy"}));
+    ASSERT_TRUE(waitUntil([&] { return client.geometry(panel).height > casting; }));
+    xdotool(server.display(), {"click", "1"});
+    EXPECT_EQ(program->waitForStandardOutputLines(2), line + line);
+    key("Escape");
+    expectEndedCleanly(*program, line + line);
+}
+
+TEST_F(LivePanelTest, ABadUpdateEndsWithItsMessageAndAnEarlierSelectionLineIsWhole)
+{
+    const Receiver kitchenSpeaker{"Kitchen", "192.168.1.31", "kitchen-1", 8009};
+    const struct {
+        const char* name;
+        bool castFirst;
+        std::string bytes;
+    } cases[] = {
+        {"a line that is not JSON", true, "receivers\n"},
+        {"a line that names no kind of update", true, "{\"receivers\":[],\"close\":true}\n"},
+        {"a receiver without its port", true,
+         R"({"receivers":[{"friendlyName":"K","host":"h","id":"k"}]})"
+         "\n"},
+        {"a line longer than 1 MiB", true, "{\"castFailed\":\"" + std::string(1024 * 1024, 'x') + "\"}\n"},
+        {"a cast failure while no cast runs", false, "{\"castFailed\":\"nothing was cast\"}\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        input = Pipe();
+        auto program = start(liveDocument({kitchenSpeaker}));
+        waitForPanel(*program);
+        std::string line;
+        if (c.castFirst) {
+            key("Tab");
+            key("space");
+            line = selectionLineFor(kitchenSpeaker, MediaType::tab);
+            EXPECT_EQ(program->waitForStandardOutputLine(), line);
+        }
+        send(c.bytes);
+        const std::optional<Exit> exit = program->waitForExit();
+        ASSERT_TRUE(exit.has_value());
+        EXPECT_TRUE(exit->exited) << "killed by signal " << exit->status;
+        EXPECT_EQ(exit->status, 1);
+        EXPECT_EQ(program->standardError(), "Error: Failed to parse update data\n");
+        EXPECT_EQ(program->standardOutput(), line);
+    }
+}
+
+TEST_F(LivePanelTest, TheEndOfTheInputChangesNothing)
+{
+    auto program = start(liveDocument({kitchen()}));
+    const Window panel = waitForPanel(*program);
+    xdotool(server.display(), {"mousemove", "0", "0"});
+    sendAndWaitForResize(ReceiversUpdate{{livingRoom(), kitchen()}}, panel);
+    input.writeEnd.reset();
+    settle();
+    EXPECT_TRUE(program->isRunning());
+    key("Tab");
+    key("Tab");
+    key("space");
+    EXPECT_EQ(program->waitForStandardOutputLine(), selectionLineFor(kitchen(), MediaType::tab));
+    key("Escape");
+    expectEndedCleanly(*program, selectionLineFor(kitchen(), MediaType::tab));
+}
+
+TEST_F(LivePanelTest, WithoutLiveUpdatesStandardInputIsNeverReadWhateverItHolds)
+{
+    auto program = start(initDataWith({livingRoom(), kitchen()}));
+    waitForPanel(*program);
+    // What a live panel would act on at once, and what it would refuse.
+    const std::string bytes =
+        *writeUpdateLine(ReceiversUpdate{{bedroom()}}) + *writeUpdateLine(ClosePanel{}) + "not an update\n";
+    send(bytes);
+    settle();
+    EXPECT_TRUE(program->isRunning());
+    key("Tab");
+    key("Tab");
+    key("space");
+    const std::string line = selectionLineFor(kitchen(), MediaType::tab);
+    EXPECT_EQ(program->waitForStandardOutputLine(), line);
+    send("{\"castFailed\":\"after the cast\"}\n");
+    settle();
+    client.takeFocus();
+    expectEndedCleanly(*program, line);
+    // Every byte is still in the pipe, unread.
+    int unread = 0;
+    ASSERT_EQ(ioctl(input.writeEnd.get(), FIONREAD, &unread), 0);
+    EXPECT_EQ(unread, static_cast<int>(bytes.size() + std::string("{\"castFailed\":\"after the cast\"}\n").size()));
+}
+
+} // namespace
+} // namespace selector::test
