@@ -323,11 +323,14 @@ std::optional<QFont> desktopFont()
     // As GTK reads it: the desktop's settings service, then the settings.ini files, then GTK's own
     // default.
     std::optional<QString> name = onX11() ? xsettingsFontName() : onWayland() ? gsettingsFontName() : std::nullopt;
-    if (!name && !configDirectories.isEmpty())
+    // Qt always lists the user's directory, $HOME/.config where nothing else is set.
+    if (!name)
         name = gtkSettingsFontName(configDirectories.front(), configDirectories.mid(1), {"/etc", "/usr/share"});
-    if (std::optional<QFont> font = fontFromPangoName(name.value_or(gtkDefaultFontName), QGuiApplication::font()))
+    const QFont base = QGuiApplication::font();
+    if (std::optional<QFont> font = fontFromPangoName(name.value_or(gtkDefaultFontName), base))
         return font;
-    return fontFromPangoName(QString::fromLatin1(gtkDefaultFontName), QGuiApplication::font());
+    // A name that names no family ("Bold 10", or nothing) is taken for none.
+    return fontFromPangoName(QString::fromLatin1(gtkDefaultFontName), base);
 }
 
 std::optional<QFont> fontFromPangoName(QStringView name, const QFont& base)
