@@ -2,6 +2,7 @@
 #include "receiver-selector/host/SelectorProcess.h"
 
 #include "receiver-selector/records/Documents.h"
+#include "receiver-selector/records/Update.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -19,6 +20,7 @@ extern "C" {
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <pthread.h>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -118,6 +120,31 @@ SelectorFailure failureToStart(std::error_code error)
     return failure;
 }
 
+// Writes to a pipe whose reader may have gone without a SIGPIPE, which would end a host that
+// keeps its default action: the signal, blocked for the write, is taken back if the write raised
+// it. Gives what write gives.
+ssize_t writeWithoutSigpipe(int fd, const char* data, std::size_t size)
+{
+    sigset_t sigpipe;
+    sigemptyset(&sigpipe);
+    sigaddset(&sigpipe, SIGPIPE);
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &sigpipe, &before);
+    sigset_t pending;
+    sigpending(&pending);
+    const bool wasPending = sigismember(&pending, SIGPIPE) == 1;
+    const ssize_t written = write(fd, data, size);
+    const int error = errno;
+    if (written < 0 && error == EPIPE && !wasPending) {
+        const timespec now{};
+        while (sigtimedwait(&sigpipe, nullptr, &now) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return written;
+}
+
 } // namespace
 
 SelectorProcess SelectorProcess::start(const InitData& initData, const std::string& selector)
@@ -131,17 +158,25 @@ SelectorProcess SelectorProcess::start(const InitData& initData, const std::stri
 
     int outWrite = -1;
     int errWrite = -1;
-    if (!makePipe(process.outFd_, outWrite) || !makePipe(process.errFd_, errWrite)) {
+    int inRead = -1;
+    process.live_ = initData.liveUpdates;
+    if (!makePipe(process.outFd_, outWrite) || !makePipe(process.errFd_, errWrite) ||
+        (process.live_ && !makePipe(inRead, process.inFd_))) {
         process.outcome_ = failureToStart(lastError());
         closeDescriptor(outWrite);
         closeDescriptor(errWrite);
+        closeDescriptor(inRead);
         process.closeDescriptors();
         return process;
     }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    // Standard input is a pipe only for a live panel, which reads its updates there.
+    if (process.live_)
+        posix_spawn_file_actions_adddup2(&actions, inRead, STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, outWrite, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errWrite, STDERR_FILENO);
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
@@ -172,6 +207,7 @@ SelectorProcess SelectorProcess::start(const InitData& initData, const std::stri
     posix_spawnattr_destroy(&attributes);
     closeDescriptor(outWrite);
     closeDescriptor(errWrite);
+    closeDescriptor(inRead);
     if (spawned != 0) {
         // glibc reports the failure of exec itself here too: ENOENT, EACCES, E2BIG.
         process.outcome_ = failureToStart({spawned, std::system_category()});
@@ -182,6 +218,10 @@ SelectorProcess SelectorProcess::start(const InitData& initData, const std::stri
 
     fcntl(process.outFd_, F_SETFL, O_NONBLOCK);
     fcntl(process.errFd_, F_SETFL, O_NONBLOCK);
+    // Our own end, so that a full pipe makes a write wait here, where the selector's output is
+    // still read meanwhile.
+    if (process.inFd_ >= 0)
+        fcntl(process.inFd_, F_SETFL, O_NONBLOCK);
     process.pidFd_ = pidfd_open(pid, 0);
     if (process.pidFd_ < 0) {
         const std::error_code error = lastError();
@@ -206,10 +246,16 @@ SelectorProcess::SelectorProcess(SelectorProcess&& other) noexcept
       pidFd_(std::exchange(other.pidFd_, -1)),
       outFd_(std::exchange(other.outFd_, -1)),
       errFd_(std::exchange(other.errFd_, -1)),
+      inFd_(std::exchange(other.inFd_, -1)),
+      live_(other.live_),
       out_(std::move(other.out_)),
       err_(std::move(other.err_)),
       exit_(other.exit_),
-      outcome_(std::move(other.outcome_))
+      outcome_(std::move(other.outcome_)),
+      selections_(std::move(other.selections_)),
+      given_(other.given_),
+      failuresReported_(other.failuresReported_),
+      ending_(std::move(other.ending_))
 {
 }
 
@@ -221,10 +267,16 @@ SelectorProcess& SelectorProcess::operator=(SelectorProcess&& other) noexcept
         pidFd_ = std::exchange(other.pidFd_, -1);
         outFd_ = std::exchange(other.outFd_, -1);
         errFd_ = std::exchange(other.errFd_, -1);
+        inFd_ = std::exchange(other.inFd_, -1);
+        live_ = other.live_;
         out_ = std::move(other.out_);
         err_ = std::move(other.err_);
         exit_ = other.exit_;
         outcome_ = std::move(other.outcome_);
+        selections_ = std::move(other.selections_);
+        given_ = other.given_;
+        failuresReported_ = other.failuresReported_;
+        ending_ = std::move(other.ending_);
     }
     return *this;
 }
@@ -268,8 +320,45 @@ SelectorExit SelectorProcess::terminate(int graceMilliseconds)
 
 const SelectorOutcome* SelectorProcess::advance(std::optional<int> timeoutMilliseconds)
 {
+    if (!advanceUntil(timeoutMilliseconds, Until::outcome))
+        return nullptr;
+    return &*outcome_; // NOLINT(bugprone-unchecked-optional-access): known once advanceUntil says so
+}
+
+SelectorOutcome SelectorProcess::nextOutcome()
+{
+    // Without a deadline the wait ends only with something to give.
+    return *nextOutcomeWithinOrEver(std::nullopt); // NOLINT(bugprone-unchecked-optional-access)
+}
+
+std::optional<SelectorOutcome> SelectorProcess::nextOutcomeWithin(int milliseconds)
+{
+    return nextOutcomeWithinOrEver(milliseconds);
+}
+
+std::optional<SelectorOutcome> SelectorProcess::nextOutcomeWithinOrEver(std::optional<int> timeoutMilliseconds)
+{
+    if (!advanceUntil(timeoutMilliseconds, Until::next))
+        return std::nullopt;
+    if (given_ < selections_.size())
+        return selections_[given_++];
+    // The end is known once the selector has been reaped, or has failed before any selection came.
+    return ending_ ? *ending_ : *outcome_; // NOLINT(bugprone-unchecked-optional-access)
+}
+
+bool SelectorProcess::reached(Until until) const
+{
+    if (until == Until::outcome)
+        return outcome_.has_value();
+    return given_ < selections_.size() || ending_ ||
+           (outcome_ && !std::holds_alternative<ReceiverSelection>(*outcome_));
+}
+
+bool SelectorProcess::advanceUntil(std::optional<int> timeoutMilliseconds, Until until)
+{
+    const auto done = [&] { return reached(until); };
     const std::optional<Clock::time_point> deadline = deadlineAfter(timeoutMilliseconds);
-    while (!outcome_) {
+    while (!done()) {
         std::vector<pollfd> watched;
         for (const int fd : {outFd_, errFd_, pidFd_})
             if (fd >= 0)
@@ -281,26 +370,27 @@ const SelectorOutcome* SelectorProcess::advance(std::optional<int> timeoutMillis
             // watched would say EINVAL, but then the host itself could not go on.
             SelectorFailure failure = failureToStart(lastError());
             failure.message = heldMessage();
-            outcome_ = std::move(failure);
-            break;
+            if (!outcome_)
+                outcome_ = failure;
+            ending_ = std::move(failure);
+            return true;
         }
         drainPipes();
-        if (decideOnLine())
-            break;
-        if (overflowed()) {
+        if (decideOnLine() && done())
+            return true;
+        if (floodToRefuse()) {
             refuseFlood();
-            break;
+            continue;
         }
         pollfd ended{pidFd_, POLLIN, 0};
         if (pidFd_ >= 0 && poll(&ended, 1, 0) == 1) {
             reap();
-            break;
+            continue;
         }
         if (deadline && Clock::now() >= *deadline)
-            return nullptr;
+            return done();
     }
-    // The loop ends only once the outcome is known.
-    return &*outcome_; // NOLINT(bugprone-unchecked-optional-access)
+    return true;
 }
 
 bool SelectorProcess::awaitExit(std::optional<int> timeoutMilliseconds)
@@ -316,7 +406,8 @@ bool SelectorProcess::awaitExit(std::optional<int> timeoutMilliseconds)
         if (ready < 0 && errno != EINTR)
             return false;
         drainPipes();
-        if (!outcome_ && overflowed())
+        decideOnLine();
+        if (floodToRefuse())
             refuseFlood();
         else if (ready > 0 && (watched[0].revents & POLLIN) != 0)
             reap();
@@ -346,15 +437,25 @@ void SelectorProcess::reap()
     exit_ = exit;
     pid_ = -1;
     closeDescriptor(pidFd_);
+    // Nothing reads what would be written to it now.
+    closeDescriptor(inFd_);
 
-    if (outcome_)
+    if (outcome_ && !live_) {
+        decideEnding();
         return;
+    }
     // Whatever it wrote before it ended is in the pipes by now.
     drainPipes();
-    if (decideOnLine())
+    if (decideOnLine() && !live_) {
+        decideEnding();
         return;
-    if (overflowed()) {
+    }
+    if (floodToRefuse()) {
         refuseFlood();
+        return;
+    }
+    if (outcome_) {
+        decideEnding();
         return;
     }
     if (out_.empty() && !lost && exit.exitStatus == 0) {
@@ -367,12 +468,53 @@ void SelectorProcess::reap()
     failure.signal = exit.signal;
     failure.error = lost ? lost : out_.empty() ? std::error_code() : std::make_error_code(std::errc::bad_message);
     outcome_ = std::move(failure);
+    decideEnding();
+}
+
+void SelectorProcess::decideEnding()
+{
+    if (ending_)
+        return;
+    // No selection came: the end is the outcome.
+    if (!std::holds_alternative<ReceiverSelection>(*outcome_)) { // NOLINT(bugprone-unchecked-optional-access)
+        ending_ = outcome_;
+        return;
+    }
+    // After selections, as after none: closed when it ended with 0 (a live panel's output holding
+    // no line begun and never ended), a failure otherwise.
+    const bool lost = !exit_->exitStatus && !exit_->signal; // NOLINT(bugprone-unchecked-optional-access)
+    const bool lineBegun = live_ && !out_.empty();
+    if (exit_->exitStatus == 0 && !lineBegun) { // NOLINT(bugprone-unchecked-optional-access)
+        ending_ = SelectorClosed{};
+        return;
+    }
+    SelectorFailure failure;
+    failure.message = heldMessage();
+    failure.exitStatus = exit_->exitStatus; // NOLINT(bugprone-unchecked-optional-access)
+    failure.signal = exit_->signal;         // NOLINT(bugprone-unchecked-optional-access)
+    if (lost)
+        failure.error = std::make_error_code(std::errc::no_child_process);
+    else if (lineBegun)
+        failure.error = std::make_error_code(std::errc::bad_message);
+    ending_ = std::move(failure);
 }
 
 void SelectorProcess::drainPipes()
 {
+    // A live panel's lines are taken off as they are complete, so that what is held is the line
+    // still coming, within the same bound as a panel's one line.
+    if (live_) {
+        while (outFd_ >= 0 && out_.size() < longestSelectionLine) {
+            const std::size_t before = out_.size();
+            drain(outFd_, out_, longestSelectionLine);
+            takeLines();
+            if (out_.size() == before)
+                break;
+        }
+    } else {
+        drain(outFd_, out_, longestSelectionLine);
+    }
     // Standard error is kept one byte past its bound, so that a message longer than it shows.
-    drain(outFd_, out_, longestSelectionLine);
     drain(errFd_, err_, longestMessage + 1);
 }
 
@@ -387,31 +529,51 @@ bool SelectorProcess::overflowed() const
            err_.size() > longestMessage;
 }
 
+bool SelectorProcess::floodToRefuse() const
+{
+    // A panel that is not live has said what it had to say with its first line; a live one goes
+    // on, and is held to the bounds until its end is known.
+    return (!outcome_ || (live_ && !ending_)) && overflowed();
+}
+
 void SelectorProcess::refuseFlood()
 {
     SelectorFailure failure;
     failure.message = heldMessage();
     failure.error = std::make_error_code(std::errc::bad_message);
     // It has broken the contract, and whatever it would write next means nothing: it is killed at
-    // once, without the grace period that would keep the host waiting. The outcome is known
-    // before it is reaped, so that reaping decides nothing else.
-    if (pid_ >= 0) {
+    // once, without the grace period that would keep the host waiting. The outcome (a live panel's
+    // end, when a selection came first) is known before it is reaped, so that reaping decides
+    // nothing else.
+    const bool first = !outcome_;
+    ending_ = failure;
+    if (first)
         outcome_ = failure;
+    if (pid_ >= 0) {
         pidfd_send_signal(pidFd_, SIGKILL, nullptr, 0);
         awaitExit(std::nullopt);
     }
     failure.exitStatus = exit_ ? exit_->exitStatus : std::nullopt;
     failure.signal = exit_ ? exit_->signal : std::nullopt;
-    outcome_ = std::move(failure);
+    if (first)
+        outcome_ = failure;
+    ending_ = std::move(failure);
 }
 
 bool SelectorProcess::decideOnLine()
 {
+    if (live_) {
+        takeLines();
+        return outcome_.has_value();
+    }
+    if (outcome_)
+        return true;
     const std::size_t lineEnd = out_.find('\n');
     if (lineEnd == std::string::npos)
         return false;
     std::optional<ReceiverSelection> selection = readSelectionLine(std::string_view(out_).substr(0, lineEnd));
     if (selection) {
+        selections_.push_back(*selection);
         outcome_ = std::move(*selection);
     } else {
         SelectorFailure failure;
@@ -424,11 +586,110 @@ bool SelectorProcess::decideOnLine()
     return true;
 }
 
+void SelectorProcess::takeLines()
+{
+    // After a line that is no selection nothing it writes is believed.
+    while (!ending_) {
+        const std::size_t lineEnd = out_.find('\n');
+        if (lineEnd == std::string::npos)
+            return;
+        std::optional<ReceiverSelection> selection = readSelectionLine(std::string_view(out_).substr(0, lineEnd));
+        out_.erase(0, lineEnd + 1);
+        // A selection while another's cast runs is none either: the panel takes no press then.
+        if (selection && selections_.size() <= failuresReported_) {
+            if (!outcome_)
+                outcome_ = *selection;
+            selections_.push_back(std::move(*selection));
+            continue;
+        }
+        SelectorFailure failure;
+        failure.message = heldMessage();
+        failure.error = std::make_error_code(std::errc::bad_message);
+        if (!outcome_)
+            outcome_ = failure;
+        ending_ = std::move(failure);
+        out_.clear();
+    }
+    // What comes after is read, so that the selector never waits on a full pipe, and dropped.
+    out_.clear();
+}
+
+std::error_code SelectorProcess::updateReceivers(const std::vector<Receiver>& receivers)
+{
+    return send(live_ ? writeUpdateLine(ReceiversUpdate{.receivers = receivers}) : std::nullopt);
+}
+
+std::error_code SelectorProcess::reportCastFailure(const std::string& text)
+{
+    if (!live_)
+        return send(std::nullopt);
+    const std::optional<std::string> line = writeUpdateLine(CastFailed{.text = text});
+    if (!line)
+        return send(line);
+    // A cast runs while a selection has come that has had no failure reported. The host can know
+    // only of selections read, and every line on its way is read first.
+    drainPipes();
+    if (selections_.size() <= failuresReported_)
+        return std::make_error_code(std::errc::operation_not_permitted);
+    // Counted before it goes: the next selection may come while the line is still being written.
+    failuresReported_ += 1;
+    return send(line);
+}
+
+std::error_code SelectorProcess::close()
+{
+    const std::error_code sent = send(live_ ? writeUpdateLine(ClosePanel{}) : std::nullopt);
+    closeDescriptor(inFd_);
+    return sent;
+}
+
+std::error_code SelectorProcess::send(const std::optional<std::string>& line)
+{
+    if (!live_)
+        return std::make_error_code(std::errc::bad_file_descriptor);
+    if (!line)
+        return std::make_error_code(std::errc::invalid_argument);
+    std::size_t written = 0;
+    while (inFd_ >= 0 && written < line->size()) {
+        const ssize_t count = writeWithoutSigpipe(inFd_, line->data() + written, line->size() - written);
+        if (count > 0) {
+            written += static_cast<std::size_t>(count);
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && errno != EAGAIN) {
+            // EPIPE: the selector's end is closed, as it has ended.
+            closeDescriptor(inFd_);
+            break;
+        }
+        // The pipe is full: the selector is busy, or writing to us. What it writes is read
+        // meanwhile, so that neither waits on the other; its end ends the wait.
+        std::vector<pollfd> watched{{inFd_, POLLOUT, 0}};
+        for (const int fd : {outFd_, errFd_, pidFd_})
+            if (fd >= 0)
+                watched.push_back({fd, POLLIN, 0});
+        if (poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR)
+            return lastError();
+        drainPipes();
+        decideOnLine();
+        if (floodToRefuse())
+            refuseFlood();
+        pollfd ended{pidFd_, POLLIN, 0};
+        if (pidFd_ >= 0 && poll(&ended, 1, 0) == 1)
+            reap();
+    }
+    if (written < line->size())
+        return std::make_error_code(std::errc::broken_pipe);
+    return {};
+}
+
 void SelectorProcess::closeDescriptors()
 {
     closeDescriptor(pidFd_);
     closeDescriptor(outFd_);
     closeDescriptor(errFd_);
+    closeDescriptor(inFd_);
 }
 
 } // namespace selector

@@ -30,11 +30,13 @@ class ExampleHostTest : public ::testing::Test {
 public:
     ExampleHostTest() : client(server.display()) {}
 
-    std::unique_ptr<Subprocess> startHost()
+    std::unique_ptr<Subprocess> startHost(bool live = false)
     {
         ProcessOptions options;
         options.environment = programEnvironment(server.display());
         std::vector<std::string> command{fromEnvironment("EXAMPLE_HOST", EXAMPLE_HOST)};
+        if (live)
+            command.emplace_back("--live");
         const char* selector = std::getenv("RECEIVER_SELECTOR");
         if (selector == nullptr)
             command.emplace_back(RECEIVER_SELECTOR);
@@ -54,11 +56,12 @@ public:
         return child;
     }
 
-    void waitForPanel(pid_t selector)
+    Window waitForPanel(pid_t selector)
     {
         const std::optional<Window> panel = client.waitForWindowOf(selector);
         if (!panel || !waitUntil([&] { return client.focusedWindow() == *panel; }))
             throw std::runtime_error("the panel did not appear with the keyboard");
+        return *panel;
     }
 
     void key(const std::string& name) { xdotool(server.display(), {"key", name}); }
@@ -93,6 +96,41 @@ TEST_F(ExampleHostTest, ReportsAPanelClosedWithoutAChoice)
 
     key("Escape");
     expectEndedCleanly(*host, "closed without choosing\n");
+}
+
+TEST_F(ExampleHostTest, LiveFindsItsReceiversReportsAFailedCastInItsRowAndCastsTheNextChoice)
+{
+    // The panel of the example's three receivers, as the host offers them when it is not live: the
+    // height the live panel comes to once it has found them all.
+    int threeRows = 0;
+    {
+        auto host = startHost();
+        threeRows = client.geometry(waitForPanel(selectorOf(*host))).height;
+        key("Escape");
+        expectEndedCleanly(*host, "closed without choosing\n");
+    }
+
+    auto host = startHost(true);
+    const Window panel = waitForPanel(selectorOf(*host));
+    xdotool(server.display(), {"mousemove", "0", "0"});
+    const std::string found = "found Living room\nfound Kitchen\nfound Bedroom\n";
+    EXPECT_EQ(host->waitForStandardOutputLines(3), found);
+    ASSERT_TRUE(waitUntil([&] { return client.geometry(panel).height == threeRows; }))
+        << "the panel is " << client.geometry(panel).height << " high, not " << threeRows;
+
+    // The kitchen, the second row: its cast fails, and the panel shows why, with the focus there.
+    key("Tab");
+    key("Tab");
+    key("space");
+    const std::string failed = found + "could not cast to Kitchen: it is busy\n";
+    EXPECT_EQ(host->waitForStandardOutputLines(4), failed);
+    ASSERT_TRUE(waitUntil([&] { return client.geometry(panel).height > threeRows; }));
+
+    // The next choice, the row below it, is cast, and the panel closed.
+    key("Tab");
+    key("space");
+    expectEndedCleanly(*host, failed + "casting tab to Bedroom at 192.168.1.42:8009 (bedroom-tv)\n" +
+                                  "the panel closed with status 0\n");
 }
 
 } // namespace

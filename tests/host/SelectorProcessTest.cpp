@@ -7,6 +7,7 @@
 #include "Samples.h"
 #include "Subprocess.h"
 
+#include "receiver-selector/records/Documents.h"
 #include "receiver-selector/records/JsonDocument.h"
 
 #include <gtest/gtest.h>
@@ -427,6 +428,205 @@ TEST_F(SelectorProcessTest, TheRealSelectorWithoutADisplayFailsWithItsMessage)
     EXPECT_EQ(failure.exitStatus, 1);
     EXPECT_EQ(failure.error, std::error_code());
     EXPECT_NE(failure.message.find("could not connect to display"), std::string::npos) << failure.message;
+}
+
+// A live panel: the document asks for one.
+InitData liveDocument(std::vector<Receiver> receivers)
+{
+    InitData initData = initDataWith(std::move(receivers));
+    initData.liveUpdates = true;
+    return initData;
+}
+
+const std::error_code noError;
+const std::error_code brokenPipe = std::make_error_code(std::errc::broken_pipe);
+const std::error_code notLive = std::make_error_code(std::errc::bad_file_descriptor);
+const std::error_code notPermitted = std::make_error_code(std::errc::operation_not_permitted);
+const std::error_code notUtf8 = std::make_error_code(std::errc::invalid_argument);
+
+TEST_F(SelectorProcessTest, StandardInputIsAPipeOnlyForALivePanel)
+{
+    for (const bool live : {false, true}) {
+        SCOPED_TRACE(live ? "live" : "not live");
+        const InitData initData = live ? liveDocument({livingRoom()}) : initDataWith({livingRoom()});
+        SelectorProcess process =
+            SelectorProcess::start(initData, script("stat -L -c %F /proc/self/fd/0 > \"$DIR/stdin\"\nexit 0"));
+        EXPECT_EQ(process.wait(), (SelectorExit{0, std::nullopt}));
+        EXPECT_EQ(fileText("stdin"), live ? "fifo\n" : "character special file\n");
+    }
+}
+
+TEST_F(SelectorProcessTest, ALivePanelGetsItsUpdatesAsLinesAndSelectionsComeInTheOrderPressed)
+{
+    // Writes the first selection, then, for each failure it is told of, another; it keeps every
+    // line it read, and ends on close.
+    const std::string first = selectionLineFor(livingRoom(), MediaType::tab);
+    const std::string second = selectionLineFor(kitchen(), MediaType::screen);
+    SelectorProcess process =
+        SelectorProcess::start(liveDocument({livingRoom()}), script("printf '%s' '" + first +
+                                                                    "'\n"
+                                                                    "while IFS= read -r line; do\n"
+                                                                    "  printf '%s\\n' \"$line\" >> \"$DIR/input\"\n"
+                                                                    "  case \"$line\" in\n"
+                                                                    "    *castFailed*) printf '%s' '" +
+                                                                    second +
+                                                                    "' ;;\n"
+                                                                    "    *close*) exit 0 ;;\n"
+                                                                    "  esac\n"
+                                                                    "done\n"
+                                                                    "exit 3"));
+
+    EXPECT_EQ(process.nextOutcome(), SelectorOutcome(ReceiverSelection{livingRoom(), MediaType::tab}));
+    EXPECT_EQ(process.updateReceivers({livingRoom(), kitchen()}), noError);
+    EXPECT_EQ(process.reportCastFailure("Busy \"living\" room"), noError);
+    EXPECT_EQ(process.nextOutcome(), SelectorOutcome(ReceiverSelection{kitchen(), MediaType::screen}));
+    // The first outcome is still the first selection.
+    EXPECT_EQ(process.outcome(), SelectorOutcome(ReceiverSelection{livingRoom(), MediaType::tab}));
+    EXPECT_EQ(process.close(), noError);
+    EXPECT_EQ(process.nextOutcome(), SelectorOutcome(SelectorClosed{}));
+    EXPECT_EQ(process.nextOutcome(), SelectorOutcome(SelectorClosed{}));
+    EXPECT_EQ(process.wait(), (SelectorExit{0, std::nullopt}));
+    EXPECT_EQ(
+        fileText("input"),
+        std::string(R"({"receivers":[{"friendlyName":"Living room","host":"192.168.1.20","id":"living-room-1",)"
+                    R"("port":4711},{"friendlyName":"Kitchen","host":"192.168.1.31","id":"kitchen-1","port":8009}]})"
+                    "\n"
+                    R"({"castFailed":"Busy \"living\" room"})"
+                    "\n"
+                    R"({"close":true})"
+                    "\n"));
+    // Once closed, nothing more goes.
+    EXPECT_EQ(process.updateReceivers({}), brokenPipe);
+}
+
+TEST_F(SelectorProcessTest, WhatALivePanelIsNotToldIsRefusedOnTheHostsSide)
+{
+    const std::string line = selectionLineFor(livingRoom(), MediaType::tab);
+    // Writes a selection once told, and keeps what it read.
+    SelectorProcess process = SelectorProcess::start(
+        liveDocument({livingRoom()}), script("read -r line\nprintf '%s\\n' \"$line\" >> \"$DIR/input\"\nprintf '%s' '" +
+                                             line + "'\ncat >> \"$DIR/input\"\nexit 0"));
+    // No selection yet: no cast runs, and nothing is sent.
+    EXPECT_EQ(process.reportCastFailure("too early"), notPermitted);
+    EXPECT_EQ(process.updateReceivers({Receiver{.friendlyName = "Caf\xE9", .host = "h", .id = "i", .port = 1}}),
+              notUtf8);
+    EXPECT_EQ(process.updateReceivers({kitchen()}), noError);
+    EXPECT_EQ(process.nextOutcome(), SelectorOutcome(ReceiverSelection{livingRoom(), MediaType::tab}));
+    EXPECT_EQ(process.reportCastFailure("Caf\xE9"), notUtf8);
+    EXPECT_EQ(process.reportCastFailure("Busy"), noError);
+    // Its failure has been reported: none runs now.
+    EXPECT_EQ(process.reportCastFailure("again"), notPermitted);
+    EXPECT_EQ(process.close(), noError);
+    EXPECT_EQ(process.wait(), (SelectorExit{0, std::nullopt}));
+    EXPECT_EQ(fileText("input"), *writeUpdateLine(ReceiversUpdate{{kitchen()}}) + *writeUpdateLine(CastFailed{"Busy"}) +
+                                     *writeUpdateLine(ClosePanel{}));
+}
+
+TEST_F(SelectorProcessTest, APanelThatIsNotLiveTakesNoUpdates)
+{
+    SelectorProcess process = SelectorProcess::start(initDataWith({livingRoom()}), script("exec sleep 600"));
+    EXPECT_EQ(process.updateReceivers({kitchen()}), notLive);
+    EXPECT_EQ(process.reportCastFailure("Busy"), notLive);
+    EXPECT_EQ(process.close(), notLive);
+    EXPECT_TRUE(test::isAlive(process.pid()));
+    // Nothing comes from it, and giving up on waiting gives nothing away.
+    EXPECT_EQ(process.nextOutcomeWithin(50), std::nullopt);
+    EXPECT_EQ(process.terminate(), (SelectorExit{std::nullopt, SIGTERM}));
+    EXPECT_TRUE(failureOf(process.nextOutcome()).signal == SIGTERM);
+}
+
+TEST_F(SelectorProcessTest, ALivePanelThatNoLongerReadsTakesNoUpdatesAndNoSigpipeEndsTheHost)
+{
+    // The host keeps SIGPIPE's default action, which would end it on a write to a pipe nobody reads.
+    struct sigaction byDefault{};
+    byDefault.sa_handler = SIG_DFL;
+    struct sigaction before{};
+    sigaction(SIGPIPE, &byDefault, &before);
+    // It closes its standard input, says so with a selection, and runs on.
+    SelectorProcess stopped = SelectorProcess::start(
+        liveDocument({livingRoom()}),
+        script("exec 0<&-\nprintf '%s' '" + selectionLineFor(livingRoom(), MediaType::tab) + "'\nexec sleep 600"));
+    EXPECT_TRUE(std::holds_alternative<ReceiverSelection>(stopped.nextOutcome()));
+    EXPECT_EQ(stopped.updateReceivers({kitchen()}), brokenPipe);
+    EXPECT_EQ(stopped.close(), brokenPipe);
+    // It has ended.
+    SelectorProcess ended = SelectorProcess::start(liveDocument({livingRoom()}), script("exit 0"));
+    EXPECT_EQ(ended.nextOutcome(), SelectorOutcome(SelectorClosed{}));
+    EXPECT_EQ(ended.updateReceivers({kitchen()}), brokenPipe);
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+    sigaction(SIGPIPE, &before, nullptr);
+}
+
+TEST_F(SelectorProcessTest, AnUpdateLongerThanThePipeGoesOutWhileTheSelectorWritesALongLine)
+{
+    // The selector writes a selection longer than its pipe holds before it reads anything: the
+    // host, writing an update longer than its own pipe holds, must read meanwhile, or each would
+    // wait for the other for ever.
+    const Receiver named{.friendlyName = std::string(100'000, 'n'), .host = "h", .id = "long", .port = 1};
+    const std::string line = selectionLineFor(named, MediaType::tab);
+    std::ofstream(dir_ / "line") << line;
+    SelectorProcess process =
+        SelectorProcess::start(liveDocument({named}), script("cat \"$DIR/line\"\ncat > \"$DIR/input\"\nexit 0"));
+    const std::vector<Receiver> many = test::numberedReceivers(3000);
+    EXPECT_EQ(process.updateReceivers(many), noError);
+    EXPECT_EQ(process.close(), noError);
+    EXPECT_EQ(process.nextOutcome(), SelectorOutcome(ReceiverSelection{named, MediaType::tab}));
+    EXPECT_EQ(process.nextOutcome(), SelectorOutcome(SelectorClosed{}));
+    EXPECT_EQ(fileText("input"), *writeUpdateLine(ReceiversUpdate{many}) + *writeUpdateLine(ClosePanel{}));
+}
+
+TEST_F(SelectorProcessTest, ALivePanelsEndAfterItsSelectionsSaysHowItEnded)
+{
+    const std::string first = selectionLineFor(livingRoom(), MediaType::tab);
+    const std::string second = selectionLineFor(kitchen(), MediaType::tab);
+    const struct {
+        const char* name;
+        std::string body;
+        std::size_t selections;
+        SelectorOutcome ending;
+    } cases[] = {
+        {"closed after a selection", "printf '%s' '" + first + "'\nexit 0", 1, SelectorClosed{}},
+        {"refused an update after a selection",
+         "printf '%s' '" + first + "'\nprintf 'Error: Failed to parse update data\\n' >&2\nexit 1", 1,
+         SelectorFailure{"Error: Failed to parse update data\n", 1, std::nullopt, {}}},
+        {"cut off in the middle of its second line", "printf '%s' '" + first + "'\nprintf '{\"rec'\nexit 0", 1,
+         SelectorFailure{"", 0, std::nullopt, badMessage}},
+        // A second selection while the first one's cast runs: the panel takes no press then.
+        {"a selection no failure was reported for", "printf '%s%s' '" + first + "' '" + second + "'\nexec sleep 600", 1,
+         SelectorFailure{"", std::nullopt, std::nullopt, badMessage}},
+        {"a line that is no selection after a selection", "printf '%s' '" + first + "'\necho hello\nexec sleep 600", 1,
+         SelectorFailure{"", std::nullopt, std::nullopt, badMessage}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectorProcess process = SelectorProcess::start(liveDocument({livingRoom(), kitchen()}), script(c.body));
+        for (std::size_t i = 0; i < c.selections; ++i) {
+            const std::optional<SelectorOutcome> selection = process.nextOutcomeWithin(20'000);
+            ASSERT_TRUE(selection.has_value());
+            EXPECT_TRUE(std::holds_alternative<ReceiverSelection>(*selection)) << failureOf(*selection).message;
+        }
+        const std::optional<SelectorOutcome> ending = process.nextOutcomeWithin(20'000);
+        ASSERT_TRUE(ending.has_value());
+        if (const auto* failure = std::get_if<SelectorFailure>(&c.ending)) {
+            EXPECT_EQ(failureOf(*ending).message, failure->message);
+            EXPECT_EQ(failureOf(*ending).exitStatus, failure->exitStatus);
+            EXPECT_EQ(failureOf(*ending).error, failure->error);
+        } else {
+            EXPECT_EQ(*ending, c.ending);
+        }
+    }
+}
+
+TEST_F(SelectorProcessTest, NextOutcomeGivesAPanelThatIsNotLiveItsOneSelectionThenItsEnd)
+{
+    const std::string line = selectionLineFor(kitchen(), MediaType::app);
+    SelectorProcess process =
+        SelectorProcess::start(initDataWith({kitchen()}), script("printf '%s' '" + line + "'\nsleep 0.2\nexit 0"));
+    EXPECT_EQ(process.nextOutcome(), SelectorOutcome(ReceiverSelection{kitchen(), MediaType::app}));
+    EXPECT_EQ(process.nextOutcome(), SelectorOutcome(SelectorClosed{}));
+    EXPECT_EQ(process.outcome(), SelectorOutcome(ReceiverSelection{kitchen(), MediaType::app}));
 }
 
 } // namespace

@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: MIT
 // The host's side of the pipe: starts the selector on an input document and reads back what the
-// user did, the selection as soon as its line arrives, while the panel is still open.
+// user did, the selection as soon as its line arrives, while the panel is still open; and, for a
+// live panel, tells it of receivers found and casts that failed.
 #pragma once
 
 #include "receiver-selector/host/InstalledSelector.h"
 #include "receiver-selector/records/InitData.h"
+#include "receiver-selector/records/Receiver.h"
 #include "receiver-selector/records/ReceiverSelection.h"
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <variant>
+#include <vector>
 
 namespace selector {
 
@@ -53,6 +57,8 @@ struct SelectorFailure {
     //   pipe2 and pidfd_open, EMFILE or ENFILE (no descriptor left) and ENOSYS (a kernel older than
     //   5.3, without pidfds); from poll while waiting, ENOMEM.
     std::error_code error;
+
+    friend bool operator==(const SelectorFailure&, const SelectorFailure&) = default;
 };
 
 using SelectorOutcome = std::variant<ReceiverSelection, SelectorClosed, SelectorFailure>;
@@ -66,10 +72,11 @@ struct SelectorExit {
 
 // One run of the selector. It is started without a shell, the program's path taken as it is (no
 // search of PATH) and the document passed as its only argument, byte for byte; its standard input
-// is /dev/null, its standard output and error are pipes read here, and it inherits no other
-// descriptor of the host's, no blocked signal and no ignored one. The object owns the process:
-// destroying it while the selector still runs ends the selector (SIGTERM, then SIGKILL if it does
-// not go) and reaps it, so no zombie is left either way. Not for use from several threads at once.
+// is /dev/null, or a pipe written here when the document asks for a live panel (liveUpdates), its
+// standard output and error are pipes read here, and it inherits no other descriptor of the
+// host's, no blocked signal and no ignored one. The object owns the process: destroying it while
+// the selector still runs ends the selector (SIGTERM, then SIGKILL if it does not go) and reaps it,
+// so no zombie is left either way. Not for use from several threads at once.
 class SelectorProcess {
 public:
     // `selector` is the program's path (a std::filesystem::path converts to it); by default the
@@ -91,6 +98,36 @@ public:
     // waiting.
     std::optional<SelectorOutcome> outcomeWithin(int milliseconds);
 
+    // Each of the user's selections in the order pressed, one a call, each as soon as its line has
+    // arrived; once every one is given, how the selector ended: SelectorClosed when it ended with
+    // status 0, whatever it chose before, SelectorFailure otherwise (a line that is no selection
+    // among them). A panel that is not live writes one selection at most; a live one writes another
+    // after each failure reported. outcome() is the first of these; later calls after the end give
+    // the end again.
+    SelectorOutcome nextOutcome();
+    // As nextOutcome(), but gives up after `milliseconds` with an empty result, having given
+    // nothing; a later call goes on waiting.
+    std::optional<SelectorOutcome> nextOutcomeWithin(int milliseconds);
+
+    // A live panel's updates (see the README's "A live panel"): each writes one update line to the
+    // selector's standard input, waiting while the pipe is full, and reading what the selector
+    // writes meanwhile. The error is empty when the line went out; otherwise it is one of:
+    // - std::errc::bad_file_descriptor (EBADF): the panel is not live, and its standard input is
+    //   /dev/null;
+    // - std::errc::invalid_argument (EINVAL): a text is not UTF-8 (see SelectorFailure::error);
+    // - std::errc::operation_not_permitted (EPERM), from reportCastFailure only: no cast runs, since
+    //   every selection that has arrived has had its failure reported (or none has arrived). The
+    //   selector would refuse the line and end with status 1;
+    // - std::errc::broken_pipe (EPIPE): the selector no longer reads, as it has ended, or close()
+    //   was called (a line it stopped reading in the middle of went out in part).
+    // The receivers the panel lists from now on; the same id is the same receiver.
+    std::error_code updateReceivers(const std::vector<Receiver>& receivers);
+    // The cast of the last selection did not start, for `text`'s reason in the user's language:
+    // the pressed row says so, and the user may choose again.
+    std::error_code reportCastFailure(const std::string& text);
+    // Closes the panel; the selector then ends with status 0 (wait() to see it).
+    std::error_code close();
+
     // The selector's process id while it has not been reaped; -1 before it ran or once reaped.
     pid_t pid() const { return pid_; }
 
@@ -105,12 +142,28 @@ private:
     // Reads what has arrived and notes the process's end, waiting at most `timeoutMilliseconds`
     // (for ever when absent); the outcome once it is known, null when the time ran out first.
     const SelectorOutcome* advance(std::optional<int> timeoutMilliseconds);
-    // Decides on a complete first line of standard output, if one has arrived.
+    std::optional<SelectorOutcome> nextOutcomeWithinOrEver(std::optional<int> timeoutMilliseconds);
+    // What a wait is for: the first outcome, or the next for nextOutcome.
+    enum class Until { outcome, next };
+    bool reached(Until until) const;
+    // Reads, decides and notes the end until `until` is reached, waiting at most
+    // `timeoutMilliseconds` (for ever when absent); whether it is.
+    bool advanceUntil(std::optional<int> timeoutMilliseconds, Until until);
+    // Decides on a complete first line of standard output, if one has arrived, and of a live
+    // panel's on every line; whether the outcome is known.
     bool decideOnLine();
+    // A live panel's lines, each decided and taken off standard output as it is complete.
+    void takeLines();
+    // Writes one update line to a live panel's standard input.
+    std::error_code send(const std::optional<std::string>& line);
+    // How the selector ended, for nextOutcome, once it has.
+    void decideEnding();
     // Reads what the pipes hold, each up to its bound.
     void drainPipes();
     // Whether more has arrived than any selection line or any message of a selector holds.
     bool overflowed() const;
+    // Whether the selector has written past a bound while what it writes still matters.
+    bool floodToRefuse() const;
     // Gives up on a selector that has written past a bound, and kills it.
     void refuseFlood();
     std::string heldMessage() const;
@@ -122,10 +175,18 @@ private:
     int pidFd_ = -1;
     int outFd_ = -1;
     int errFd_ = -1;
+    int inFd_ = -1; // a live panel's standard input, until close() or the selector's end
+    bool live_ = false;
     std::string out_;
     std::string err_;
     std::optional<SelectorExit> exit_;
     std::optional<SelectorOutcome> outcome_;
+    // Every selection that has arrived, how many nextOutcome has given, and how many failures were
+    // reported: a live selector may write one selection more than that, and no more.
+    std::vector<ReceiverSelection> selections_;
+    std::size_t given_ = 0;
+    std::size_t failuresReported_ = 0;
+    std::optional<SelectorOutcome> ending_;
 };
 
 } // namespace selector
