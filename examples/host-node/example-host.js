@@ -3,7 +3,11 @@
 // An example host. It knows three receivers, lets the user pick one and a media type through the
 // selector, and reports the choice on standard output, as a real host would start casting then.
 //
-//   example-host.js [PATH-OF-RECEIVER-SELECTOR]
+//   example-host.js [--live] [PATH-OF-RECEIVER-SELECTOR]
+//
+// With --live it opens a live panel that starts empty and stands in for discovering the receivers:
+// it finds them one by one over two seconds. A cast to the kitchen speaker fails, and the panel
+// says so; the next choice is cast, and the panel is closed.
 //
 // Exit status: 0 when the user chose or closed the panel, 1 when the selector failed.
 'use strict';
@@ -38,14 +42,68 @@ function describe(failure) {
   return text;
 }
 
+function reportCast({ receiver, mediaType }) {
+  console.log(`casting ${mediaNames[mediaType]} to ${receiver.friendlyName} at ${receiver.host}:${receiver.port}`
+    + ` (${receiver.id})`);
+}
+
+// The live panel: the receivers are found while it is open, and a cast may fail.
+async function runLive(program) {
+  const selector = SelectorProcess.start({ ...offer, receivers: [], liveUpdates: true }, { program });
+  const opened = Date.now();
+  const found = [];
+  // One wait for the next outcome at a time: a wait given up on would take the outcome it gets.
+  let next = selector.nextOutcome();
+  for (;;) {
+    let outcome;
+    if (found.length < offer.receivers.length) {
+      // The next receiver is found at its time: the first after half a second, the last after two.
+      const due = opened + 500 + 750 * found.length;
+      let timer;
+      const discovery = new Promise((resolve) => { timer = setTimeout(resolve, Math.max(0, due - Date.now())); });
+      outcome = await Promise.race([next, discovery]);
+      clearTimeout(timer);
+      if (outcome === undefined) {
+        found.push(offer.receivers[found.length]);
+        // The selector may have ended; its end is then the next outcome.
+        if (await selector.updateReceivers(found) === null) console.log(`found ${found[found.length - 1].friendlyName}`);
+        continue;
+      }
+    } else {
+      outcome = await next;
+    }
+    next = selector.nextOutcome();
+    switch (outcome.kind) {
+      case 'selection':
+        if (outcome.receiver.id === 'kitchen-speaker') {
+          // A real host tries the cast here; this one stands in for a speaker that is busy.
+          console.log(`could not cast to ${outcome.receiver.friendlyName}: it is busy`);
+          await selector.reportCastFailure('The kitchen speaker is busy. Choose another receiver.');
+          break;
+        }
+        reportCast(outcome);
+        await selector.close();
+        console.log(`the panel closed with status ${(await selector.wait()).exitStatus}`);
+        return 0;
+      case 'closed':
+        console.log('closed without casting');
+        return 0;
+      case 'failure':
+        console.error(`example-host: ${describe(outcome)}`);
+        return 1;
+    }
+  }
+}
+
 async function main() {
-  const selector = SelectorProcess.start(offer, { program: process.argv[2] ?? PROGRAM });
+  const live = process.argv[2] === '--live';
+  const program = process.argv[live ? 3 : 2] ?? PROGRAM;
+  if (live) return runLive(program);
+  const selector = SelectorProcess.start(offer, { program });
   const outcome = await selector.outcome();
   switch (outcome.kind) {
     case 'selection': {
-      const { receiver, mediaType } = outcome;
-      console.log(`casting ${mediaNames[mediaType]} to ${receiver.friendlyName} at ${receiver.host}:${receiver.port}`
-        + ` (${receiver.id})`);
+      reportCast(outcome);
       // A real host starts the cast here. The panel shows its spinner until the user turns away
       // from it; the host could also end it at once with selector.terminate().
       const exit = await selector.wait();

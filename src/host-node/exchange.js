@@ -18,23 +18,43 @@ const LINE_BOUND = LONGEST_ARGUMENT + SELECTION_FRAMING;
 const ERROR_BOUND = 64 * 1024;
 
 class Exchange {
-  constructor() {
+  // A live panel writes a selection after each failure reported; `next()` gives them all in order,
+  // then how it ended. `outcome` is the first of these.
+  constructor(live = false) {
+    this.live = live;
     this.out = [];
     this.outLength = 0;
     this.lineEnd = -1;
     this.err = [];
     this.errLength = 0;
     this.outcome = undefined;
+    this.selections = [];
+    this.given = 0;
+    this.failuresReported = 0;
+    this.ending = undefined;
   }
 
-  // Whether the selector has written past a bound, with no outcome yet: the process kills it, and
-  // its end gives the outcome.
+  // Whether the selector has written past a bound, while what it writes still matters: the process
+  // kills it, and its end gives the outcome.
   get flooded() {
+    if (this.live) {
+      // What is held of standard output is the line still coming.
+      return this.ending === undefined && (this.outLength >= LINE_BOUND || this.errLength > ERROR_BOUND);
+    }
     return this.outcome === undefined
       && ((this.lineEnd < 0 && this.outLength >= LINE_BOUND) || this.errLength > ERROR_BOUND);
   }
 
+  // Whether a selection has come that has had no failure reported.
+  get castRuns() {
+    return this.selections.length > this.failuresReported;
+  }
+
   addOutput(chunk) {
+    if (this.live) {
+      this.takeLines(chunk);
+      return;
+    }
     // What comes after the line, or past the bound, is read (so that the selector never waits on a
     // full pipe) but not kept.
     if (this.lineEnd >= 0 || this.outLength >= LINE_BOUND) return;
@@ -45,6 +65,33 @@ class Exchange {
     this.outLength += kept.length;
   }
 
+  takeLines(chunk) {
+    // After a line that is no selection nothing it writes is believed, nor kept.
+    if (this.ending !== undefined) return;
+    let held = Buffer.concat([...this.out, chunk]);
+    let lineFeed;
+    while (this.ending === undefined && (lineFeed = held.indexOf(0x0a)) >= 0) {
+      const line = held.subarray(0, lineFeed);
+      held = held.subarray(lineFeed + 1);
+      let selection;
+      try {
+        selection = decodeSelection(line);
+      } catch {
+        selection = undefined;
+      }
+      // A selection while another's cast runs is none either: the panel takes no press then.
+      if (selection !== undefined && !this.castRuns) {
+        this.selections.push({ kind: 'selection', ...selection });
+        this.outcome ??= this.selections[this.selections.length - 1];
+      } else {
+        this.end(this.failure(null, 'EBADMSG'));
+      }
+    }
+    if (this.ending !== undefined) held = Buffer.alloc(0);
+    this.out = [held];
+    this.outLength = held.length;
+  }
+
   addError(chunk) {
     // Kept one byte past its bound, so that a message longer than it shows.
     const kept = chunk.subarray(0, Math.max(0, ERROR_BOUND + 1 - this.errLength));
@@ -52,32 +99,51 @@ class Exchange {
     this.errLength += kept.length;
   }
 
-  // Decides on a complete first line of standard output, if one has arrived.
+  // Decides on a complete first line of standard output, if one has arrived (a live panel's lines
+  // are decided as they arrive).
   decide() {
-    if (this.outcome !== undefined || this.lineEnd < 0) return;
+    if (this.live || this.outcome !== undefined || this.lineEnd < 0) return;
     try {
-      this.outcome = { kind: 'selection', ...decodeSelection(Buffer.concat(this.out).subarray(0, this.lineEnd)) };
+      const selection = { kind: 'selection', ...decodeSelection(Buffer.concat(this.out).subarray(0, this.lineEnd)) };
+      this.selections.push(selection);
+      this.outcome = selection;
     } catch {
-      this.outcome = this.failure(null, 'EBADMSG');
+      this.end(this.failure(null, 'EBADMSG'));
     }
   }
 
+  // The next selection not yet given, or once all are, how the selector ended; undefined while
+  // neither is known.
+  next() {
+    if (this.given < this.selections.length) return this.selections[this.given++];
+    return this.ending;
+  }
+
   failedToStart(error) {
-    this.outcome = { kind: 'failure', message: '', exitStatus: null, signal: null, error };
+    this.end({ kind: 'failure', message: '', exitStatus: null, signal: null, error });
   }
 
   // The selector has ended, and everything it wrote before has been added.
   ended(exit) {
     this.decide();
-    if (this.outcome !== undefined) return;
-    if (this.flooded) {
-      this.outcome = this.failure(exit, 'EBADMSG');
+    if (this.ending !== undefined) return;
+    if (!this.live && this.outcome !== undefined) {
+      // Its one line was a selection: the end is how the process ended.
+      this.end(exit.exitStatus === 0 ? { kind: 'closed' } : this.failure(exit, null));
+    } else if (this.flooded) {
+      this.end(this.failure(exit, 'EBADMSG'));
     } else if (exit.exitStatus === 0 && this.outLength === 0) {
-      this.outcome = { kind: 'closed' };
+      // Closed, before any selection or after them.
+      this.end({ kind: 'closed' });
     } else {
       // Output that ended without a line feed is a line begun and never ended.
-      this.outcome = this.failure(exit, this.outLength > 0 ? 'EBADMSG' : null);
+      this.end(this.failure(exit, this.outLength > 0 ? 'EBADMSG' : null));
     }
+  }
+
+  end(ending) {
+    this.ending = ending;
+    this.outcome ??= ending;
   }
 
   failure(exit, error) {

@@ -26,7 +26,11 @@ export interface Receiver {
   port: number | bigint;
 }
 
-/** The input document: the receivers, the media type to preselect and every text of the panel. */
+/**
+ * The input document: the receivers, the media type to preselect and every text of the panel.
+ * liveUpdates: true asks for a live panel, which takes update lines while it is open
+ * (SelectorProcess's updateReceivers and the others); it is written only when set.
+ */
 export interface InitData {
   receivers: readonly Receiver[];
   defaultMediaType: MediaType;
@@ -37,6 +41,7 @@ export interface InitData {
   i18n_mediaTypeScreen: string;
   i18n_mediaSelectCastLabel: string;
   i18n_mediaSelectToLabel: string;
+  liveUpdates?: boolean;
 }
 
 /** What the user chose: the pressed row's receiver and the media type in the pop-up then. */
@@ -72,7 +77,10 @@ export interface SelectorFailure {
   error: SelectorErrorCode | null;
 }
 
-/** The selector ended with status 0 without a selection: the panel was closed, or lost the focus. */
+/**
+ * The selector ended with status 0: the panel was closed, or lost the focus. From outcome(), before
+ * any selection; from nextOutcome(), after the selections it gave.
+ */
 export interface SelectorClosed {
   kind: 'closed';
 }
@@ -84,6 +92,16 @@ export interface SelectorExit {
   exitStatus: number | null;
   signal: string | null;
 }
+
+/**
+ * Why an update did not go out:
+ * - EBADF: the panel is not live (the document did not set liveUpdates); its standard input is
+ *   /dev/null.
+ * - EPERM (reportCastFailure only): no cast runs, since every selection that has come has had its
+ *   failure reported, or none has come. The selector would refuse the line and end with status 1.
+ * - EPIPE: the selector no longer reads: it has ended, or close() was called.
+ */
+export type UpdateErrorCode = 'EBADF' | 'EPERM' | 'EPIPE';
 
 export interface StartOptions {
   /** The selector's path, taken as it is (PATH is not searched); by default the installed one. */
@@ -97,7 +115,8 @@ export interface TerminateOptions {
 
 /**
  * One run of the selector. It is started without a shell, the document passed as its only
- * argument; its standard input is /dev/null, its standard output and error are pipes read here.
+ * argument; its standard input is /dev/null, or for a live panel a pipe (a socket pair, as Node
+ * makes one) written here, its standard output and error are pipes read here.
  * Its promises never reject. A selector still running keeps the host's event loop alive: end it
  * with wait() or terminate().
  */
@@ -112,6 +131,23 @@ export declare class SelectorProcess {
    * spinner until it closes), or the selector's end. Every call gives the same promise.
    */
   outcome(): Promise<Outcome>;
+  /**
+   * Each of the user's selections in the order pressed, one a call, then how the selector ended:
+   * closed when it ended with status 0, whatever was chosen before, a failure otherwise. A panel
+   * that is not live writes one selection at most; a live one another after each failure reported.
+   * outcome() is the first of these.
+   */
+  nextOutcome(): Promise<Outcome>;
+  /**
+   * A live panel's updates: each writes one line to the selector's standard input and resolves
+   * with null once it is out, or with why it is not (see UpdateErrorCode). The receivers the panel
+   * lists from now on; the same id is the same receiver.
+   */
+  updateReceivers(receivers: readonly Receiver[]): Promise<UpdateErrorCode | null>;
+  /** The cast of the last selection did not start, for `text`'s reason; the user may choose again. */
+  reportCastFailure(text: string): Promise<UpdateErrorCode | null>;
+  /** Closes a live panel; the selector then ends with status 0. */
+  close(): Promise<UpdateErrorCode | null>;
   /** Resolves once the selector has ended (after a selection, when its panel closes). */
   wait(): Promise<SelectorExit>;
   /** Ends the selector now: SIGTERM, then SIGKILL if it has not ended within the grace period. */
@@ -129,5 +165,9 @@ export declare const ERROR_BOUND: number;
 
 /** The input document as the selector's argument, every integer exact. */
 export declare function encodeInitData(initData: InitData): string;
+/** A live panel's update line (its line feed included) that lists these receivers from now on. */
+export declare function encodeReceiversUpdate(receivers: readonly Receiver[]): string;
+/** A live panel's update line that says the last selection's cast did not start, and why. */
+export declare function encodeCastFailure(text: string): string;
 /** Reads a selection line's bytes (without the line feed) as strictly as the selector reads; throws otherwise. */
 export declare function decodeSelection(bytes: Uint8Array): ReceiverSelection;

@@ -14,7 +14,9 @@
 const { ERROR_BOUND, LINE_BOUND } = require('./exchange');
 const { PROGRAM } = require('./installation');
 const { SelectorProcess, TERMINATION_GRACE } = require('./process');
-const { MediaType, PORT_MAX, PORT_MIN, encodeInitData, decodeSelection } = require('./records');
+const {
+  MediaType, PORT_MAX, PORT_MIN, encodeInitData, encodeReceiversUpdate, encodeCastFailure, decodeSelection,
+} = require('./records');
 
 module.exports = {
   SelectorProcess,
@@ -26,5 +28,7 @@ module.exports = {
   LINE_BOUND,
   ERROR_BOUND,
   encodeInitData,
+  encodeReceiversUpdate,
+  encodeCastFailure,
   decodeSelection,
 };

@@ -6,7 +6,7 @@ const { spawn } = require('child_process');
 const fs = require('fs');
 const { Exchange } = require('./exchange');
 const { PROGRAM } = require('./installation');
-const { encodeInitData } = require('./records');
+const { CLOSE_LINE, encodeCastFailure, encodeInitData, encodeReceiversUpdate } = require('./records');
 
 // Time the selector has to end on SIGTERM before it is killed, in milliseconds.
 const TERMINATION_GRACE = 5000;
@@ -36,7 +36,7 @@ function isProgram(file) {
 
 class SelectorProcess {
   #child = undefined;
-  #exchange = new Exchange();
+  #exchange;
   #exit = undefined;
   #outcome;
   #settleOutcome;
@@ -47,6 +47,11 @@ class SelectorProcess {
   #refused = false;
   #pipesOpen = 0;
   #received = 0;
+  // Resolved, and made anew, each time the selector has said something.
+  #said;
+  #settleSaid;
+  // A live panel's standard input while it may be written to.
+  #stdin = undefined;
 
   // Starts the selector (by default the installed one) on the document. A selector that cannot be
   // started gives its failure as the outcome; this throws only for arguments of the wrong type.
@@ -57,6 +62,10 @@ class SelectorProcess {
   constructor(initData, program) {
     this.#outcome = new Promise((resolve) => { this.#settleOutcome = resolve; });
     this.#exited = new Promise((resolve) => { this.#settleExit = resolve; });
+    this.#renewSaid();
+    // Standard input is a pipe only for a live panel, which reads its updates there.
+    const live = initData.liveUpdates === true;
+    this.#exchange = new Exchange(live);
     const document = encodeInitData(initData);
     // The path is taken as it is: a bare name is a file in the current directory, not one found
     // on PATH.
@@ -70,7 +79,7 @@ class SelectorProcess {
       // gets none of them (one that this process itself inherited open from its parent goes on to
       // every child it starts), and it starts the child with every signal at its default and none
       // blocked.
-      this.#child = spawn(file, [document], { stdio: ['ignore', 'pipe', 'pipe'] });
+      this.#child = spawn(file, [document], { stdio: [live ? 'pipe' : 'ignore', 'pipe', 'pipe'] });
     } catch (error) {
       // The system's refusals (E2BIG for a document longer than one argument may be) come as
       // errors with a number; Node's own checks of its arguments are the caller's to see.
@@ -79,6 +88,12 @@ class SelectorProcess {
       return;
     }
     const child = this.#child;
+    if (live) {
+      this.#stdin = child.stdin;
+      // A selector that no longer reads: the writes that were waiting learn of it from their own
+      // callbacks, with the error; nothing else is to be done with it.
+      child.stdin.on('error', () => { this.#stdin = undefined; });
+    }
     // Only a failure to start comes here (ENOENT, EACCES): once the selector runs, the only errors
     // a child process reports are those of sending it a signal after it has gone, which Node
     // already swallows.
@@ -114,6 +129,45 @@ class SelectorProcess {
     return this.#outcome;
   }
 
+  // Each of the user's selections in the order pressed, then how the selector ended: 'closed'
+  // when it ended with status 0, whatever was chosen before, a failure otherwise. A panel that is
+  // not live writes one selection at most, a live one another after each failure reported.
+  async nextOutcome() {
+    for (;;) {
+      const next = this.#exchange.next();
+      if (next !== undefined) return next;
+      await this.#said;
+    }
+  }
+
+  // A live panel's updates: each writes one line to the selector's standard input, and resolves
+  // with null once it is out, or with why it is not: 'EBADF' when the panel is not live, 'EPIPE'
+  // when the selector no longer reads (it has ended, or close() was called), 'EPERM' from
+  // reportCastFailure when no cast runs (every selection that has come has had its failure
+  // reported, or none has come; the selector would refuse the line and end with status 1).
+  updateReceivers(receivers) {
+    return this.#send(() => encodeReceiversUpdate(receivers));
+  }
+
+  reportCastFailure(text) {
+    return this.#send(() => {
+      if (!this.#exchange.castRuns) return 'EPERM';
+      // Counted before it goes: the next selection may come while the line is being written.
+      this.#exchange.failuresReported += 1;
+      return encodeCastFailure(text);
+    });
+  }
+
+  // Closes a live panel; the selector then ends with status 0 (wait() to see it).
+  close() {
+    const sent = this.#send(() => CLOSE_LINE);
+    if (this.#stdin !== undefined) {
+      this.#stdin.end();
+      this.#stdin = undefined;
+    }
+    return sent;
+  }
+
   // Resolves once the selector has ended (after a selection, when its panel closes).
   wait() {
     return this.#exited;
@@ -147,11 +201,29 @@ class SelectorProcess {
       }
       this.#child.stdout.destroy();
       this.#child.stderr.destroy();
+      // Nothing reads what would be written to it now; writes still waiting learn of it.
+      this.#child.stdin?.destroy();
+      this.#stdin = undefined;
       this.#exit = exit;
       this.#exchange.ended(exit);
       this.#settle();
     };
     setImmediate(look);
+  }
+
+  #send(line) {
+    if (!this.#exchange.live) return Promise.resolve('EBADF');
+    if (this.#stdin === undefined) return Promise.resolve('EPIPE');
+    const text = line();
+    if (text === 'EPERM') return Promise.resolve(text);
+    // Written in order, whole, through the stream's own buffer, however full the pipe.
+    return new Promise((resolve) => {
+      this.#stdin.write(text, 'utf8', (error) => resolve(error ? 'EPIPE' : null));
+    });
+  }
+
+  #renewSaid() {
+    this.#said = new Promise((resolve) => { this.#settleSaid = resolve; });
   }
 
   #failToStart(error) {
@@ -173,6 +245,8 @@ class SelectorProcess {
   #settle() {
     if (this.#exchange.outcome !== undefined) this.#settleOutcome(this.#exchange.outcome);
     if (this.#exit !== undefined) this.#settleExit(this.#exit);
+    this.#settleSaid();
+    this.#renewSaid();
   }
 }
 

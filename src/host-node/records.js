@@ -46,12 +46,26 @@ function receiversJson(receivers) {
 }
 
 // The input document as the selector's argument: compact JSON, the members in their order.
+// liveUpdates is written only when it is set, so that a document without it is what it always was.
 function encodeInitData(initData) {
   return objectOf([
     ['receivers', written(initData.receivers, receiversJson)],
     ...INIT_DATA_KEYS.slice(1).map((key) => [key, written(initData[key])]),
+    ['liveUpdates', initData.liveUpdates === false ? undefined : written(initData.liveUpdates)],
   ]);
 }
+
+// A live panel's update lines, each with its line feed: the receivers it lists from now on, that
+// the last selection's cast did not start and why, and that it is to close.
+function encodeReceiversUpdate(receivers) {
+  return `${objectOf([['receivers', receiversJson(receivers)]])}\n`;
+}
+
+function encodeCastFailure(text) {
+  return `${objectOf([['castFailed', jsonOf(text)]])}\n`;
+}
+
+const CLOSE_LINE = '{"close":true}\n';
 
 // A strict JSON reader (RFC 8259) whose integer tokens come out as BigInt and whose other numbers
 // come out as Number, so that 8009.0 is told apart from 8009. Objects come out as Maps, so that a
@@ -177,4 +191,7 @@ function decodeSelection(bytes) {
   };
 }
 
-module.exports = { MediaType, PORT_MIN, PORT_MAX, encodeInitData, decodeSelection };
+module.exports = {
+  MediaType, PORT_MIN, PORT_MAX, encodeInitData, encodeReceiversUpdate, encodeCastFailure, CLOSE_LINE,
+  decodeSelection,
+};

@@ -151,41 +151,42 @@ TEST_F(LivePanelTest, RowsArriveAndGoACastFailsInItsRowAndTheNextCastWritesASeco
     const int pitch = heights[2] - heights[1];
     EXPECT_EQ(heights[1] - heights[0], pitch);
 
-    // The focus on the second row; the first goes, and the focus stays on the second.
+    // The focus on the second row; the third goes, and the focus stays on the second. (Whichever
+    // the panel takes first, the keys or the update, the second row has the focus: the offscreen
+    // tests show a focus that stays while rows above it go.)
     key("Tab");
     key("Tab");
-    sendAndWaitForResize(ReceiversUpdate{{b, c}}, panel);
+    sendAndWaitForResize(ReceiversUpdate{{a, b}}, panel);
     key("space");
     EXPECT_EQ(program->waitForStandardOutputLine(), selectionLineFor(b, MediaType::tab));
 
-    // The cast fails: the host's words show in the pressed row, the first of the two now, below
-    // its address and above the next row, and the panel takes input again with the focus there.
+    // The cast fails: the host's words show in the pressed row, the last of the two now, below its
+    // address, and the panel takes input again with the focus there.
     const Rect casting = client.geometry(panel);
     EXPECT_EQ(failureColouredIn(server.display(), casting).count, 0);
     const Rect failed = sendAndWaitForResize(CastFailed{"Kitchen is busy"}, panel);
     EXPECT_GT(failed.height, casting.height);
     const Coloured words = failureColouredIn(server.display(), failed);
     EXPECT_GT(words.count, 20);
-    // The second row is the last pitch of the panel; the first, grown, stands above it, and the
-    // words are its last line, below its name and address.
-    const int secondRowTop = failed.y + failed.height - pitch;
-    const int firstRowTop = secondRowTop - (pitch + failed.height - casting.height);
-    EXPECT_GT(words.top, firstRowTop + pitch / 2);
-    EXPECT_LT(words.bottom, secondRowTop);
+    // The pressed row, grown by the words' line, is the last of the panel; they are its last line,
+    // below its name and address.
+    const int pressedRowTop = failed.y + failed.height - (pitch + failed.height - casting.height);
+    EXPECT_GT(words.top, pressedRowTop + pitch / 2);
+    EXPECT_LE(words.bottom, failed.y + failed.height);
 
     // A second cast from where the focus is, the row that failed, writes a second line, and the
-    // words go; then a third from the row below it, after the failure is known once more.
+    // words go; then, once it has failed again, a third from the row above it.
     key("space");
     const std::string lines = selectionLineFor(b, MediaType::tab) + selectionLineFor(b, MediaType::tab);
     EXPECT_EQ(program->waitForStandardOutputLines(2), lines);
     EXPECT_TRUE(waitUntil([&] { return client.geometry(panel).height == casting.height; }));
     sendAndWaitForResize(CastFailed{"Still busy"}, panel);
-    key("Tab");
+    key("shift+Tab");
     key("space");
-    EXPECT_EQ(program->waitForStandardOutputLines(3), lines + selectionLineFor(c, MediaType::tab));
+    EXPECT_EQ(program->waitForStandardOutputLines(3), lines + selectionLineFor(a, MediaType::tab));
 
     send(ClosePanel{});
-    expectEndedCleanly(*program, lines + selectionLineFor(c, MediaType::tab));
+    expectEndedCleanly(*program, lines + selectionLineFor(a, MediaType::tab));
 }
 
 TEST_F(LivePanelTest, AClickWherethePointerRestsCastsTheRowItRestedOnWhateverArrivedAboveIt)

@@ -10,7 +10,7 @@ import os
 import sys
 
 EXAMPLES = [
-    ("examples/host-python/example_host.py", "import os", "python"),
+    ("examples/host-python/example_host.py", "import dataclasses", "python"),
     ("examples/host-node/example-host.js", "'use strict';", "js"),
 ]
 

@@ -3,15 +3,17 @@
 
 from __future__ import annotations
 
+import errno
 import select
 import signal
 import time
 import warnings
+from collections.abc import Sequence
 from types import TracebackType
 
 from ._installation import PROGRAM
 from ._outcome import Exchange, Outcome, SelectorExit
-from ._records import InitData
+from ._records import CLOSE, InitData, Receiver, cast_failure, receivers_update
 from ._spawn import Child, ProgramPath
 
 # Time the selector has to end on SIGTERM before it is killed.
@@ -22,11 +24,12 @@ class SelectorProcess:
     """One run of the selector, made by start().
 
     The selector is started without a shell, the program's path taken as it is (PATH is not
-    searched) and the document passed as its only argument; its standard input is /dev/null, its
-    standard output and error are pipes read here, and it inherits no other descriptor of the
-    host's, no blocked signal and no ignored one. Use it as a context manager, or end it with
-    wait() or terminate(): leaving it ends the selector (SIGTERM, then SIGKILL if it does not go)
-    and reaps it, so no zombie is left. Not for use from several threads at once.
+    searched) and the document passed as its only argument; its standard input is /dev/null, or a
+    pipe written here when the document asks for a live panel (live_updates), its standard output
+    and error are pipes read here, and it inherits no other descriptor of the host's, no blocked
+    signal and no ignored one. Use it as a context manager, or end it with wait() or terminate():
+    leaving it ends the selector (SIGTERM, then SIGKILL if it does not go) and reaps it, so no
+    zombie is left. Not for use from several threads at once.
     """
 
     def __init__(self, child: Child, exchange: Exchange) -> None:
@@ -37,7 +40,7 @@ class SelectorProcess:
     def start(cls, init_data: InitData, program: ProgramPath = PROGRAM) -> SelectorProcess:
         """Starts the selector (by default the installed one) on the document. A selector that
         cannot be started gives its failure as the outcome; this raises nothing of its own."""
-        exchange = Exchange()
+        exchange = Exchange(live=init_data.live_updates)
         return cls(Child(program, init_data.encode(), exchange), exchange)
 
     @property
@@ -64,6 +67,55 @@ class SelectorProcess:
             elif exchange.outcome is None and _passed(deadline):
                 raise TimeoutError("the selector has not answered yet")
         return exchange.outcome
+
+    def next_outcome(self, timeout: float | None = None) -> Outcome:
+        """Each of the user's selections in the order pressed, one a call, each as soon as its line
+        has arrived; once every one is given, how the selector ended: SelectorClosed when it ended
+        with status 0, whatever was chosen before, SelectorFailure otherwise (a line that is no
+        selection among them). A panel that is not live writes one selection at most, a live one
+        another after each failure reported. outcome() is the first of these. Raises TimeoutError
+        after `timeout` seconds, having given nothing; a later call goes on waiting."""
+        deadline = _deadline(timeout)
+        waited = False
+        while (outcome := self._exchange.next()) is None:
+            if waited and _passed(deadline):
+                raise TimeoutError("the selector has not answered yet")
+            self._pump(deadline)
+            waited = True
+        return outcome
+
+    def update_receivers(self, receivers: Sequence[Receiver]) -> None:
+        """A live panel lists these receivers from now on; the same id is the same receiver.
+
+        Each of the three updates writes one line to the selector's standard input, waiting while
+        its pipe is full and reading what the selector writes meanwhile. Raises OSError with
+        errno.EBADF when the panel is not live (its standard input is /dev/null), and
+        BrokenPipeError (errno.EPIPE) once the selector no longer reads: it has ended, or close()
+        was called."""
+        self._send(receivers_update(receivers))
+
+    def report_cast_failure(self, text: str) -> None:
+        """The cast of the last selection did not start, for `text`'s reason in the user's
+        language: the pressed row says so, and the user may choose again. Raises PermissionError
+        (errno.EPERM) when no cast runs, since every selection that has arrived has had its
+        failure reported (or none has arrived): the selector would refuse the line and end with
+        status 1. Otherwise as update_receivers."""
+        self._live()
+        # Every line on its way is read first: the host can know only of selections read.
+        self._child.drain()
+        if not self._exchange.cast_runs:
+            raise PermissionError(errno.EPERM, "no cast runs: no selection awaits its outcome")
+        # Counted before it goes: the next selection may come while the line is being written.
+        self._exchange.failures_reported += 1
+        self._send(cast_failure(text))
+
+    def close(self) -> None:
+        """Closes a live panel; the selector then ends with status 0 (wait() to see it). Raises as
+        update_receivers."""
+        try:
+            self._send(CLOSE)
+        finally:
+            self._child.close_stdin()
 
     def wait(self, timeout: float | None = None) -> SelectorExit:
         """Waits until the selector has ended (after a selection, when its panel closes) and
@@ -97,6 +149,35 @@ class SelectorProcess:
         if self._child.running:
             warnings.warn(f"receiver-selector {self._child.pid} is still running", ResourceWarning, source=self)
             self.terminate()
+
+    def _live(self) -> None:
+        if not self._exchange.live:
+            raise OSError(errno.EBADF, "the panel is not live: its standard input is /dev/null")
+
+    def _send(self, line: bytes) -> None:
+        self._live()
+        child = self._child
+        rest = memoryview(line)
+        while rest:
+            written = child.write(rest)
+            rest = rest[written:]
+            if rest:
+                # The pipe is full: the selector is busy, or writing to us. What it writes is read
+                # meanwhile, so that neither waits on the other; its end ends the wait.
+                ready = _poll([child.out, child.err, child.pidfd], None, writable=child.stdin)
+                self._read(ready)
+                if child.pidfd in ready:
+                    child.reap()
+
+    def _pump(self, deadline: float | None) -> None:
+        """One wait for the pipes or the process's end, and what it brought."""
+        child = self._child
+        ready = _poll([child.out, child.err, child.pidfd], deadline)
+        self._read(ready)
+        if self._exchange.flooded:
+            self._await_exit(None)
+        elif child.pidfd in ready:
+            child.reap()
 
     def _await_exit(self, deadline: float | None) -> bool:
         child = self._child
@@ -134,10 +215,12 @@ def _passed(deadline: float | None) -> bool:
     return deadline is not None and time.monotonic() >= deadline
 
 
-def _poll(descriptors: list[int | None], deadline: float | None) -> set[int]:
+def _poll(descriptors: list[int | None], deadline: float | None, writable: int | None = None) -> set[int]:
     poller = select.poll()
     for fd in descriptors:
         if fd is not None:
             poller.register(fd, select.POLLIN)
+    if writable is not None:
+        poller.register(writable, select.POLLOUT)
     timeout = None if deadline is None else max(0.0, deadline - time.monotonic()) * 1000
     return {fd for fd, _ in poller.poll(timeout)}

@@ -93,23 +93,43 @@ def _signal(number: int) -> int:
 
 class Exchange:
     """What the selector has said so far, and the outcome it comes to. The drivers (blocking and
-    asyncio) feed it what they read and the process's end; it holds no more than the bounds."""
+    asyncio) feed it what they read and the process's end; it holds no more than the bounds.
 
-    def __init__(self) -> None:
+    outcome is the first of what the user did: a selection, or how the selector ended. A live
+    panel writes a selection after each failure reported; next() gives them all in order, then
+    how it ended (ending)."""
+
+    def __init__(self, live: bool = False) -> None:
+        self.live = live
         self._out = bytearray()
         self._line_end = -1
         self._err = bytearray()
         self.outcome: Outcome | None = None
+        self.selections: list[ReceiverSelection] = []
+        self._given = 0
+        self.failures_reported = 0
+        self.ending: Outcome | None = None
 
     @property
     def flooded(self) -> bool:
-        """Whether the selector has written past a bound, with no outcome yet: the driver kills it,
-        and its end gives the outcome."""
+        """Whether the selector has written past a bound, while what it writes still matters: the
+        driver kills it, and its end gives the outcome."""
+        if self.live:
+            # What is held of standard output is the line still coming.
+            return self.ending is None and (len(self._out) >= LINE_BOUND or len(self._err) > ERROR_BOUND)
         return self.outcome is None and (
             (self._line_end < 0 and len(self._out) >= LINE_BOUND) or len(self._err) > ERROR_BOUND
         )
 
+    @property
+    def cast_runs(self) -> bool:
+        """Whether a selection has come that has had no failure reported."""
+        return len(self.selections) > self.failures_reported
+
     def add_output(self, data: bytes) -> None:
+        if self.live:
+            self._take_lines(data)
+            return
         # What comes after the line, or past the bound, is read (so that the selector never waits
         # on a full pipe) but not kept.
         if self._line_end >= 0 or len(self._out) >= LINE_BOUND:
@@ -118,37 +138,87 @@ class Exchange:
         self._out += data[: LINE_BOUND - start]
         self._line_end = self._out.find(b"\n", start)
 
+    def _take_lines(self, data: bytes) -> None:
+        # After a line that is no selection nothing it writes is believed, nor kept.
+        if self.ending is not None:
+            return
+        self._out += data
+        while (end := self._out.find(b"\n")) >= 0 and self.ending is None:
+            line = bytes(self._out[:end])
+            del self._out[: end + 1]
+            try:
+                selection = ReceiverSelection.decode(line)
+            except ValueError:
+                selection = None
+            # A selection while another's cast runs is none either: the panel takes no press then.
+            if selection is not None and not self.cast_runs:
+                self.selections.append(selection)
+                if self.outcome is None:
+                    self.outcome = selection
+            else:
+                self._end(self._failure(None, errno.EBADMSG))
+        if self.ending is not None:
+            self._out.clear()
+
     def add_error(self, data: bytes) -> None:
         # Kept one byte past its bound, so that a message longer than it shows.
         self._err += data[: ERROR_BOUND + 1 - len(self._err)]
 
     def decide(self) -> None:
-        """Decides on a complete first line of standard output, if one has arrived."""
-        if self.outcome is not None or self._line_end < 0:
+        """Decides on a complete first line of standard output, if one has arrived (a live panel's
+        lines are decided as they arrive)."""
+        if self.live or self.outcome is not None or self._line_end < 0:
             return
         try:
-            self.outcome = ReceiverSelection.decode(bytes(self._out[: self._line_end]))
+            selection = ReceiverSelection.decode(bytes(self._out[: self._line_end]))
         except ValueError:
-            self.outcome = self._failure(None, errno.EBADMSG)
+            self._end(self._failure(None, errno.EBADMSG))
+            return
+        self.selections.append(selection)
+        self.outcome = selection
+
+    def next(self) -> Outcome | None:
+        """The next selection not yet given, or once all are, how the selector ended; None while
+        neither is known."""
+        if self._given < len(self.selections):
+            self._given += 1
+            return self.selections[self._given - 1]
+        if self.ending is not None:
+            return self.ending
+        return None
 
     def failed_to_start(self, error: int) -> None:
-        self.outcome = SelectorFailure(error=error)
+        self._end(SelectorFailure(error=error))
 
     def ended(self, exit: SelectorExit | None) -> None:
         """The process has ended (exit None: its status was lost), and everything it wrote before
         has been added."""
         self.decide()
-        if self.outcome is not None:
+        if self.ending is not None:
             return
-        if self.flooded:
-            self.outcome = self._failure(exit, errno.EBADMSG)
+        if not self.live and self.outcome is not None:
+            # Its one line was a selection: the end is how the process ended.
+            if exit is None:
+                self._end(self._failure(exit, errno.ECHILD))
+            elif exit.exit_status == 0:
+                self._end(SelectorClosed())
+            else:
+                self._end(self._failure(exit, None))
+        elif self.flooded:
+            self._end(self._failure(exit, errno.EBADMSG))
         elif exit is None:
-            self.outcome = self._failure(exit, errno.ECHILD)
+            self._end(self._failure(exit, errno.ECHILD))
         elif exit.exit_status == 0 and not self._out:
-            self.outcome = SelectorClosed()
+            # Closed, before any selection or after them.
+            self._end(SelectorClosed())
         else:
             # Output that ended without a line feed is a line begun and never ended.
-            self.outcome = self._failure(exit, errno.EBADMSG if self._out else None)
+            self._end(self._failure(exit, errno.EBADMSG if self._out else None))
+
+    def _end(self, ending: Outcome) -> None:
+        self.ending = ending
+        if self.outcome is None:
+            self.outcome = ending
 
     def _failure(self, exit: SelectorExit | None, error: int | None) -> SelectorFailure:
         return SelectorFailure(

@@ -37,7 +37,9 @@ class Receiver:
 @dataclass(frozen=True, kw_only=True, slots=True)
 class InitData:
     """The input document: the receivers to offer, the media type to preselect and every text the
-    panel shows, already translated."""
+    panel shows, already translated. live_updates asks for a live panel, which takes update lines
+    while it is open (SelectorProcess.update_receivers and the others); it is written only when
+    set, so that a document without it is what it always was."""
 
     receivers: Sequence[Receiver]
     default_media_type: MediaType
@@ -48,6 +50,7 @@ class InitData:
     i18n_media_type_screen: str
     i18n_media_select_cast_label: str
     i18n_media_select_to_label: str
+    live_updates: bool = False
 
     def __post_init__(self) -> None:
         # A record is a value: a list the host goes on changing must not change it.
@@ -73,6 +76,8 @@ class InitData:
             ("i18n_mediaSelectCastLabel", _text(self.i18n_media_select_cast_label)),
             ("i18n_mediaSelectToLabel", _text(self.i18n_media_select_to_label)),
         ]
+        if self.live_updates:
+            members.append(("liveUpdates", "true"))
         return _utf8(_object(members))
 
 
@@ -103,6 +108,20 @@ class ReceiverSelection:
             ),
             media_type=MediaType(_integer(_member(top, "mediaType"), "mediaType", 0, 2)),
         )
+
+
+def receivers_update(receivers: Sequence[Receiver]) -> bytes:
+    """The update line that gives a live panel its receivers from now on, its line feed included;
+    texts as InitData.encode writes them."""
+    return _utf8(_object([("receivers", "[" + ",".join(_receiver_json(r) for r in receivers) + "]")])) + b"\n"
+
+
+def cast_failure(text: str) -> bytes:
+    """The update line that says the cast of the last selection did not start, and why."""
+    return _utf8(_object([("castFailed", _text(text))])) + b"\n"
+
+
+CLOSE = b'{"close":true}\n'
 
 
 def _receiver_json(receiver: Receiver) -> str:

@@ -53,13 +53,18 @@ def _pipe() -> tuple[int, int]:
     return _away_from_standard_streams(read_end), _away_from_standard_streams(write_end)
 
 
-def _spawn(program: bytes, argument: bytes, environment: Mapping[bytes, bytes], out: int, err: int) -> int:
+def _spawn(program: bytes, argument: bytes, environment: Mapping[bytes, bytes], stdin: int | None, out: int,
+           err: int) -> int:
     actions = ctypes.create_string_buffer(_FILE_ACTIONS_SIZE)
     attributes = ctypes.create_string_buffer(_SPAWN_ATTRIBUTES_SIZE)
     _checked(_libc.posix_spawn_file_actions_init(actions))
     _checked(_libc.posix_spawnattr_init(attributes))
     try:
-        _checked(_libc.posix_spawn_file_actions_addopen(actions, 0, b"/dev/null", os.O_RDONLY, 0))
+        # Standard input is a pipe only for a live panel, which reads its updates there.
+        if stdin is None:
+            _checked(_libc.posix_spawn_file_actions_addopen(actions, 0, b"/dev/null", os.O_RDONLY, 0))
+        else:
+            _checked(_libc.posix_spawn_file_actions_adddup2(actions, stdin, 0))
         _checked(_libc.posix_spawn_file_actions_adddup2(actions, out, 1))
         _checked(_libc.posix_spawn_file_actions_adddup2(actions, err, 2))
         _checked(_libc.posix_spawn_file_actions_addclosefrom_np(actions, 3))
@@ -96,8 +101,9 @@ def _reap(pid: int) -> SelectorExit | None:
 
 class Child:
     """One selector process: its pid while it is not reaped, a pidfd that tells its end apart from
-    its pipes' end (something it started may hold those open), and the reading ends of its standard
-    output and error. Everything here returns at once; the drivers do the waiting."""
+    its pipes' end (something it started may hold those open), the reading ends of its standard
+    output and error, and for a live panel the writing end of its standard input. Everything here
+    returns at once; the drivers do the waiting."""
 
     def __init__(self, program: ProgramPath, document: bytes, exchange: Exchange) -> None:
         self.exchange = exchange
@@ -105,24 +111,32 @@ class Child:
         self.pidfd: int | None = None
         self.out: int | None = None
         self.err: int | None = None
+        self.stdin: int | None = None
         self.exit: SelectorExit | None = None
         self._refused = False
 
-        out_write = err_write = -1
+        out_write = err_write = in_read = -1
         try:
             self.out, out_write = _pipe()
             self.err, err_write = _pipe()
-            self.pid = _spawn(os.fsencode(program), document, os.environb, out_write, err_write)
+            if exchange.live:
+                in_read, self.stdin = _pipe()
+            self.pid = _spawn(os.fsencode(program), document, os.environb, in_read if exchange.live else None,
+                              out_write, err_write)
         except OSError as error:
             self.exchange.failed_to_start(error.errno)
             self.close()
             return
         finally:
-            for fd in (out_write, err_write):
+            for fd in (out_write, err_write, in_read):
                 if fd >= 0:
                     os.close(fd)
         os.set_blocking(self.out, False)
         os.set_blocking(self.err, False)
+        if self.stdin is not None:
+            # Our own end: a full pipe makes a write come back, and the driver waits, reading
+            # what the selector writes meanwhile.
+            os.set_blocking(self.stdin, False)
         try:
             self.pidfd = os.pidfd_open(self.pid)
         except OSError as error:
@@ -165,8 +179,11 @@ class Child:
             self.err = None
 
     def drain(self) -> None:
-        """Reads what the pipes hold now, until they are empty or the outcome is known."""
-        while self.exchange.outcome is None:
+        """Reads what the pipes hold now, until they are empty or the outcome is known (a live
+        panel's until they are empty: each of its selections counts)."""
+        exchange = self.exchange
+        # A live panel's lines count until its end is known, and no further than its bounds.
+        while exchange.outcome is None or (exchange.live and exchange.ending is None and not exchange.flooded):
             progressed = False
             for fd in (self.out, self.err):
                 if fd is None:
@@ -179,12 +196,39 @@ class Child:
                 return
             self.exchange.decide()
 
+    def write(self, data: bytes | memoryview) -> int:
+        """Writes what a live panel's standard input takes now of `data`; gives how much (0 when
+        its pipe is full). Raises BrokenPipeError once the selector no longer reads it, and never
+        lets SIGPIPE end the host, whatever the host does with that signal."""
+        if self.stdin is None:
+            raise BrokenPipeError(errno.EPIPE, "the selector no longer reads its standard input")
+        blocked = signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGPIPE})
+        pending = signal.SIGPIPE in signal.sigpending()
+        try:
+            return os.write(self.stdin, data)
+        except BlockingIOError:
+            return 0
+        except BrokenPipeError:
+            self.close_stdin()
+            # Raised by this write alone, the signal is taken back before it is unblocked.
+            if not pending:
+                signal.sigtimedwait({signal.SIGPIPE}, 0)
+            raise
+        finally:
+            signal.pthread_sigmask(signal.SIG_SETMASK, blocked)
+
+    def close_stdin(self) -> None:
+        if self.stdin is not None:
+            os.close(self.stdin)
+            self.stdin = None
+
     def reap(self) -> None:
         """The process has ended: takes its status, then decides on everything it wrote before."""
         assert self.pid is not None
         self.exit = _reap(self.pid)
         self.pid = None
         self._close_pidfd()
+        self.close_stdin()
         self.drain()
         self.exchange.ended(self.exit)
         self.close()
@@ -203,6 +247,7 @@ class Child:
 
     def close(self) -> None:
         self._close_pidfd()
+        self.close_stdin()
         for fd in (self.out, self.err):
             if fd is not None:
                 self.close_pipe(fd)

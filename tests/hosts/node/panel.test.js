@@ -64,6 +64,43 @@ test('a panel closed without a choice', () => onXServer(async (server) => {
   assert.deepEqual(await selector.wait(), { exitStatus: 0, signal: null });
 }));
 
+test('a live session', () => onXServer(async (server) => {
+  // Opened with no receivers, three found one by one, one removed while another has the focus,
+  // which stays; a cast that fails, shown in its row with the panel taking input again; a second
+  // cast, and close. The panel shows it has taken each update by its height.
+  const living = { friendlyName: 'Living room', host: '192.168.1.20', id: 'living-room-1', port: 8009 };
+  const kitchen = { friendlyName: 'Kitchen', host: '192.168.1.31', id: 'kitchen-1', port: PORT_MAX };
+  const bedroom = { friendlyName: 'Bedroom', host: '192.168.1.42', id: 'bedroom-1', port: 8443 };
+  const selector = SelectorProcess.start({ ...initData([]), liveUpdates: true });
+  await server.waitForPanel(selector.pid);
+  server.xdotool('mousemove', '0', '0');
+  let height = server.focusedHeight();
+  const found = [];
+  for (const receiver of [living, kitchen, bedroom]) {
+    found.push(receiver);
+    assert.equal(await selector.updateReceivers(found), null);
+    const before = height;
+    height = await server.waitForHeight((h) => h > before, `${receiver.friendlyName} shows`);
+  }
+  // The focus on the kitchen; the bedroom, below it, goes. (Whichever the panel takes first, the
+  // keys or the update, the kitchen has the focus.)
+  server.key('Tab', 'Tab');
+  assert.equal(await selector.updateReceivers([living, kitchen]), null);
+  const withTwo = height;
+  height = await server.waitForHeight((h) => h < withTwo, 'the bedroom has gone');
+  server.key('space');
+  const chosen = { kind: 'selection', receiver: { ...kitchen, port: 9223372036854775807n }, mediaType: MediaType.tab };
+  assert.deepEqual(await selector.nextOutcome(), chosen);
+  assert.equal(await selector.reportCastFailure('The kitchen speaker is busy.'), null);
+  const casting = height;
+  await server.waitForHeight((h) => h > casting, 'the failure shows');
+  server.key('space');
+  assert.deepEqual(await selector.nextOutcome(), chosen);
+  assert.equal(await selector.close(), null);
+  assert.deepEqual(await selector.nextOutcome(), { kind: 'closed' });
+  assert.deepEqual(await selector.wait(), { exitStatus: 0, signal: null });
+}));
+
 test('a document the selector refuses', () => onXServer(async () => {
   const pastSixtyFourBits = { friendlyName: 'Living room', host: '192.168.1.20', id: 'x', port: PORT_MAX + 1n };
   assert.deepEqual(await SelectorProcess.start(initData([pastSixtyFourBits])).outcome(), {

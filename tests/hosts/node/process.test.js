@@ -203,3 +203,86 @@ test('several selectors at once', async () => {
     [SELECTION, failure({ message: PARSE_FAILURE, exitStatus: 1 })]);
   await first.terminate();
 });
+
+// A live panel.
+
+const live = (receivers) => ({ ...initData(receivers), liveUpdates: true });
+
+test('standard input is a pipe (a socket pair) only for a live panel', async () => {
+  const outcome = await start('stdin', { init: live() }).outcome();
+  assert.match(outcome.message, /^socket:\[/);
+  assert.deepEqual(await start('stdin').outcome(), failure({ message: '/dev/null', exitStatus: 3 }));
+});
+
+test('a live panel gets its updates as lines, and selections come in the order pressed', async () => {
+  const kept = path.join(scratch, 'input');
+  const kitchen = { friendlyName: 'Kitchen', host: '192.168.1.31', id: 'kitchen-1', port: 2n ** 63n - 1n };
+  const selector = start('live', { init: live(), STAND_IN_INPUT: kept });
+  assert.deepEqual(await selector.nextOutcome(), SELECTION);
+  assert.equal(await selector.updateReceivers([kitchen]), null);
+  assert.equal(await selector.reportCastFailure('Busy "living" room \ud83d'), null);
+  assert.deepEqual(await selector.nextOutcome(), SELECTION);
+  assert.deepEqual(await selector.outcome(), SELECTION, 'the first outcome is the first selection');
+  assert.equal(await selector.close(), null);
+  assert.deepEqual(await selector.nextOutcome(), { kind: 'closed' });
+  assert.deepEqual(await selector.nextOutcome(), { kind: 'closed' });
+  assert.deepEqual(await selector.wait(), exit({ exitStatus: 0 }));
+  assert.equal(fs.readFileSync(kept, 'utf8'),
+    '{"receivers":[{"friendlyName":"Kitchen","host":"192.168.1.31","id":"kitchen-1","port":9223372036854775807}]}\n'
+    + '{"castFailed":"Busy \\"living\\" room \\ud83d"}\n'
+    + '{"close":true}\n');
+  assert.equal(await selector.updateReceivers([]), 'EPIPE');
+});
+
+test("what a live panel is not told is refused on the host's side", async () => {
+  // It writes one selection and never another.
+  const selector = start('select', { init: live() });
+  assert.deepEqual(await selector.nextOutcome(), SELECTION);
+  assert.equal(await selector.reportCastFailure('Busy'), null);
+  assert.equal(await selector.reportCastFailure('no cast'), 'EPERM');
+  const early = start('select-later', { init: live(), STAND_IN_GO: path.join(scratch, 'never') });
+  assert.equal(await early.reportCastFailure('too early'), 'EPERM');
+  const notLive = start('select');
+  assert.equal(await notLive.updateReceivers([]), 'EBADF');
+  assert.equal(await notLive.reportCastFailure('x'), 'EBADF');
+  assert.equal(await notLive.close(), 'EBADF');
+});
+
+test('a live panel that no longer reads gives EPIPE', async () => {
+  // It closes its standard input, and says so with a selection.
+  const deaf = start('live-deaf', { init: live() });
+  assert.deepEqual(await deaf.nextOutcome(), SELECTION);
+  assert.equal(await deaf.updateReceivers([]), 'EPIPE');
+  const ended = start('closed', { init: live() });
+  assert.deepEqual(await ended.nextOutcome(), { kind: 'closed' });
+  assert.equal(await ended.updateReceivers([]), 'EPIPE');
+});
+
+test('an update longer than the pipe goes out while the selector writes a long line', async () => {
+  const name = 'n'.repeat(100000);
+  const line = `{"receiver":{"friendlyName":"${name}","host":"h","id":"long","port":1},"mediaType":1}\n`;
+  const many = Array.from({ length: 3000 }, (_, i) => ({ friendlyName: `Receiver ${i}`, host: '10.0.0.1', id: `${i}`, port: 8009 }));
+  const kept = path.join(scratch, 'long-input');
+  const selector = start('live', { init: live(), STAND_IN_LINE: lineFile(line), STAND_IN_INPUT: kept });
+  assert.equal(await selector.updateReceivers(many), null);
+  assert.equal(await selector.close(), null);
+  assert.deepEqual(await selector.nextOutcome(),
+    { kind: 'selection', receiver: { friendlyName: name, host: 'h', id: 'long', port: 1 }, mediaType: MediaType.tab });
+  assert.deepEqual(await selector.nextOutcome(), { kind: 'closed' });
+  assert.equal(fs.readFileSync(kept, 'utf8').split('\n').length, 3);
+});
+
+test('a second selection while a cast runs is a bad message', async () => {
+  const selector = start('live-twice', { init: live() });
+  assert.deepEqual(await selector.nextOutcome(), SELECTION);
+  assert.deepEqual(await selector.nextOutcome(), failure({ error: 'EBADMSG' }));
+  assert.ok(isAlive(selector.pid), "the selector is the host's to end");
+});
+
+test('nextOutcome gives a panel that is not live its selection, then its end', async () => {
+  const selector = start('select');
+  assert.deepEqual(await selector.nextOutcome(), SELECTION);
+  await selector.terminate();
+  assert.deepEqual(await selector.nextOutcome(), failure({ signal: 'SIGTERM' }));
+  assert.deepEqual(await selector.outcome(), SELECTION);
+});

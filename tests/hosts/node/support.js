@@ -126,6 +126,18 @@ class XServer {
   key(...names) {
     this.xdotool('key', ...names);
   }
+
+  // The height of the window with the keyboard, the panel's in these tests.
+  focusedHeight() {
+    return Number(/HEIGHT=(\d+)/.exec(this.xdotool('getwindowfocus', 'getwindowgeometry', '--shell'))[1]);
+  }
+
+  // Waits until the panel's height meets `condition`: a panel shows that it has taken an update
+  // by growing or shrinking. Gives the height.
+  async waitForHeight(condition, what) {
+    await waitUntil(() => condition(this.focusedHeight()), what);
+    return this.focusedHeight();
+  }
 }
 
 module.exports = { STAND_IN, INHERITANCE_REPORT, PATIENCE, LIVING_ROOM, initData, pause, waitUntil, isAlive,

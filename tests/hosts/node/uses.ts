@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A host's uses of the TypeScript declarations, for tsc to check: the ones that must compile, and,
 // each marked as expected to fail, the mistakes they must catch.
-import { InitData, MediaType, Outcome, PORT_MAX, Receiver, SelectorProcess } from 'receiver-selector';
+import { InitData, MediaType, Outcome, PORT_MAX, Receiver, SelectorProcess, UpdateErrorCode } from 'receiver-selector';
 
 const receivers: Receiver[] = [
   { friendlyName: 'Living room', host: '192.168.1.20', id: 'living-room-1', port: 8009 },
@@ -38,6 +38,21 @@ function describe(outcome: Outcome): string {
   }
 }
 
+// A live panel: asked for in the document, told of receivers found and of a cast that failed.
+async function liveHost(): Promise<string> {
+  const selector = SelectorProcess.start({ ...initData, receivers: [], liveUpdates: true });
+  const sent: UpdateErrorCode | null = await selector.updateReceivers(receivers);
+  const next: Outcome = await selector.nextOutcome();
+  const failed = await selector.reportCastFailure('The speaker is busy.');
+  // @ts-expect-error a cast failure's text is a string
+  await selector.reportCastFailure(404);
+  // @ts-expect-error receivers are a list
+  await selector.updateReceivers(receivers[0]);
+  // @ts-expect-error liveUpdates is true or false
+  const liveAsText: InitData = { ...initData, liveUpdates: 'yes' };
+  return `${sent} ${describe(next)} ${failed} ${await selector.close()} ${liveAsText}`;
+}
+
 async function host(): Promise<string> {
   const selector = SelectorProcess.start(initData, { program: '/usr/bin/receiver-selector' });
   const pid: number | undefined = selector.pid;
@@ -48,4 +63,4 @@ async function host(): Promise<string> {
   return `${pid} ${text} ${exit.exitStatus ?? exit.signal} ${portAsText} ${mediaTypeThree} ${missingText} ${made}`;
 }
 
-export { host };
+export { host, liveHost };

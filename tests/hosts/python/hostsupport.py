@@ -120,3 +120,14 @@ class XServer:
 
     def key(self, *names: str) -> None:
         self.xdotool("key", *names)
+
+    def focused_height(self) -> int:
+        """The height of the window with the keyboard, the panel's in these tests."""
+        shell = self.xdotool("getwindowfocus", "getwindowgeometry", "--shell")
+        return int(dict(line.split("=", 1) for line in shell.split())["HEIGHT"])
+
+    def wait_for_height(self, condition: Callable[[int], bool], what: str) -> int:
+        """Waits until the panel's height meets `condition`: a panel shows that it has taken an
+        update by growing or shrinking. Gives the height."""
+        wait_until(lambda: condition(self.focused_height()), what)
+        return self.focused_height()

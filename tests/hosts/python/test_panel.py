@@ -7,6 +7,7 @@ of an emoji go through the panel and come back as the selector gives them."""
 from __future__ import annotations
 
 import asyncio
+import dataclasses
 import signal
 import unittest
 
@@ -84,6 +85,63 @@ class PanelTest(unittest.TestCase):
             self.server.key("Escape")
             self.assertEqual(selector.outcome(PATIENCE), SelectorClosed())
             self.assertEqual(selector.wait(PATIENCE), SelectorExit(exit_status=0))
+
+    def test_a_live_session(self) -> None:
+        # Opened with no receivers, three found one by one, one removed while another has the
+        # focus, which stays; a cast that fails, shown in its row with the panel taking input
+        # again; a second cast, and close. The panel shows it has taken each update by its height.
+        living, kitchen, bedroom = (
+            Receiver(friendly_name="Living room", host="192.168.1.20", id="living-room-1", port=8009),
+            Receiver(friendly_name="Kitchen", host="192.168.1.31", id="kitchen-1", port=PORT_MAX),
+            Receiver(friendly_name="Bedroom", host="192.168.1.42", id="bedroom-1", port=8443),
+        )
+        server = self.server
+        with SelectorProcess.start(dataclasses.replace(init_data([]), live_updates=True)) as selector:
+            server.wait_for_panel(selector.pid)
+            server.xdotool("mousemove", "0", "0")
+            height = server.focused_height()
+            found: list[Receiver] = []
+            for receiver in (living, kitchen, bedroom):
+                found.append(receiver)
+                selector.update_receivers(found)
+                height = server.wait_for_height(lambda h, before=height: h > before, f"{receiver.friendly_name} shows")
+            # The focus on the kitchen; the bedroom, below it, goes. (Whichever the panel takes first,
+            # the keys or the update, the kitchen has the focus.)
+            server.key("Tab", "Tab")
+            selector.update_receivers([living, kitchen])
+            height = server.wait_for_height(lambda h, before=height: h < before, "the bedroom has gone")
+            server.key("space")
+            chosen = ReceiverSelection(receiver=kitchen, media_type=MediaType.TAB)
+            self.assertEqual(selector.next_outcome(PATIENCE), chosen)
+            selector.report_cast_failure("The kitchen speaker is busy.")
+            server.wait_for_height(lambda h, before=height: h > before, "the failure shows")
+            server.key("space")
+            self.assertEqual(selector.next_outcome(PATIENCE), chosen)
+            selector.close()
+            self.assertEqual(selector.next_outcome(PATIENCE), SelectorClosed())
+            self.assertEqual(selector.wait(PATIENCE), SelectorExit(exit_status=0))
+
+    def test_a_live_session_from_asyncio(self) -> None:
+        kitchen = Receiver(friendly_name="Kitchen", host="192.168.1.31", id="kitchen-1", port=8009)
+        server = self.server
+
+        async def host() -> None:
+            selector = await AsyncSelectorProcess.start(dataclasses.replace(init_data([]), live_updates=True))
+            async with selector:
+                await asyncio.to_thread(server.wait_for_panel, selector.pid)
+                await asyncio.to_thread(server.xdotool, "mousemove", "0", "0")
+                height = await asyncio.to_thread(server.focused_height)
+                await selector.update_receivers([kitchen])
+                await asyncio.to_thread(server.wait_for_height, lambda h: h > height, "the kitchen shows")
+                await asyncio.to_thread(server.key, "End", "space")
+                chosen = ReceiverSelection(receiver=kitchen, media_type=MediaType.TAB)
+                self.assertEqual(await asyncio.wait_for(selector.next_outcome(), PATIENCE), chosen)
+                await selector.report_cast_failure("Busy")
+                await selector.close()
+                self.assertEqual(await asyncio.wait_for(selector.next_outcome(), PATIENCE), SelectorClosed())
+            self.assertEqual(await selector.wait(), SelectorExit(exit_status=0))
+
+        asyncio.run(host())
 
     def test_a_document_the_selector_refuses(self) -> None:
         past_64_bits = Receiver(friendly_name="Living room", host="192.168.1.20", id="x", port=PORT_MAX + 1)

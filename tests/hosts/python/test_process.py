@@ -7,6 +7,7 @@ the bounds of what is held, how it is started and how it is ended."""
 from __future__ import annotations
 
 import asyncio
+import dataclasses
 import errno
 import os
 import shutil
@@ -59,6 +60,18 @@ class Driver:
     def terminate(self, selector: Any, grace: float | None = None) -> SelectorExit:
         raise NotImplementedError
 
+    def next_outcome(self, selector: Any) -> Outcome:
+        raise NotImplementedError
+
+    def update_receivers(self, selector: Any, receivers: list[Receiver]) -> None:
+        raise NotImplementedError
+
+    def report_cast_failure(self, selector: Any, text: str) -> None:
+        raise NotImplementedError
+
+    def close_panel(self, selector: Any) -> None:
+        raise NotImplementedError
+
     def close(self) -> None:
         pass
 
@@ -75,6 +88,18 @@ class Blocking(Driver):
 
     def terminate(self, selector: SelectorProcess, grace: float | None = None) -> SelectorExit:
         return selector.terminate() if grace is None else selector.terminate(grace)
+
+    def next_outcome(self, selector: SelectorProcess) -> Outcome:
+        return selector.next_outcome(PATIENCE)
+
+    def update_receivers(self, selector: SelectorProcess, receivers: list[Receiver]) -> None:
+        selector.update_receivers(receivers)
+
+    def report_cast_failure(self, selector: SelectorProcess, text: str) -> None:
+        selector.report_cast_failure(text)
+
+    def close_panel(self, selector: SelectorProcess) -> None:
+        selector.close()
 
 
 class Asynchronous(Driver):
@@ -100,6 +125,18 @@ class Asynchronous(Driver):
 
     def terminate(self, selector: AsyncSelectorProcess, grace: float | None = None) -> SelectorExit:
         return self.run(selector.terminate() if grace is None else selector.terminate(grace))
+
+    def next_outcome(self, selector: AsyncSelectorProcess) -> Outcome:
+        return self.run(selector.next_outcome())
+
+    def update_receivers(self, selector: AsyncSelectorProcess, receivers: list[Receiver]) -> None:
+        self.run(selector.update_receivers(receivers))
+
+    def report_cast_failure(self, selector: AsyncSelectorProcess, text: str) -> None:
+        self.run(selector.report_cast_failure(text))
+
+    def close_panel(self, selector: AsyncSelectorProcess) -> None:
+        self.run(selector.close())
 
     def close(self) -> None:
         self.loop.close()
@@ -298,6 +335,106 @@ class ProcessCases:
         selector = self.start("deaf")
         self.assertEqual(self.driver.outcome(selector), LIVING_ROOM)
         self.assertEqual(self.driver.terminate(selector, grace=0.2), SelectorExit(signal=signal.SIGKILL))
+
+    # A live panel.
+
+    def live(self, receivers: list[Receiver] | None = None) -> InitData:
+        return dataclasses.replace(init_data(receivers), live_updates=True)
+
+    def test_standard_input_is_a_pipe_only_for_a_live_panel(self) -> None:
+        outcome = self.driver.outcome(self.start("stdin", self.live()))
+        self.assertIsInstance(outcome, SelectorFailure)
+        self.assertTrue(outcome.message.startswith("pipe:["), outcome.message)
+
+    def test_a_live_panel_gets_its_updates_as_lines_and_selections_in_the_order_pressed(self) -> None:
+        kept = os.path.join(self.scratch, "input")
+        kitchen = Receiver(friendly_name="Kitchen", host="192.168.1.31", id="kitchen-1", port=2**63 - 1)
+        selector = self.start("live", self.live(), STAND_IN_INPUT=kept)
+        self.assertEqual(self.driver.next_outcome(selector), LIVING_ROOM)
+        self.driver.update_receivers(selector, [kitchen])
+        self.driver.report_cast_failure(selector, 'Busy "living" room \ud83d')
+        self.assertEqual(self.driver.next_outcome(selector), LIVING_ROOM)
+        self.assertEqual(self.driver.outcome(selector), LIVING_ROOM, "the first outcome is the first selection")
+        self.driver.close_panel(selector)
+        self.assertEqual(self.driver.next_outcome(selector), SelectorClosed())
+        self.assertEqual(self.driver.next_outcome(selector), SelectorClosed())
+        self.assertEqual(self.driver.wait(selector), SelectorExit(exit_status=0))
+        with open(kept, "rb") as f:
+            self.assertEqual(f.read(), b'{"receivers":[{"friendlyName":"Kitchen","host":"192.168.1.31",'
+                                       b'"id":"kitchen-1","port":9223372036854775807}]}\n'
+                                       b'{"castFailed":"Busy \\"living\\" room \\ud83d"}\n'
+                                       b'{"close":true}\n')
+        with self.assertRaises(BrokenPipeError):
+            self.driver.update_receivers(selector, [])
+
+    def test_what_a_live_panel_is_not_told_is_refused_on_the_hosts_side(self) -> None:
+        # It writes one selection and never another.
+        selector = self.start("select", self.live())
+        self.assertEqual(self.driver.next_outcome(selector), LIVING_ROOM)
+        self.driver.report_cast_failure(selector, "Busy")
+        # Its failure is reported, and no other selection has come: no cast runs.
+        with self.assertRaises(PermissionError) as raised:
+            self.driver.report_cast_failure(selector, "no cast")
+        self.assertEqual(raised.exception.errno, errno.EPERM)
+        not_live = self.start("select")
+        for update in (lambda: self.driver.update_receivers(not_live, []),
+                       lambda: self.driver.report_cast_failure(not_live, "x"),
+                       lambda: self.driver.close_panel(not_live)):
+            with self.assertRaises(OSError) as raised:
+                update()
+            self.assertEqual(raised.exception.errno, errno.EBADF)
+
+    def test_no_cast_runs_before_the_first_selection(self) -> None:
+        go = os.path.join(self.scratch, "go")
+        selector = self.start("select-later", self.live(), STAND_IN_GO=go)
+        with self.assertRaises(PermissionError):
+            self.driver.report_cast_failure(selector, "too early")
+
+    def test_a_live_panel_that_no_longer_reads_gives_a_broken_pipe_and_no_sigpipe_ends_the_host(self) -> None:
+        previous = signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+        try:
+            # It closes its standard input, and says so with a selection.
+            deaf = self.start("live-deaf", self.live())
+            self.assertEqual(self.driver.next_outcome(deaf), LIVING_ROOM)
+            with self.assertRaises(BrokenPipeError):
+                self.driver.update_receivers(deaf, [])
+            ended = self.start("closed", self.live())
+            self.assertEqual(self.driver.next_outcome(ended), SelectorClosed())
+            with self.assertRaises(BrokenPipeError):
+                self.driver.update_receivers(ended, [])
+            self.assertNotIn(signal.SIGPIPE, signal.sigpending())
+        finally:
+            signal.signal(signal.SIGPIPE, previous)
+
+    def test_an_update_longer_than_the_pipe_goes_out_while_the_selector_writes_a_long_line(self) -> None:
+        # The stand-in writes a selection longer than its pipe holds before it reads: the host,
+        # writing more than its own pipe holds, must read meanwhile.
+        long_name = Receiver(friendly_name="n" * 100_000, host="h", id="long", port=1)
+        line = (b'{"receiver":{"friendlyName":"' + b"n" * 100_000 + b'","host":"h","id":"long","port":1},'
+                b'"mediaType":1}\n')
+        many = [Receiver(friendly_name=f"Receiver {i}", host="10.0.0.1", id=str(i), port=8009) for i in range(3000)]
+        kept = os.path.join(self.scratch, "input")
+        selector = self.start("live", self.live(), STAND_IN_LINE=self.line_file(line), STAND_IN_INPUT=kept)
+        self.driver.update_receivers(selector, many)
+        self.driver.close_panel(selector)
+        self.assertEqual(self.driver.next_outcome(selector), ReceiverSelection(receiver=long_name,
+                                                                               media_type=MediaType.TAB))
+        self.assertEqual(self.driver.next_outcome(selector), SelectorClosed())
+        with open(kept, "rb") as f:
+            self.assertEqual(len(f.read().splitlines()), 2)
+
+    def test_a_second_selection_while_a_cast_runs_is_a_bad_message(self) -> None:
+        selector = self.start("live-twice", self.live())
+        self.assertEqual(self.driver.next_outcome(selector), LIVING_ROOM)
+        self.assertEqual(self.driver.next_outcome(selector), SelectorFailure(error=errno.EBADMSG))
+        self.assertTrue(is_alive(selector.pid), "the selector is the host's to end")
+
+    def test_next_outcome_gives_a_panel_that_is_not_live_its_selection_then_its_end(self) -> None:
+        selector = self.start("select")
+        self.assertEqual(self.driver.next_outcome(selector), LIVING_ROOM)
+        self.driver.terminate(selector)
+        self.assertEqual(self.driver.next_outcome(selector), SelectorFailure(signal=signal.SIGTERM))
+        self.assertEqual(self.driver.outcome(selector), LIVING_ROOM)
 
     def test_its_end_is_noticed_while_something_it_started_holds_its_output(self) -> None:
         pidfile = os.path.join(self.scratch, "holder")

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-"""The Python module's records: the input document it writes and the selection lines it reads."""
+"""The Python module's records: the input document it writes, the selection lines it reads, and a
+live panel's update lines it writes."""
 
+import dataclasses
 import json
 import os
 import subprocess
@@ -11,6 +13,7 @@ from jsonschema import Draft202012Validator
 
 from hostsupport import SOURCE_DIR, init_data
 from receiver_selector import PORT_MAX, PORT_MIN, InitData, MediaType, Receiver, ReceiverSelection
+from receiver_selector._records import CLOSE, cast_failure, receivers_update
 
 
 def receiver(**changes: object) -> Receiver:
@@ -68,6 +71,37 @@ class InputDocumentTest(unittest.TestCase):
                 validator.validate(json.loads(document.encode()))
 
 
+class LivePanelTest(unittest.TestCase):
+    def test_live_updates_is_written_only_when_asked_for(self) -> None:
+        plain = init_data().encode()
+        self.assertNotIn(b"liveUpdates", plain)
+        self.assertEqual(dataclasses.replace(init_data(), live_updates=True).encode(),
+                         plain[:-1] + b',"liveUpdates":true}')
+
+    def test_update_lines_are_one_line_each_written_as_the_documents_are(self) -> None:
+        self.assertEqual(receivers_update([]), b'{"receivers":[]}\n')
+        self.assertEqual(
+            receivers_update([receiver(port=PORT_MAX), receiver(friendly_name="a\nb \ud83d")]),
+            b'{"receivers":[{"friendlyName":"Living room","host":"192.168.1.20","id":"living-room-1",'
+            b'"port":9223372036854775807},{"friendlyName":"a\\nb \\ud83d","host":"192.168.1.20",'
+            b'"id":"living-room-1","port":8009}]}\n')
+        self.assertEqual(cast_failure('Busy "now"\n'), b'{"castFailed":"Busy \\"now\\"\\n"}\n')
+        self.assertEqual(CLOSE, b'{"close":true}\n')
+
+    def test_what_it_writes_is_valid_to_the_schemas(self) -> None:
+        with open(os.path.join(SOURCE_DIR, "docs", "update-line.schema.json"), encoding="utf-8") as f:
+            updates = Draft202012Validator(json.load(f))
+        for line in (receivers_update([receiver(port=PORT_MIN), receiver()]), receivers_update([]),
+                     cast_failure("Le téléviseur ne répond pas."), CLOSE):
+            with self.subTest(line=line):
+                self.assertTrue(line.endswith(b"\n"))
+                self.assertEqual(line.count(b"\n"), 1)
+                updates.validate(json.loads(line))
+        with open(os.path.join(SOURCE_DIR, "docs", "input-document.schema.json"), encoding="utf-8") as f:
+            Draft202012Validator(json.load(f)).validate(
+                json.loads(dataclasses.replace(init_data(), live_updates=True).encode()))
+
+
 class BothModulesTest(unittest.TestCase):
     def test_the_node_module_writes_the_same_documents(self) -> None:
         # So that what is shown of the Python module's documents (the schema above, the panel's
@@ -78,6 +112,24 @@ class BothModulesTest(unittest.TestCase):
                             for text in texts for port in (0, -1, 8009, PORT_MIN, PORT_MAX)])
         self.assertEqual(self.node_document(record), record.encode())
         self.assertEqual(self.node_document(init_data([])), init_data([]).encode())
+        live = dataclasses.replace(record, live_updates=True)
+        self.assertEqual(self.node_document(live), live.encode())
+
+    def test_the_node_module_writes_the_same_update_lines(self) -> None:
+        def js(text: str) -> str:
+            return json.dumps(text)
+
+        texts = ["Living room", "", 'a"b\\c\n\x01', "Salon – 客厅 📺", "\ud83d cut"]
+        receivers = [receiver(friendly_name=text, id=text, port=port) for text in texts for port in (PORT_MIN, PORT_MAX)]
+        listed = ",".join(f"{{friendlyName:{js(r.friendly_name)},host:{js(r.host)},id:{js(r.id)},port:{r.port}n}}"
+                          for r in receivers)
+        failures = ",".join(js(text) for text in texts)
+        script = ("const m = require('receiver-selector');"
+                  f"process.stdout.write(m.encodeReceiversUpdate([{listed}]) + m.encodeReceiversUpdate([])"
+                  f" + [{failures}].map(m.encodeCastFailure).join(''))")
+        written = subprocess.run(["/usr/bin/node", "-e", script], check=True, capture_output=True).stdout
+        self.assertEqual(written, receivers_update(receivers) + receivers_update([])
+                         + b"".join(cast_failure(text) for text in texts))
 
     @staticmethod
     def node_document(record: InitData) -> bytes:
@@ -93,8 +145,9 @@ class BothModulesTest(unittest.TestCase):
             ("i18n_mediaTypeScreen", "i18n_media_type_screen"),
             ("i18n_mediaSelectCastLabel", "i18n_media_select_cast_label"),
             ("i18n_mediaSelectToLabel", "i18n_media_select_to_label")))
+        live = ",liveUpdates:true" if record.live_updates else ""
         script = (f"process.stdout.write(require('receiver-selector').encodeInitData("
-                  f"{{receivers:[{receivers}],defaultMediaType:{int(record.default_media_type)},{texts}}}))")
+                  f"{{receivers:[{receivers}],defaultMediaType:{int(record.default_media_type)},{texts}{live}}}))")
         return subprocess.run(["/usr/bin/node", "-e", script], check=True, capture_output=True).stdout
 
 
