@@ -166,8 +166,11 @@ TEST_F(LivePanelTest, RowsArriveAndGoACastFailsInItsRowAndTheNextCastWritesASeco
     EXPECT_EQ(failureColouredIn(server.display(), casting).count, 0);
     const Rect failed = sendAndWaitForResize(CastFailed{"Kitchen is busy"}, panel);
     EXPECT_GT(failed.height, casting.height);
-    const Coloured words = failureColouredIn(server.display(), failed);
-    EXPECT_GT(words.count, 20);
+    // The X server takes the panel's new size as soon as the panel asks for it; the words are
+    // drawn into it a moment later.
+    Coloured words;
+    EXPECT_TRUE(waitUntil([&] { return (words = failureColouredIn(server.display(), failed)).count > 20; }))
+        << "the words did not show; " << words.count << " pixels of their colour";
     // The pressed row, grown by the words' line, is the last of the panel; they are its last line,
     // below its name and address.
     const int pressedRowTop = failed.y + failed.height - (pitch + failed.height - casting.height);
