@@ -34,6 +34,9 @@ int runProgram(const InitData& initData, const std::function<void(QWidget& panel
     AppDelegate delegate(initData);
     QTimer launched;
     QObject::connect(&launched, &QTimer::timeout, [&] {
+        // The window system's word on the launch (the panel shown, then active) waits in Qt's
+        // queue until the loop reads it, which on a busy machine can be after this timer is due.
+        QWindowSystemInterface::flushWindowSystemEvents();
         if (!delegate.mainWindow()->isVisible())
             return;
         launched.stop();
