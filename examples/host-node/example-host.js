@@ -78,7 +78,7 @@ async function runLive(program) {
         if (outcome.receiver.id === 'kitchen-speaker') {
           // A real host tries the cast here; this one stands in for a speaker that is busy.
           console.log(`could not cast to ${outcome.receiver.friendlyName}: it is busy`);
-          await selector.reportCastFailure('The kitchen speaker is busy. Choose another receiver.');
+          await selector.reportCastFailure('The kitchen speaker is busy.');
           break;
         }
         reportCast(outcome);

@@ -90,7 +90,7 @@ def run_live(program: str) -> int:
                 case ReceiverSelection(receiver=receiver) if receiver.id == "kitchen-speaker":
                     # A real host tries the cast here; this one stands in for a speaker that is busy.
                     print(f"could not cast to {receiver.friendly_name}: it is busy", flush=True)
-                    selector.report_cast_failure("The kitchen speaker is busy. Choose another receiver.")
+                    selector.report_cast_failure("The kitchen speaker is busy.")
                 case ReceiverSelection() as selection:
                     report_cast(selection)
                     selector.close()

@@ -108,7 +108,7 @@ int runLive(SelectorProcess& selector, std::vector<Receiver> toFind)
                 // A real host tries the cast here; this one stands in for a speaker that is busy.
                 std::printf("could not cast to %s: it is busy\n", selection->receiver.friendlyName.c_str());
                 std::fflush(stdout);
-                selector.reportCastFailure("The kitchen speaker is busy. Choose another receiver.");
+                selector.reportCastFailure("The kitchen speaker is busy.");
                 continue;
             }
             reportCast(*selection);

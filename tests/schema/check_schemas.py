@@ -256,7 +256,8 @@ class ExamplesAndSelections(SelectorCase):
                 text = f.read()
             document = json.loads(text)
             count = len(document["receivers"])
-            for row in sorted({0, count // 2, count - 1}):
+            # A live panel's example may start with no receivers, and no row to press.
+            for row in sorted({0, count // 2, count - 1}) if count else []:
                 with self.subTest(f"{os.path.basename(path)} row {row}"):
                     line = selection_line(text, row)
                     # One line of compact JSON in UTF-8, one line feed and nothing else.
