@@ -10,10 +10,17 @@
 #include "Weston.h"
 #include "XSession.h"
 
+#include "UniqueFd.h"
+
+#include "receiver-selector/records/Documents.h"
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace selector::test {
@@ -30,9 +37,10 @@ protected:
         }
     }
 
-    std::unique_ptr<Subprocess> start(const InitData& initData)
+    std::unique_ptr<Subprocess> start(const InitData& initData, std::optional<int> standardInput = std::nullopt)
     {
         ProcessOptions options;
+        options.standardInputDescriptor = standardInput;
         options.environment = weston->clientEnvironment();
         // Wayland only: without DISPLAY the program could not reach X even if it tried.
         options.environment["QT_QPA_PLATFORM"] = "wayland";
@@ -101,6 +109,44 @@ TEST_F(PanelOnWaylandTest, TabAndSpaceCastTheFirstReceiverAndEscapeThenEndsWith0
     key("Escape");
     expectEndedCleanly(*program, line);
 }
+
+// A live panel's last update, and how it ends the program: each on a compositor of its own.
+struct LiveEnding {
+    const char* name;
+    std::string line;
+    int status;
+    const char* message;
+};
+
+class LiveOnWaylandTest : public PanelOnWaylandTest, public ::testing::WithParamInterface<LiveEnding> {};
+
+TEST_P(LiveOnWaylandTest, ALivePanelTakesItsUpdatesAndEndsAsTheyAsk)
+{
+    InitData live = initDataWith({livingRoom()});
+    live.liveUpdates = true;
+    Pipe input;
+    auto program = start(live, input.readEnd.get());
+    input.readEnd.reset();
+    waitForPanel(*program);
+    key("Tab");
+    key("space");
+    const std::string line = selectionLineFor(livingRoom(), MediaType::tab);
+    EXPECT_EQ(program->waitForStandardOutputLine(), line);
+    const std::string& update = GetParam().line;
+    ASSERT_EQ(write(input.writeEnd.get(), update.data(), update.size()), static_cast<ssize_t>(update.size()));
+    const std::optional<Exit> exit = program->waitForExit();
+    ASSERT_TRUE(exit.has_value()) << "the program did not end; the end of weston's log:\n" << westonLogTail();
+    EXPECT_TRUE(exit->exited);
+    EXPECT_EQ(exit->status, GetParam().status);
+    EXPECT_EQ(program->standardOutput(), line);
+    EXPECT_EQ(program->standardError(), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, LiveOnWaylandTest,
+                         ::testing::Values(LiveEnding{"Close", *writeUpdateLine(ClosePanel{}), 0, ""},
+                                           LiveEnding{"NoUpdate", "casting\n", 1,
+                                                      "Error: Failed to parse update data\n"}),
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(PanelOnWaylandTest, AnotherWindowTakingTheKeyboardClosesThePanelWith0)
 {
