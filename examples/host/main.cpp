@@ -108,11 +108,15 @@ int runLive(SelectorProcess& selector, std::vector<Receiver> toFind)
                 // A real host tries the cast here; this one stands in for a speaker that is busy.
                 std::printf("could not cast to %s: it is busy\n", selection->receiver.friendlyName.c_str());
                 std::fflush(stdout);
-                selector.reportCastFailure("The kitchen speaker is busy.");
+                // Should the selector have gone meanwhile, its end is the next outcome.
+                if (const std::error_code told = selector.reportCastFailure("The kitchen speaker is busy."))
+                    std::fprintf(stderr, "example-host: the panel was not told: %s\n", told.message().c_str());
                 continue;
             }
             reportCast(*selection);
-            selector.close();
+            // Whether the line went out or the selector had already gone, its end follows.
+            if (const std::error_code closed = selector.close())
+                std::fprintf(stderr, "example-host: the panel was not told to close: %s\n", closed.message().c_str());
             const SelectorExit exit = selector.wait();
             std::printf("the panel closed with status %d\n", exit.exitStatus.value_or(-1));
             return 0;

@@ -322,16 +322,16 @@ void ViewController::updateReceivers(std::vector<Receiver> receivers)
 
     // The row being cast to stays while its cast runs, after the row before it that stays.
     const std::optional<std::size_t> castAt = cast_ && castRow_ != nullptr ? rowOf(castRow_) : std::nullopt;
-    if (castAt && !nowAt[*castAt]) {
+    if (const std::size_t pressed = castAt.value_or(0); castAt && !nowAt[pressed]) {
         std::size_t place = 0;
-        for (std::size_t i = *castAt; i-- > 0;) {
-            if (nowAt[i]) {
-                place = *nowAt[i] + 1;
+        for (std::size_t i = pressed; i-- > 0;) {
+            if (const std::optional<std::size_t> stays = nowAt[i]) {
+                place = *stays + 1;
                 break;
             }
         }
-        receivers.insert(receivers.begin() + static_cast<std::ptrdiff_t>(place), before[*castAt]);
-        previous.insert(previous.begin() + static_cast<std::ptrdiff_t>(place), *castAt);
+        receivers.insert(receivers.begin() + static_cast<std::ptrdiff_t>(place), before[pressed]);
+        previous.insert(previous.begin() + static_cast<std::ptrdiff_t>(place), castAt);
     }
 
     // The focus of a row that goes passes to the row that takes its place, or the one before it.

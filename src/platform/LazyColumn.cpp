@@ -125,13 +125,13 @@ void LazyColumn::rearrange(const std::vector<std::optional<std::size_t>>& previo
     std::vector<Slot> items(previous.size());
     std::optional<std::size_t> anchorNow;
     for (std::size_t i = 0; i < previous.size(); ++i) {
-        if (!previous[i]) {
+        if (const std::optional<std::size_t>& before = previous[i]) {
+            items[i] = items_[*before];
+            if (before == anchored)
+                anchorNow = i;
+        } else {
             items[i].announce = true;
-            continue;
         }
-        items[i] = items_[*previous[i]];
-        if (previous[i] == anchored)
-            anchorNow = i;
     }
     items_ = std::move(items);
     // Children in the order of the list, for screen readers and painting.

@@ -241,7 +241,7 @@ TEST_F(LivePanelTest, ABadUpdateEndsWithItsMessageAndAnEarlierSelectionLineIsWho
         {"a receiver without its port", true,
          R"({"receivers":[{"friendlyName":"K","host":"h","id":"k"}]})"
          "\n"},
-        {"a line longer than 1 MiB", true, "{\"castFailed\":\"" + std::string(1024 * 1024, 'x') + "\"}\n"},
+        {"a line longer than 1 MiB", true, "{\"castFailed\":\"" + std::string(std::size_t{1024} * 1024, 'x') + "\"}\n"},
         {"a cast failure while no cast runs", false, "{\"castFailed\":\"nothing was cast\"}\n"},
     };
     for (const auto& c : cases) {

@@ -81,7 +81,7 @@ TEST_F(LiveListTest, WithNoReceiversTheHeadingStandsWithASpinnerBelowItAndNoText
     EXPECT_TRUE(waiting->isVisible());
     EXPECT_TRUE(waiting->isAnimating());
     EXPECT_GT(inWindow(waiting).top(), loaded.headingLine().bottom());
-    EXPECT_NEAR(inWindow(waiting).center().x(), loaded.panel.width() / 2, 1);
+    EXPECT_NEAR(inWindow(waiting).center().x(), loaded.panel.width() / 2.0, 1);
     // The heading's two words and nothing else; no separator, no row.
     std::vector<QString> texts;
     for (const QLabel* label : labelsIn(&loaded.panel))

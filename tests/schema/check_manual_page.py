@@ -110,7 +110,7 @@ class ManualPage(unittest.TestCase):
                 self.assertRegex(table, r"\| `" + re.escape(words) + r"`,? " + ending + r" \| 1 \|")
 
     def test_the_longest_update_line_is_the_one_the_reader_takes(self):
-        bound = re.search(r"longestUpdateLine = (\d+) \* (\d+);", source("UpdateInput.h"))
+        bound = re.search(r"longestUpdateLine = std::size_t\{(\d+)\} \* (\d+);", source("UpdateInput.h"))
         self.assertIsNotNone(bound)
         self.assertEqual(int(bound.group(1)) * int(bound.group(2)), 1024 * 1024)
         section = self.text[self.text.index(" LIVE PANEL "):self.text.index(" KEYBOARD ")]

@@ -16,7 +16,7 @@
 namespace selector {
 
 // The longest update line taken, its line feed not counted: 1 MiB.
-inline constexpr std::size_t longestUpdateLine = 1024 * 1024;
+inline constexpr std::size_t longestUpdateLine = std::size_t{1024} * 1024;
 
 // One update line without its line feed, read as the first argument is read: its bytes taken as
 // UTF-8, each ill-formed sequence and each escape of half a surrogate pair standing for U+FFFD.
