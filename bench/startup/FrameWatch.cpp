@@ -71,11 +71,12 @@ std::optional<Frame> FrameWatch::grab(unsigned long window)
     const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
     bool drawn = false;
     for (int row = 0; row < image->height; ++row) {
-        const auto* line = reinterpret_cast<const unsigned char*>(image->data) + row * image->bytes_per_line;
+        const auto* line =
+            reinterpret_cast<const unsigned char*>(image->data) + std::ptrdiff_t{row} * image->bytes_per_line;
         for (int column = 0; column < image->width; ++column) {
+            const unsigned char* bytes = line + std::ptrdiff_t{4} * column;
             const unsigned long pixel =
-                (direct ? line[4 * column] | line[4 * column + 1] << 8 | line[4 * column + 2] << 16 |
-                              static_cast<unsigned long>(line[4 * column + 3]) << 24
+                (direct ? bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<unsigned long>(bytes[3]) << 24
                         : XGetPixel(image, column, row)) &
                 mask;
             drawn = drawn || pixel != first;

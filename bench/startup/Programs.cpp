@@ -70,8 +70,7 @@ std::vector<Program> programsToMeasure(const std::string& selectorPath, const st
     const std::pair<const std::string, std::string> noInputMethod{"QT_IM_MODULE", "none"};
     const std::pair<const std::string, std::string> noGlibLoop{"QT_NO_GLIB", "1"};
     // What each desktop's session sets, by which Qt chooses the desktop's own platform theme.
-    const std::map<std::string, std::string> gnome{{"XDG_CURRENT_DESKTOP", "GNOME"},
-                                                   {"XDG_SESSION_DESKTOP", "gnome"}};
+    const std::map<std::string, std::string> gnome{{"XDG_CURRENT_DESKTOP", "GNOME"}, {"XDG_SESSION_DESKTOP", "gnome"}};
     const std::map<std::string, std::string> kde{
         {"XDG_CURRENT_DESKTOP", "KDE"}, {"KDE_SESSION_VERSION", "5"}, {"KDE_FULL_SESSION", "true"}};
 

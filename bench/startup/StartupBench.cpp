@@ -521,15 +521,16 @@ void printDesktops(const std::vector<Rows>& rowsBySize, const std::vector<Progra
                 "VmHWM");
     const std::vector<StartUpSamples>& without = results.startUps.front();
     for (std::size_t p = 1; p < programs.size(); ++p) {
-        if (!programs[p].desktop || !programs[p].path)
+        const std::optional<std::string>& desktop = programs[p].desktop;
+        if (!desktop || !programs[p].path)
             continue;
         for (std::size_t s = 0; s < rowsBySize.size(); ++s) {
             const StartUpSamples& with = results.startUps[p][s];
             if (with.failure || without[s].failure)
                 continue;
             const double memory = summarize(with.peakMiB).median - summarize(without[s].peakMiB).median;
-            std::printf("%-24s %9s %12s %12s %12s %+8.1f MiB\n", programs[p].desktop->c_str(),
-                        rowsBySize[s].label.c_str(), ratioOf(with, without[s], &StartUpSamples::mapMs).c_str(),
+            std::printf("%-24s %9s %12s %12s %12s %+8.1f MiB\n", desktop->c_str(), rowsBySize[s].label.c_str(),
+                        ratioOf(with, without[s], &StartUpSamples::mapMs).c_str(),
                         ratioOf(with, without[s], &StartUpSamples::firstFrameMs).c_str(),
                         ratioOf(with, without[s], &StartUpSamples::finalFrameMs).c_str(), memory);
         }
@@ -705,10 +706,11 @@ int run(const Options& options, const std::vector<Program>& programs, const std:
                 } else if (counted) {
                     samples.mapMs.push_back(startUp->mapMs);
                     samples.peakMiB.push_back(startUp->peakMiB);
-                    if (startUp->frames.firstDrawnMs)
-                        samples.firstFrameMs.push_back(*startUp->frames.firstDrawnMs);
-                    if (startUp->frames.finalMs)
-                        samples.finalFrameMs.push_back(*startUp->frames.finalMs);
+                    const auto& frames = startUp->frames;
+                    if (frames.firstDrawnMs)
+                        samples.firstFrameMs.push_back(*frames.firstDrawnMs);
+                    if (frames.finalMs)
+                        samples.finalFrameMs.push_back(*frames.finalMs);
                 }
             }
         }

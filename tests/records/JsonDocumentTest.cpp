@@ -121,7 +121,7 @@ TEST(JsonDocumentReading, HowDeepIgnoredMembersNestCostsNoStack)
 {
     // 64 KiB for the whole thread: a reader that descended once per level would need several
     // times that for the deepest document, under the sanitizers many times.
-    constexpr std::size_t stack = 64 * 1024;
+    constexpr std::size_t stack = std::size_t{64} * 1024;
     const std::optional<ReadResult<Receiver>> deepest = decodeOnStackOf(stack, receiverNestedTo(maxJsonDepth));
     ASSERT_TRUE(deepest.has_value());
     ASSERT_TRUE(deepest->has_value()) << describe(deepest->error().problem);

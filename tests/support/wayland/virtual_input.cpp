@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <ranges>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,8 +75,8 @@ public:
     {
         context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
         const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
-        keymap_ = context_ != nullptr ? xkb_keymap_new_from_names(context_, &names, XKB_KEYMAP_COMPILE_NO_FLAGS)
-                                      : nullptr;
+        keymap_ =
+            context_ != nullptr ? xkb_keymap_new_from_names(context_, &names, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
         if (keymap_ == nullptr)
             fail("cannot compile the US keymap");
     }
@@ -158,8 +159,8 @@ public:
     {
         const std::string keymap = layout.text();
         const int descriptor = memfd_create("keymap", MFD_CLOEXEC);
-        if (descriptor < 0 || write(descriptor, keymap.c_str(), keymap.size() + 1) !=
-                                  static_cast<ssize_t>(keymap.size() + 1))
+        if (descriptor < 0 ||
+            write(descriptor, keymap.c_str(), keymap.size() + 1) != static_cast<ssize_t>(keymap.size() + 1))
             fail(std::string("cannot hand over the keymap: ") + std::strerror(errno));
         zwp_virtual_keyboard_v1_keymap(keyboard_, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, descriptor,
                                        static_cast<uint32_t>(keymap.size() + 1));
@@ -174,8 +175,8 @@ public:
         const std::vector<std::string> keys = keysOf(combination);
         for (const std::string& key : keys)
             change(key, WL_KEYBOARD_KEY_STATE_PRESSED);
-        for (auto key = keys.rbegin(); key != keys.rend(); ++key)
-            change(*key, WL_KEYBOARD_KEY_STATE_RELEASED);
+        for (const std::string& key : std::views::reverse(keys))
+            change(key, WL_KEYBOARD_KEY_STATE_RELEASED);
     }
 
 private:
@@ -249,7 +250,8 @@ int main()
         }
         if (wl_display_roundtrip(display) < 0)
             fail("the compositor went away");
-        std::cout << "ok" << std::endl;
+        // The test waits for this answer before it goes on, so it goes out at once.
+        std::cout << "ok\n" << std::flush;
     }
     delete keyboard;
     zwlr_virtual_pointer_v1_destroy(pointer);

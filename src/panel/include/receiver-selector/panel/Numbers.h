@@ -8,29 +8,33 @@
 
 namespace selector::numbers {
 
-inline constexpr int panelWidth = 350;                        // the panel, whenever the document's texts fit in it
-inline constexpr int castButtonWidth = 100;                   // a cast button, whenever its caption fits in it
-inline constexpr int edgeInset = 8;                           // the panel's margin, and a row's from the panel's sides
-inline constexpr int spacing = 8;                             // between heading, lines and rows, and within a row
-inline constexpr int nameAddressSpacing = 4;                  // between a receiver's name and its address below it
-inline constexpr int focusOutlineMargin = 4;                  // the room beside the rows for a focused row's outline
-inline constexpr int waylandUnseenHeight = 96;                // of the screen, kept on Wayland for bars and title bars
-inline constexpr double nameFontSize = 14;                    // a receiver's name; 0 is the desktop's standard size
-inline constexpr double addressFontSize = 11;                 // a receiver's address, the small print
-inline constexpr double addressTextAlpha = 0.55;              // an address's text, against the text colour's 1
-inline constexpr int spinnerSide = 16;                        // the spinner, square
-inline constexpr int spinnerSpokes = 12;                      // the spinner's spokes, one step of its turn each
-inline constexpr std::chrono::milliseconds spinnerTurn{1000}; // one turn of the spinner
-inline constexpr std::chrono::milliseconds typeAheadInterval{1000}; // letters typed within it gather into one name
-inline constexpr std::chrono::milliseconds keyboardWait{50}; // the longest the first frame waits for the keyboard
-inline constexpr std::chrono::milliseconds focusAbsence{3000}; // a focus gone with the pointer, where no click shows, may come back
-inline constexpr QRgb backgroundColour = 0x262626;                  // the panel's backdrop
-inline constexpr QRgb controlColour = 0x3C3C3C;                     // the face of a button and of the pop-up
-inline constexpr QRgb textColour = 0xF2F2F2;                        // text, and the spinner's spokes
-inline constexpr QRgb disabledTextColour = 0x808080;                // the text of a control after a cast
-inline constexpr QRgb accentColour = 0x2F6FD6;                      // the pop-up list's chosen item
-inline constexpr QRgb castFailureColour = 0xFF8A80;                 // why a cast failed: 6.7:1 on the backdrop
-inline constexpr QRgb focusRingColour =
-    0x8AB4F8; // the ring around the keyboard focus: 7:1 on the backdrop, 5:1 on a control
+using namespace std::chrono_literals;
+
+inline constexpr int panelWidth = 350;         // the panel, whenever the document's texts fit in it
+inline constexpr int castButtonWidth = 100;    // a cast button, whenever its caption fits in it
+inline constexpr int edgeInset = 8;            // the panel's margin, and a row's from the panel's sides
+inline constexpr int spacing = 8;              // between heading, lines and rows, and within a row
+inline constexpr int nameAddressSpacing = 4;   // between a receiver's name and its address below it
+inline constexpr int focusOutlineMargin = 4;   // the room beside the rows for a focused row's outline
+inline constexpr int waylandUnseenHeight = 96; // of the screen, kept on Wayland for bars and title bars
+inline constexpr int spinnerSide = 16;         // the spinner, square
+inline constexpr int spinnerSpokes = 12;       // the spinner's spokes, one step of its turn each
+
+inline constexpr double nameFontSize = 14;       // a receiver's name; 0 is the desktop's standard size
+inline constexpr double addressFontSize = 11;    // a receiver's address, the small print
+inline constexpr double addressTextAlpha = 0.55; // an address's text, against the text colour's 1
+
+inline constexpr auto spinnerTurn = 1000ms;       // one turn of the spinner
+inline constexpr auto typeAheadInterval = 1000ms; // letters typed within it gather into one name
+inline constexpr auto keyboardWait = 50ms;        // the longest the first frame waits for the keyboard
+inline constexpr auto focusAbsence = 3000ms;      // a focus gone with the pointer, where no click shows, may come back
+
+inline constexpr QRgb backgroundColour = 0x262626;   // the panel's backdrop
+inline constexpr QRgb controlColour = 0x3C3C3C;      // the face of a button and of the pop-up
+inline constexpr QRgb textColour = 0xF2F2F2;         // text, and the spinner's spokes
+inline constexpr QRgb disabledTextColour = 0x808080; // the text of a control after a cast
+inline constexpr QRgb accentColour = 0x2F6FD6;       // the pop-up list's chosen item
+inline constexpr QRgb castFailureColour = 0xFF8A80;  // why a cast failed: 6.7:1 on the backdrop
+inline constexpr QRgb focusRingColour = 0x8AB4F8;    // the focus ring: 7:1 on the backdrop, 5:1 on a control
 
 } // namespace selector::numbers
