@@ -6,8 +6,11 @@
 
 #include <QAbstractItemView>
 #include <QTest>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace selector::test {
 namespace {
@@ -132,6 +135,30 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeysBeforeActivationTest,
                                            EarlyKeysCase{"TabEnd", {Qt::Key_Tab, Qt::Key_End}, 2},
                                            EarlyKeysCase{"EndPageUp", {Qt::Key_End, Qt::Key_PageUp}, 0}),
                          RowName());
+
+// The very first keys can come before Qt has heard that the panel is active at all: it has never
+// held the keyboard, and Qt has not yet given a control the focus on its activation.
+TEST(FirstKeysTest, ComeBeforeThePanelIsFirstActiveAndStillCastFromTheFirstRow)
+{
+    LoadedPanel loaded(initDataWith({livingRoom(), kitchen()}, MediaType::tab));
+    StdoutCapture output;
+    // The window exists, not yet shown: the keys wait in Qt's queue ahead of what showing it
+    // brings, its activation among them.
+    loaded.panel.winId();
+    QWindow* window = loaded.panel.windowHandle();
+    ASSERT_NE(window, nullptr);
+    for (const auto& [key, text] :
+         {std::pair{Qt::Key_Tab, QStringLiteral("\t")}, std::pair{Qt::Key_Space, QStringLiteral(" ")}}) {
+        QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyPress, key, Qt::NoModifier, text);
+        QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyRelease, key, Qt::NoModifier, text);
+    }
+    loaded.panel.show();
+    QApplication::processEvents();
+
+    EXPECT_EQ(output.written(), selectionLineFor(livingRoom(), MediaType::tab));
+    EXPECT_EQ(QApplication::activeWindow(), &loaded.panel);
+    EXPECT_EQ(QApplication::focusWidget(), loaded.row(0));
+}
 
 TEST_F(KeyboardTest, EscapeClosesThePanel)
 {
