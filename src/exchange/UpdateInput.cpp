@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "receiver-selector/exchange/UpdateInput.h"
 
-#include "receiver-selector/exchange/SurrogateEscapes.h"
 #include "receiver-selector/exchange/Utf8Repair.h"
 #include "receiver-selector/records/JsonDocument.h"
-#include "receiver-selector/records/Utf8.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -19,17 +17,8 @@ namespace selector {
 
 std::expected<Update, Failure> readUpdate(std::string_view line)
 {
-    std::string_view text = line;
     std::string repaired;
-    if (!isWellFormedUtf8(text)) {
-        repaired = repairUtf8(text);
-        text = repaired;
-    }
-    if (std::optional<std::string> escapesRepaired = repairSurrogateEscapes(text)) {
-        repaired = std::move(*escapesRepaired);
-        text = repaired;
-    }
-    ReadResult<Update> update = decodeJson<Update>(text);
+    ReadResult<Update> update = decodeJson<Update>(repairedForReading(line, repaired));
     if (!update)
         return std::unexpected(Failure::parseUpdate);
     return std::move(*update);

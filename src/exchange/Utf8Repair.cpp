@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "receiver-selector/exchange/Utf8Repair.h"
 
+#include "receiver-selector/exchange/SurrogateEscapes.h"
 #include "receiver-selector/records/Utf8.h"
+
+#include <optional>
+#include <utility>
 
 namespace selector {
 
@@ -26,6 +30,19 @@ std::string repairUtf8(std::string_view bytes)
         i += unit.length;
     }
     text.append(bytes.substr(stretchStart));
+    return text;
+}
+
+std::string_view repairedForReading(std::string_view text, std::string& storage)
+{
+    if (!isWellFormedUtf8(text)) {
+        storage = repairUtf8(text);
+        text = storage;
+    }
+    if (std::optional<std::string> escapesRepaired = repairSurrogateEscapes(text)) {
+        storage = std::move(*escapesRepaired);
+        text = storage;
+    }
     return text;
 }
 

@@ -84,16 +84,6 @@ protected:
         return program;
     }
 
-    Window waitForPanel(Subprocess& program)
-    {
-        const std::optional<Window> panel = client.waitForWindowOf(program.pid());
-        if (!panel)
-            throw std::runtime_error("no panel appeared; standard error: " + program.standardError());
-        if (!waitUntil([&] { return client.focusedWindow() == *panel; }))
-            throw std::runtime_error("the panel did not get the keyboard");
-        return *panel;
-    }
-
     // Writes what a host writes to a live panel.
     void send(const std::string& bytes)
     {
@@ -130,7 +120,7 @@ TEST_F(LivePanelTest, RowsArriveAndGoACastFailsInItsRowAndTheNextCastWritesASeco
     const Receiver b{"Kitchen", "192.168.1.31", "kitchen-1", 8009};
     const Receiver c{"Bedroom", "192.168.1.42", "bedroom-1", 8443};
     auto program = start(liveDocument({}));
-    const Window panel = waitForPanel(*program);
+    const Window panel = client.waitForPanel(*program);
     // The pointer away from the panel, which would otherwise hold its rows in place (below).
     xdotool(server.display(), {"mousemove", "0", "0"});
     const Rect empty = client.geometry(panel);
@@ -196,7 +186,7 @@ TEST_F(LivePanelTest, AClickWherethePointerRestsCastsTheRowItRestedOnWhateverArr
 {
     const std::vector<Receiver> first{livingRoom(), kitchen()};
     auto program = start(liveDocument(first));
-    const Window panel = waitForPanel(*program);
+    const Window panel = client.waitForPanel(*program);
     // On the last row's cast button: 8 from the panel's trailing edge and its bottom.
     const Rect frame = client.geometry(panel);
     xdotool(server.display(), {"mousemove", std::to_string(frame.x + frame.width - 8 - 50),
@@ -248,7 +238,7 @@ TEST_F(LivePanelTest, ABadUpdateEndsWithItsMessageAndAnEarlierSelectionLineIsWho
         SCOPED_TRACE(c.name);
         input = Pipe();
         auto program = start(liveDocument({kitchenSpeaker}));
-        waitForPanel(*program);
+        client.waitForPanel(*program);
         std::string line;
         if (c.castFirst) {
             key("Tab");
@@ -269,7 +259,7 @@ TEST_F(LivePanelTest, ABadUpdateEndsWithItsMessageAndAnEarlierSelectionLineIsWho
 TEST_F(LivePanelTest, TheEndOfTheInputChangesNothing)
 {
     auto program = start(liveDocument({kitchen()}));
-    const Window panel = waitForPanel(*program);
+    const Window panel = client.waitForPanel(*program);
     xdotool(server.display(), {"mousemove", "0", "0"});
     sendAndWaitForResize(ReceiversUpdate{{livingRoom(), kitchen()}}, panel);
     input.writeEnd.reset();
@@ -286,7 +276,7 @@ TEST_F(LivePanelTest, TheEndOfTheInputChangesNothing)
 TEST_F(LivePanelTest, WithoutLiveUpdatesStandardInputIsNeverReadWhateverItHolds)
 {
     auto program = start(initDataWith({livingRoom(), kitchen()}));
-    waitForPanel(*program);
+    client.waitForPanel(*program);
     // What a live panel would act on at once, and what it would refuse.
     const std::string bytes =
         *writeUpdateLine(ReceiversUpdate{{bedroom()}}) + *writeUpdateLine(ClosePanel{}) + "not an update\n";

@@ -52,17 +52,6 @@ public:
         return std::make_unique<Subprocess>(arguments, options);
     }
 
-    // Waits for the panel to be on screen with the keyboard, ready for a person's input.
-    Window waitForPanel(Subprocess& program)
-    {
-        const std::optional<Window> panel = client.waitForWindowOf(program.pid());
-        if (!panel)
-            throw std::runtime_error("no panel appeared; standard error: " + program.standardError());
-        if (!waitUntil([&] { return client.focusedWindow() == *panel; }))
-            throw std::runtime_error("the panel did not get the keyboard");
-        return *panel;
-    }
-
     void key(const std::string& name) { xdotool(server.display(), {"key", name}); }
 
     void click(int x, int y)
@@ -98,7 +87,7 @@ public:
 TEST_F(PanelOnXServerTest, ThePanelAppearsCentredWithItsTitleAndTheKeyboard)
 {
     auto program = start(initDataWith({livingRoom(), kitchen()}));
-    const Window panel = waitForPanel(*program);
+    const Window panel = client.waitForPanel(*program);
 
     const Rect frame = client.geometry(panel);
     const Rect screen = client.screen();
@@ -114,7 +103,7 @@ TEST_F(PanelOnXServerTest, ThePanelAppearsCentredWithItsTitleAndTheKeyboard)
 TEST_F(PanelOnXServerTest, AKeyboardCastWritesTheLineWhileRunningAndFocusLossThenEndsWith0)
 {
     auto program = start(initDataWith({livingRoom(), kitchen()}, MediaType::tab));
-    waitForPanel(*program);
+    client.waitForPanel(*program);
 
     key("Tab");
     key("Tab");
@@ -139,7 +128,7 @@ TEST_F(PanelOnXServerTest, AClickOnACastButtonCastsAndFurtherArgumentsAreIgnored
 {
     // A Qt option after the document must neither mirror the panel nor reach Qt.
     auto program = start(initDataWith({livingRoom()}, MediaType::screen), {"-reverse", "garbage"});
-    const Window panel = waitForPanel(*program);
+    const Window panel = client.waitForPanel(*program);
 
     clickLastCastButton(panel);
     const std::string line = selectionLineFor(livingRoom(), MediaType::screen);
@@ -156,7 +145,7 @@ TEST_F(PanelOnXServerTest, AClickOnACastButtonCastsAndFurtherArgumentsAreIgnored
 TEST_F(PanelOnXServerTest, ArrowKeysPickTheMediaTypeAndReturnOnThePopUpCastsNothing)
 {
     auto program = start(initDataWith({livingRoom()}, MediaType::tab));
-    waitForPanel(*program);
+    client.waitForPanel(*program);
 
     key("Return");
     key("Down");
@@ -183,7 +172,7 @@ TEST_F(PanelOnXServerTest, EveryWayOfClosingWithoutACastEndsWith0AndWritesNothin
     for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
         auto program = start(initDataWith({livingRoom(), kitchen()}));
-        const Window panel = waitForPanel(*program);
+        const Window panel = client.waitForPanel(*program);
         way.close(*this, panel);
         expectEndedCleanly(*program, "");
     }
@@ -192,7 +181,7 @@ TEST_F(PanelOnXServerTest, EveryWayOfClosingWithoutACastEndsWith0AndWritesNothin
 TEST_F(PanelOnXServerTest, WithThePopUpsListOpenTheProcessStaysAndEscapeClosesOnlyTheList)
 {
     auto program = start(initDataWith({livingRoom()}));
-    waitForPanel(*program);
+    client.waitForPanel(*program);
 
     key("space"); // opens the list of the focused pop-up
     const std::optional<Window> list = client.waitForPopupOf(program->pid());
@@ -215,7 +204,7 @@ TEST_F(PanelOnXServerTest, ALongListStaysOnTheScreenAndItsLastRowIsReachedByTheK
     for (const char* way : {"End", "shift+Tab"}) {
         SCOPED_TRACE(way);
         auto program = start(initDataWith(receivers));
-        const Window panel = waitForPanel(*program);
+        const Window panel = client.waitForPanel(*program);
         const Rect frame = client.geometry(panel);
         EXPECT_EQ(frame.y, 0);
         EXPECT_EQ(frame.height, client.screen().height);
@@ -260,7 +249,7 @@ TEST_F(PanelOnXServerTest, TheWheelScrollsALongListToItsLastRowWhoseButtonCastsI
 {
     const std::vector<Receiver> receivers = numberedReceivers(1200);
     auto program = start(initDataWith(receivers));
-    const Window panel = waitForPanel(*program);
+    const Window panel = client.waitForPanel(*program);
     const Rect frame = client.geometry(panel);
 
     // Far more notches than the list is long: the wheel stops at its end.
@@ -281,14 +270,14 @@ TEST_F(PanelOnXServerTest, StreamsTheHostClosedNeverTakeTheDisplayConnectionsPla
     {
         SCOPED_TRACE("standard output closed: the cast fails as a write, and says so");
         auto program = startWith({RECEIVER_SELECTOR, document}, std::nullopt, {STDOUT_FILENO});
-        waitForPanel(*program);
+        client.waitForPanel(*program);
         castExpectingFailure(*program);
         EXPECT_EQ(program->standardError(), "Error: Failed to write output data");
     }
     {
         SCOPED_TRACE("standard error closed and a full disk: the failure still ends it with 1");
         auto program = startWith({RECEIVER_SELECTOR, document}, "/dev/full", {STDERR_FILENO});
-        waitForPanel(*program);
+        client.waitForPanel(*program);
         castExpectingFailure(*program);
     }
     {
@@ -296,7 +285,7 @@ TEST_F(PanelOnXServerTest, StreamsTheHostClosedNeverTakeTheDisplayConnectionsPla
         // With standard error closed nothing of it can be read here: what is checked is the line
         // and the status.
         auto program = startWith({RECEIVER_SELECTOR, document}, std::nullopt, {STDIN_FILENO, STDERR_FILENO});
-        waitForPanel(*program);
+        client.waitForPanel(*program);
         key("Tab");
         key("space");
         const std::string line = selectionLineFor(livingRoom(), MediaType::tab);
@@ -327,7 +316,7 @@ TEST_F(PanelOnXServerTest, ANameTheArgumentSpellsIllFormedIsShownAndWrittenRepai
             documentFor(initDataWith({Receiver{.friendlyName = "NAME", .host = "10.0.0.9", .id = "id", .port = 1}}));
         document.replace(document.find("\"NAME\""), 6, c.spelled);
         auto program = startWith({RECEIVER_SELECTOR, document});
-        waitForPanel(*program);
+        client.waitForPanel(*program);
 
         key("Tab");
         key("space");
@@ -364,7 +353,7 @@ TEST_F(PanelOnXServerTest, WithoutASessionBusNoProcessOutlivesIt)
     options.environment["DBUS_SESSION_BUS_ADDRESS"] = std::nullopt;
     options.environment["AT_SPI_BUS_ADDRESS"] = std::nullopt;
     Subprocess program({RECEIVER_SELECTOR, documentFor(initDataWith({livingRoom()}))}, options);
-    waitForPanel(program);
+    client.waitForPanel(program);
     key("Tab");
     key("space");
     const std::string line = selectionLineFor(livingRoom(), MediaType::tab);
@@ -391,7 +380,7 @@ TEST_F(PanelOnXServerTest, TerminationSignalsEndItAtOnceAndAWrittenLineIsWhole)
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
         auto program = start(initDataWith({livingRoom()}));
-        waitForPanel(*program);
+        client.waitForPanel(*program);
         program->sendSignal(signal);
         const std::optional<Exit> exit = program->waitForExit();
         ASSERT_TRUE(exit.has_value());
@@ -402,7 +391,7 @@ TEST_F(PanelOnXServerTest, TerminationSignalsEndItAtOnceAndAWrittenLineIsWhole)
     }
 
     auto program = start(initDataWith({livingRoom()}));
-    waitForPanel(*program);
+    client.waitForPanel(*program);
     key("Tab");
     key("space");
     const std::string line = selectionLineFor(livingRoom(), MediaType::tab);
@@ -422,7 +411,7 @@ TEST_F(PanelOnXServerTest, AHostThatReadsAsItGoesGetsAHundredKilobyteNameWhole)
         name += "Conference room \xE4\xBC\x9A\xE8\xAD\xB0\xE5\xAE\xA4 ";
     const Receiver huge{.friendlyName = name, .host = "10.0.0.9", .id = "huge", .port = 8009};
     auto program = start(initDataWith({huge}));
-    waitForPanel(*program);
+    client.waitForPanel(*program);
 
     key("Tab");
     key("space");
@@ -446,7 +435,7 @@ TEST_F(PanelOnXServerTest, AnEmptyExtensionNameGivesAnEmptyTitleNotTheProgramsNa
                                   .i18n_mediaTypeScreen = "Screen",
                                   .i18n_mediaSelectCastLabel = "Cast",
                                   .i18n_mediaSelectToLabel = "to"});
-    const Window panel = waitForPanel(*program);
+    const Window panel = client.waitForPanel(*program);
 
     // The title window managers show is there, and empty (xprop prints nothing after the "=", and
     // "not found." for a title that is missing).
@@ -474,7 +463,7 @@ TEST_F(TwoMonitorsTest, ThePanelOpensCentredOnTheMonitorUnderThePointer)
         SCOPED_TRACE("pointer at x " + std::to_string(pointerX));
         xdotool(server.display(), {"mousemove", std::to_string(pointerX), "400"});
         auto program = start(initDataWith({livingRoom(), kitchen()}));
-        const Window panel = waitForPanel(*program);
+        const Window panel = client.waitForPanel(*program);
         const Rect frame = client.geometry(panel);
         EXPECT_NEAR(frame.x + frame.width / 2.0, centreX, 1.0);
         EXPECT_NEAR(frame.y + frame.height / 2.0, 400, 1.0);
@@ -502,7 +491,7 @@ TEST_F(NarrowSecondMonitorTest, TextsTooWideForTheMonitorUnderThePointerAreFitte
                                   .i18n_mediaTypeScreen = "Screen",
                                   .i18n_mediaSelectCastLabel = longLabel,
                                   .i18n_mediaSelectToLabel = "to"});
-    const Window panel = waitForPanel(*program);
+    const Window panel = client.waitForPanel(*program);
     const Rect frame = client.geometry(panel);
     EXPECT_GE(frame.x, 1280) << "not on the monitor under the pointer";
     EXPECT_LE(frame.x + frame.width, 1880) << "wider than the monitor: " << frame.width;
@@ -516,7 +505,7 @@ TEST_F(PanelOnXServerTest, ASelectionThatCannotBeWrittenEndsWithTheWriteMessageA
         SCOPED_TRACE(diskFull ? "standard output on a full disk" : "a host that closed its end of the pipe");
         auto program =
             diskFull ? start(initDataWith({livingRoom()}), {}, "/dev/full") : start(initDataWith({livingRoom()}));
-        waitForPanel(*program);
+        client.waitForPanel(*program);
         if (!diskFull)
             program->closeStandardOutput();
         castExpectingFailure(*program);
@@ -541,7 +530,7 @@ TEST_F(PanelOnXServerTest, AFileThatCannotTakeTheWholeLineIsLeftAsItWas)
                         documentFor(initDataWith({livingRoom()}))},
                        options);
     close(file);
-    waitForPanel(program);
+    client.waitForPanel(program);
     castExpectingFailure(program);
     EXPECT_EQ(program.standardError(), "Error: Failed to write output data");
     std::ifstream in(path);
@@ -580,7 +569,7 @@ TEST_F(PanelOnXServerTest, OnTheSmallestStackItNeedsItShowsThePanelAndCasts)
         const std::size_t limit = (std::size_t{PROGRAM_STACK_KIB} * 1024 + passed + 1023) / 1024 * 1024;
         Subprocess program({"/usr/bin/prlimit", "--stack=" + std::to_string(limit), RECEIVER_SELECTOR, c.document},
                            options);
-        waitForPanel(program);
+        client.waitForPanel(program);
         key("Tab");
         key("space");
         EXPECT_EQ(program.waitForStandardOutputLine(), c.line);
@@ -601,7 +590,7 @@ TEST_F(PanelOnXServerTest, ANonBlockingPipeThatTheHostReadsLateGetsALongLineWhol
     options.standardOutputDescriptor = ends[1];
     Subprocess program({RECEIVER_SELECTOR, documentFor(initDataWith({huge}))}, options);
     close(ends[1]);
-    waitForPanel(program);
+    client.waitForPanel(program);
     key("Tab");
     key("space");
     settle();

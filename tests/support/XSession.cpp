@@ -63,6 +63,29 @@ std::map<std::string, std::optional<std::string>> programEnvironment(const std::
             {"LANG", "C"}};
 }
 
+bool framesWindows(const std::string& display)
+{
+    Display* x = XOpenDisplay(display.c_str());
+    if (x == nullptr)
+        return false;
+    const Window root = DefaultRootWindow(x);
+    const Window probe = XCreateSimpleWindow(x, root, 0, 0, 1, 1, 0, 0, 0);
+    const bool framing = waitUntil([&] {
+        XMapWindow(x, probe);
+        Window rootReturn = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        const bool queried = XQueryTree(x, probe, &rootReturn, &parent, &children, &count) != 0;
+        if (children != nullptr)
+            XFree(children);
+        return queried && parent != root;
+    });
+    XDestroyWindow(x, probe);
+    XCloseDisplay(x);
+    return framing;
+}
+
 WindowManager::WindowManager(const std::string& display, Kind kind) : kind_(kind)
 {
     // The server's first key press through XTEST gives its keyboard XTEST's key map; a window
@@ -101,24 +124,10 @@ WindowManager::WindowManager(const std::string& display, Kind kind) : kind_(kind
             XFree(data);
         return found;
     });
-    // It announces itself early in its start, though, and openbox loses a window mapped at that
-    // moment: it is ready once it frames a window it is asked to map. The request goes out again
-    // until then, since a lost one is never answered.
-    const Window root = DefaultRootWindow(x);
-    const Window probe = XCreateSimpleWindow(x, root, 0, 0, 1, 1, 0, 0, 0);
-    const bool framing = announced && waitUntil([&] {
-                             XMapWindow(x, probe);
-                             Window rootReturn = 0;
-                             Window parent = 0;
-                             Window* children = nullptr;
-                             unsigned int count = 0;
-                             const bool queried = XQueryTree(x, probe, &rootReturn, &parent, &children, &count) != 0;
-                             if (children != nullptr)
-                                 XFree(children);
-                             return queried && parent != root;
-                         });
-    XDestroyWindow(x, probe);
     XCloseDisplay(x);
+    // It announces itself early in its start, though, and openbox loses a window mapped at that
+    // moment.
+    const bool framing = announced && framesWindows(display);
     if (!framing)
         throw std::runtime_error(std::string(name(kind)) + " did not start: " + process_->standardError());
 }
@@ -215,6 +224,16 @@ std::optional<Window> XClient::waitForWindowOf(pid_t pid, std::chrono::milliseco
         },
         timeout);
     return found;
+}
+
+Window XClient::waitForPanel(const Subprocess& program)
+{
+    const std::optional<Window> panel = waitForWindowOf(program.pid());
+    if (!panel)
+        throw std::runtime_error("no panel appeared; standard error: " + program.standardError());
+    if (!waitUntil([&] { return focusedWindow() == *panel; }))
+        throw std::runtime_error("the panel did not get the keyboard");
+    return *panel;
 }
 
 std::optional<Window> XClient::waitForPopupOf(pid_t pid, std::chrono::milliseconds timeout)

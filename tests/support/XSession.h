@@ -60,6 +60,11 @@ private:
 // runtime directory, which Qt would complain of on standard error, where nothing may appear.
 std::map<std::string, std::optional<std::string>> programEnvironment(const std::string& display);
 
+// Whether a window manager on the display frames a window it is asked to map, within the usual
+// wait: it is ready then. The request goes out again until it does, since one made while the
+// window manager is still starting may be lost and is never answered.
+bool framesWindows(const std::string& display);
+
 // A real window manager on the display, framing, placing and focusing windows as on a desktop.
 class WindowManager {
 public:
@@ -90,6 +95,9 @@ public:
     std::vector<Window> mappedWindowsOf(pid_t pid);
     // Waits for the process's first mapped window that is managed, not a pop-up list.
     std::optional<Window> waitForWindowOf(pid_t pid, std::chrono::milliseconds timeout = 20s);
+    // Waits for the program's panel to be on screen with the keyboard, ready for a person's input;
+    // throws, with what the program said on standard error, when it does not come.
+    Window waitForPanel(const Subprocess& program);
     // Waits for a mapped pop-up (override-redirect) window of the process.
     std::optional<Window> waitForPopupOf(pid_t pid, std::chrono::milliseconds timeout = 20s);
     bool isPopup(Window window);

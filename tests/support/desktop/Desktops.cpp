@@ -34,31 +34,6 @@ std::string readWhole(const std::string& path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// A window manager is ready once it frames a window it is asked to map; the request goes out again
-// until then, since one made while it is still starting may be lost.
-bool framesWindows(const std::string& display)
-{
-    Display* x = XOpenDisplay(display.c_str());
-    if (x == nullptr)
-        return false;
-    const Window root = DefaultRootWindow(x);
-    const Window probe = XCreateSimpleWindow(x, root, 0, 0, 1, 1, 0, 0, 0);
-    const bool framing = waitUntil([&] {
-        XMapWindow(x, probe);
-        Window rootReturn = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        const bool queried = XQueryTree(x, probe, &rootReturn, &parent, &children, &count) != 0;
-        if (children != nullptr)
-            XFree(children);
-        return queried && parent != root;
-    });
-    XDestroyWindow(x, probe);
-    XCloseDisplay(x);
-    return framing;
-}
-
 UniqueFd openLog(const std::string& path)
 {
     UniqueFd descriptor(open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
