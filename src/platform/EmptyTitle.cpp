@@ -56,7 +56,7 @@ void setEmptyTitle(QWindow* window)
 {
     if (window == nullptr)
         return;
-    if (QGuiApplication::platformName() == u"xcb")
+    if (onX11())
         setEmptyX11Title(window);
     else if (onWayland())
         setEmptyWaylandTitle(window);

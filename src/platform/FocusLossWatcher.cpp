@@ -13,7 +13,7 @@ FocusLossWatcher::FocusLossWatcher(std::chrono::milliseconds absence, QObject* p
 {
     // Qt's word that the application is inactive comes 100 ms after the focus has left on X11, and
     // on X11 and Wayland it comes whenever the focus leaves, also when it only follows the pointer.
-    if (QGuiApplication::platformName() == u"xcb") {
+    if (onX11()) {
         auto* watch = new X11FocusWatch(absence);
         connect(watch, &X11FocusWatch::turnedAway, this, &FocusLossWatcher::focusLost);
         windowSystemWatch_.reset(watch);
