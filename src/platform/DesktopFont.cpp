@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "receiver-selector/platform/DesktopFont.h"
 
+#include "X11Atom.h"
 #include "receiver-selector/platform/WindowSystem.h"
 
 #include <QFile>
@@ -15,8 +16,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <ranges>
 #include <vector>
 
@@ -197,9 +196,6 @@ int screenNumber()
     return number ? screen : 0;
 }
 
-template <typename Reply>
-using XcbReply = std::unique_ptr<Reply, decltype(&std::free)>;
-
 // What GTK reads on X11: Gtk/FontName from the XSETTINGS manager that the desktop runs, gnome-
 // settings-daemon's, xfsettingsd or another, over Qt's own connection.
 std::optional<QString> xsettingsFontName()
@@ -212,23 +208,18 @@ std::optional<QString> xsettingsFontName()
     const xcb_intern_atom_cookie_t selectionCookie =
         xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(selectionName.size()), selectionName.constData());
     const xcb_intern_atom_cookie_t settingsCookie = xcb_intern_atom(connection, 0, 19, "_XSETTINGS_SETTINGS");
-    const XcbReply<xcb_intern_atom_reply_t> selection(xcb_intern_atom_reply(connection, selectionCookie, nullptr),
-                                                      std::free);
-    const XcbReply<xcb_intern_atom_reply_t> settings(xcb_intern_atom_reply(connection, settingsCookie, nullptr),
-                                                     std::free);
+    const auto selection = ownReply(xcb_intern_atom_reply(connection, selectionCookie, nullptr));
+    const auto settings = ownReply(xcb_intern_atom_reply(connection, settingsCookie, nullptr));
     if (!selection || !settings)
         return std::nullopt;
-    const XcbReply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection->atom), nullptr),
-        std::free);
+    const auto owner = ownReply(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection->atom), nullptr));
     if (!owner || owner->owner == XCB_NONE)
         return std::nullopt;
     // The whole property, however long: its length is counted in 32-bit units.
-    const XcbReply<xcb_get_property_reply_t> property(
-        xcb_get_property_reply(
-            connection,
-            xcb_get_property(connection, 0, owner->owner, settings->atom, settings->atom, 0, UINT32_MAX / 4), nullptr),
-        std::free);
+    const auto property = ownReply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, owner->owner, settings->atom, settings->atom, 0, UINT32_MAX / 4),
+        nullptr));
     // A manager that has just gone leaves no property: the reply reports the error, and nothing is
     // said about it to Qt.
     if (!property || property->format != 8)

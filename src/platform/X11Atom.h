@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The X11 atom of a name, for the platform's own requests to the X server.
+// The X11 atom of a name, and ownership of a reply, for the platform's own requests to the X server.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -7,8 +7,19 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace selector::platform {
+
+// A reply from xcb, freed as xcb asks its callers to (std::free) when it goes out of scope.
+template <typename Reply>
+using XcbReply = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template <typename Reply>
+XcbReply<Reply> ownReply(Reply* reply)
+{
+    return XcbReply<Reply>(reply, &std::free);
+}
 
 inline xcb_atom_t atom(xcb_connection_t* connection, const char* name)
 {

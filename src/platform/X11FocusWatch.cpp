@@ -1,26 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "receiver-selector/platform/X11FocusWatch.h"
 
+#include "X11Atom.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
 
 #include <xcb/xinput.h>
 
-#include <cstdlib>
-#include <memory>
-
 namespace selector::platform {
 namespace {
-
-template <typename Reply>
-using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply>
-Owned<Reply> own(Reply* reply)
-{
-    return Owned<Reply>(reply, &std::free);
-}
 
 // Xwayland names its outputs so; it sees presses on X windows only, never on Wayland's.
 bool onXwayland()
@@ -54,7 +44,7 @@ X11FocusWatch::X11FocusWatch(std::chrono::milliseconds absence, QObject* parent)
         bool selected = true;
         for (const xcb_window_t root : roots_) {
             const xcb_void_cookie_t cookie = xcb_input_xi_select_events_checked(connection_, root, 1, &mask.head);
-            if (auto error = own(xcb_request_check(connection_, cookie)))
+            if (auto error = ownReply(xcb_request_check(connection_, cookie)))
                 selected = false;
         }
         if (selected)
@@ -189,7 +179,7 @@ void X11FocusWatch::keyPressed()
 bool X11FocusWatch::pointerOverOurWindows()
 {
     for (const xcb_window_t root : roots_) {
-        auto pointer = own(xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root), nullptr));
+        auto pointer = ownReply(xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root), nullptr));
         if (pointer == nullptr || pointer->same_screen == 0)
             continue;
         if (pointer->child == XCB_WINDOW_NONE)
@@ -200,7 +190,7 @@ bool X11FocusWatch::pointerOverOurWindows()
             // Our window, or the frame a window manager put it in: its ancestor below the root.
             auto ancestor = static_cast<xcb_window_t>(window->winId());
             for (;;) {
-                auto tree = own(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, ancestor), nullptr));
+                auto tree = ownReply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, ancestor), nullptr));
                 if (tree == nullptr || tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
                     break;
                 ancestor = tree->parent;
