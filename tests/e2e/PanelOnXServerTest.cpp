@@ -426,15 +426,9 @@ TEST_F(PanelOnXServerTest, AHostThatReadsAsItGoesGetsAHundredKilobyteNameWhole)
 
 TEST_F(PanelOnXServerTest, AnEmptyExtensionNameGivesAnEmptyTitleNotTheProgramsName)
 {
-    auto program = start(InitData{.receivers = {livingRoom()},
-                                  .defaultMediaType = MediaType::tab,
-                                  .i18n_extensionName = "",
-                                  .i18n_castButtonTitle = "Cast",
-                                  .i18n_mediaTypeApp = "App",
-                                  .i18n_mediaTypeTab = "Tab",
-                                  .i18n_mediaTypeScreen = "Screen",
-                                  .i18n_mediaSelectCastLabel = "Cast",
-                                  .i18n_mediaSelectToLabel = "to"});
+    InitData initData = initDataWith({livingRoom()});
+    initData.i18n_extensionName = "";
+    auto program = start(initData);
     const Window panel = client.waitForPanel(*program);
 
     // The title window managers show is there, and empty (xprop prints nothing after the "=", and
@@ -482,15 +476,9 @@ TEST_F(NarrowSecondMonitorTest, TextsTooWideForTheMonitorUnderThePointerAreFitte
     // A heading that would widen the panel to about 900 on the wide monitor.
     const std::string longLabel(90, 'W');
     xdotool(server.display(), {"mousemove", "1580", "400"});
-    auto program = start(InitData{.receivers = {livingRoom()},
-                                  .defaultMediaType = MediaType::tab,
-                                  .i18n_extensionName = "Media Router",
-                                  .i18n_castButtonTitle = "Cast",
-                                  .i18n_mediaTypeApp = "App",
-                                  .i18n_mediaTypeTab = "Tab",
-                                  .i18n_mediaTypeScreen = "Screen",
-                                  .i18n_mediaSelectCastLabel = longLabel,
-                                  .i18n_mediaSelectToLabel = "to"});
+    InitData initData = initDataWith({livingRoom()});
+    initData.i18n_mediaSelectCastLabel = longLabel;
+    auto program = start(initData);
     const Window panel = client.waitForPanel(*program);
     const Rect frame = client.geometry(panel);
     EXPECT_GE(frame.x, 1280) << "not on the monitor under the pointer";

@@ -187,15 +187,9 @@ protected:
 TEST_P(WaylandTitleTest, TheTitleIsExactlyTheExtensionNameTheEmptyOneIncluded)
 {
     const std::string& name = GetParam();
-    auto program = start(InitData{.receivers = {livingRoom()},
-                                  .defaultMediaType = MediaType::tab,
-                                  .i18n_extensionName = name,
-                                  .i18n_castButtonTitle = "Cast",
-                                  .i18n_mediaTypeApp = "App",
-                                  .i18n_mediaTypeTab = "Tab",
-                                  .i18n_mediaTypeScreen = "Screen",
-                                  .i18n_mediaSelectCastLabel = "Cast",
-                                  .i18n_mediaSelectToLabel = "to"});
+    InitData initData = initDataWith({livingRoom()});
+    initData.i18n_extensionName = name;
+    auto program = start(initData);
     waitForPanel(*program);
     EXPECT_EQ(lastTitle(), '"' + name + '"');
     key("Escape");

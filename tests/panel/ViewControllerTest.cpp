@@ -163,15 +163,10 @@ class EqualMediaTypeTextsTest : public ::testing::TestWithParam<MediaType> {};
 TEST_P(EqualMediaTypeTextsTest, StillGiveThreeItemsEachStandingForItsOwnType)
 {
     const MediaType picked = GetParam();
-    const InitData same{.receivers = {livingRoom()},
-                        .defaultMediaType = MediaType::app,
-                        .i18n_extensionName = "Media Router",
-                        .i18n_castButtonTitle = "Cast",
-                        .i18n_mediaTypeApp = "Same",
-                        .i18n_mediaTypeTab = "Same",
-                        .i18n_mediaTypeScreen = "Same",
-                        .i18n_mediaSelectCastLabel = "Cast",
-                        .i18n_mediaSelectToLabel = "to"};
+    InitData same = initDataWith({livingRoom()}, MediaType::app);
+    same.i18n_mediaTypeApp = "Same";
+    same.i18n_mediaTypeTab = "Same";
+    same.i18n_mediaTypeScreen = "Same";
     LoadedPanel loaded(same);
     loaded.showAndActivate();
     EXPECT_EQ(itemTexts(loaded.popUp()), (QStringList{"Same", "Same", "Same"}));
