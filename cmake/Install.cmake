@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 # What an installation holds, in four components: the program (the executable, its panel module,
-# the manual page, the schemas of the two documents and the licence); the development files of the
-# host contract (the host's Qt-free libraries, their headers and the CMake package that finds
-# them); and the host modules for Python and for Node.js.
+# the manual page, the schemas of the two documents and of the update lines, and the licence); the
+# development files of the host contract (the host's Qt-free libraries, their headers and the CMake
+# package that finds them); and the host modules for Python and for Node.js.
 # CPack makes a Debian package of each.
 include(CMakePackageConfigHelpers)
 
