@@ -345,15 +345,21 @@ void LazyColumn::remeasure(std::size_t index)
     const int height = slot.widget->sizeHint().height();
     if (height == slot.height)
         return;
-    QScrollBar* bar = verticalScrollBar();
-    const bool above = bar->value() > 0 && slotTop(index) < bar->value();
     const int before = slot.height;
     slot.height = height;
+    layOutResized(index, height - before);
+}
+
+void LazyColumn::layOutResized(std::size_t index, int change)
+{
+    // What is in view stays where it is when an item above it turns out taller or shorter.
+    QScrollBar* bar = verticalScrollBar();
+    const bool above = bar->value() > 0 && slotTop(index) < bar->value();
     updateTops();
-    showScrollBarFor(this->height());
+    showScrollBarFor(height());
     placeItems();
     if (above)
-        bar->setValue(bar->value() + height - before);
+        bar->setValue(bar->value() + change);
     updateGeometry();
 }
 
@@ -399,15 +405,7 @@ void LazyColumn::make(std::size_t index)
         estimatedHeight_ = slot.height;
     }
     if (slot.height != before) {
-        // What is in view stays where it is when an item above it turns out taller or shorter.
-        QScrollBar* bar = verticalScrollBar();
-        const bool above = bar->value() > 0 && slotTop(index) < bar->value();
-        updateTops();
-        showScrollBarFor(height());
-        placeItems();
-        if (above)
-            bar->setValue(bar->value() + slot.height - before);
-        updateGeometry();
+        layOutResized(index, slot.height - before);
     } else {
         const int width = content_->width() - 2 * sideMargin_;
         slot.separator->setGeometry(sideMargin_, slotTop(index), width, separatorHeight_);

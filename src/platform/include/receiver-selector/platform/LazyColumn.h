@@ -110,6 +110,9 @@ private:
     // The pointer has left: the room held for it goes.
     void release();
     void remeasure(std::size_t index);
+    // Lays the items out again once the slot at `index` has grown by `change` (shrunk, when it is
+    // negative), its tops not yet counted again.
+    void layOutResized(std::size_t index, int change);
     void updateTops();
     void placeItems();
     void makeVisibleItems();
