@@ -48,23 +48,25 @@ Receiver makeReceiver(std::size_t i)
         .friendlyName = std::move(name), .host = std::move(host), .id = hex(h, 16) + hex(mix(h), 16), .port = port};
 }
 
+// The document's texts around `receivers`.
+InitData initDataWith(std::vector<Receiver> receivers)
+{
+    return InitData{.receivers = std::move(receivers),
+                    .defaultMediaType = MediaType::tab,
+                    .i18n_extensionName = "Caster",
+                    .i18n_castButtonTitle = "Cast",
+                    .i18n_mediaTypeApp = "App",
+                    .i18n_mediaTypeTab = "Tab",
+                    .i18n_mediaTypeScreen = "Screen",
+                    .i18n_mediaSelectCastLabel = "Cast",
+                    .i18n_mediaSelectToLabel = "to"};
+}
+
 // As many receivers as fit below the argument limit.
 std::string makeLargestDocument(std::size_t& receiverCount)
 {
     std::vector<Receiver> receivers;
-    const auto encodedSize = [](std::vector<Receiver> list) {
-        return encodeJson(InitData{.receivers = std::move(list),
-                                   .defaultMediaType = MediaType::tab,
-                                   .i18n_extensionName = "Caster",
-                                   .i18n_castButtonTitle = "Cast",
-                                   .i18n_mediaTypeApp = "App",
-                                   .i18n_mediaTypeTab = "Tab",
-                                   .i18n_mediaTypeScreen = "Screen",
-                                   .i18n_mediaSelectCastLabel = "Cast",
-                                   .i18n_mediaSelectToLabel = "to"})
-            ->size();
-    };
-    std::size_t size = encodedSize({});
+    std::size_t size = encodeJson(initDataWith({}))->size();
     for (std::size_t i = 0;; ++i) {
         Receiver next = makeReceiver(i);
         const std::size_t grows = encodeJson(next)->size() + (receivers.empty() ? 0 : 1);
@@ -74,15 +76,7 @@ std::string makeLargestDocument(std::size_t& receiverCount)
         receivers.push_back(std::move(next));
     }
     receiverCount = receivers.size();
-    const WriteResult<std::string> document = encodeJson(InitData{.receivers = std::move(receivers),
-                                                                  .defaultMediaType = MediaType::tab,
-                                                                  .i18n_extensionName = "Caster",
-                                                                  .i18n_castButtonTitle = "Cast",
-                                                                  .i18n_mediaTypeApp = "App",
-                                                                  .i18n_mediaTypeTab = "Tab",
-                                                                  .i18n_mediaTypeScreen = "Screen",
-                                                                  .i18n_mediaSelectCastLabel = "Cast",
-                                                                  .i18n_mediaSelectToLabel = "to"});
+    const WriteResult<std::string> document = encodeJson(initDataWith(std::move(receivers)));
     if (!document || document->size() >= maxArgumentBytes) {
         std::fputs("the generated document does not fit one argument\n", stderr);
         std::abort();

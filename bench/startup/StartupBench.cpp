@@ -275,6 +275,19 @@ std::string describe(const SelectorOutcome& outcome)
     return text;
 }
 
+// Waits until the keyboard focus is in the panel's `window`. It arrives a little after the map and
+// sends no event to the benchmark's connection, so it is polled. What went wrong, or nullopt.
+std::optional<std::string> waitForFocus(XConnection& x, Window window)
+{
+    const auto deadline = Clock::now() + focusTimeout;
+    while (!x.focusIsWithin(window)) {
+        if (Clock::now() > deadline)
+            return "the panel did not get the keyboard within " + std::to_string(focusTimeout.count()) + " s";
+        std::this_thread::sleep_for(5ms);
+    }
+    return std::nullopt;
+}
+
 // From Return pressed on the focused first cast button to the selection arriving at the host,
 // which starts the selector and reads its choice as any C++ host does.
 std::expected<double, std::string> measureKeyToLine(const std::string& selector, const Rows& rows, XConnection& x)
@@ -293,14 +306,8 @@ std::expected<double, std::string> measureKeyToLine(const std::string& selector,
         return std::unexpected(mapped.error() == NoWindow::timedOut
                                    ? "no window within " + std::to_string(mapTimeout.count()) + " s"
                                    : describe(process.outcome()) + " before mapping a window");
-    // Focus arrives a little after the map and sends no event to this connection, so it is polled.
-    const auto focusDeadline = Clock::now() + focusTimeout;
-    while (!x.focusIsWithin(mapped->window)) {
-        if (Clock::now() > focusDeadline)
-            return std::unexpected("the panel did not get the keyboard within " + std::to_string(focusTimeout.count()) +
-                                   " s");
-        std::this_thread::sleep_for(5ms);
-    }
+    if (const std::optional<std::string> late = waitForFocus(x, mapped->window))
+        return std::unexpected(*late);
     // Tab moves the focus from the pop-up to the first cast button.
     x.sendKey(Key::tab, true);
     x.sendKey(Key::tab, false);
@@ -347,12 +354,8 @@ std::expected<double, std::string> measureFocusLossToEnd(const std::string& sele
         return failure(mapped.error() == NoWindow::timedOut
                            ? "no window within " + std::to_string(mapTimeout.count()) + " s"
                            : "ended (" + describe(child.terminate()) + ") before mapping a window");
-    const auto focusDeadline = Clock::now() + focusTimeout;
-    while (!x.focusIsWithin(mapped->window)) {
-        if (Clock::now() > focusDeadline)
-            return failure("the panel did not get the keyboard within " + std::to_string(focusTimeout.count()) + " s");
-        std::this_thread::sleep_for(5ms);
-    }
+    if (const std::optional<std::string> late = waitForFocus(x, mapped->window))
+        return failure(*late);
     // A person turns away from a panel that has settled, not from one still starting.
     std::this_thread::sleep_for(settleAfterMap);
     // Without a window manager nobody moves the focus for the click: the benchmark does, at once.
