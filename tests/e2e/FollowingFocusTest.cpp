@@ -22,13 +22,6 @@
 namespace selector::test {
 namespace {
 
-// The row a person aims at: the cast button of the panel's last row is 100 wide at the row's
-// trailing end, 8 from the panel's edge, and the row sits 8 above the panel's bottom.
-std::pair<int, int> lastCastButton(int x, int y, int width, int height)
-{
-    return {x + width - 8 - 50, y + height - 8 - 18};
-}
-
 class I3Test : public ::testing::Test {
 protected:
     void SetUp() override

@@ -187,10 +187,9 @@ TEST_F(LivePanelTest, AClickWherethePointerRestsCastsTheRowItRestedOnWhateverArr
     const std::vector<Receiver> first{livingRoom(), kitchen()};
     auto program = start(liveDocument(first));
     const Window panel = client.waitForPanel(*program);
-    // On the last row's cast button: 8 from the panel's trailing edge and its bottom.
     const Rect frame = client.geometry(panel);
-    xdotool(server.display(), {"mousemove", std::to_string(frame.x + frame.width - 8 - 50),
-                               std::to_string(frame.y + frame.height - 8 - 10)});
+    const auto [x, y] = lastCastButton(frame.x, frame.y, frame.width, frame.height);
+    xdotool(server.display(), {"mousemove", std::to_string(x), std::to_string(y)});
     settle();
 
     // Rows arrive above it, one goes above it; each time the panel has changed, a click there

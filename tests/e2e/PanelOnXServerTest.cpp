@@ -60,12 +60,11 @@ public:
         xdotool(server.display(), {"click", "1"});
     }
 
-    // Where a person clicks the cast button of the last row: the button is 100 wide at the row's
-    // trailing end, 8 from the panel's edge, and the row sits 8 above the panel's bottom.
     void clickLastCastButton(Window panel)
     {
         const Rect frame = client.geometry(panel);
-        click(frame.x + frame.width - 8 - 50, frame.y + frame.height - 8 - 18);
+        const auto [x, y] = lastCastButton(frame.x, frame.y, frame.width, frame.height);
+        click(x, y);
     }
 
     // Casts from the keyboard a line that cannot be written: the program must end by itself with

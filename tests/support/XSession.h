@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct _XDisplay; // NOLINT(bugprone-reserved-identifier): Xlib's Display; its header's macros (None, Bool ...) would
@@ -148,6 +149,14 @@ private:
     _XDisplay* display_;
     Window ownWindow_ = 0;
 };
+
+// Where a person aims at the cast button of the last row of a panel standing at (x, y) with this
+// size: the button is 100 wide at the row's trailing end, 8 from the panel's edge, and the row sits
+// 8 above the panel's bottom.
+inline std::pair<int, int> lastCastButton(int x, int y, int width, int height)
+{
+    return {x + width - 8 - 50, y + height - 8 - 18};
+}
 
 // Runs an X client (its full path first) against the display and gives what it printed; throws
 // when it fails.
