@@ -56,13 +56,8 @@ public:
         return child;
     }
 
-    Window waitForPanel(pid_t selector)
-    {
-        const std::optional<Window> panel = client.waitForWindowOf(selector);
-        if (!panel || !waitUntil([&] { return client.focusedWindow() == *panel; }))
-            throw std::runtime_error("the panel did not appear with the keyboard");
-        return *panel;
-    }
+    // The panel of the selector the host started.
+    Window waitForPanel(Subprocess& host) { return client.waitForPanel(selectorOf(host), host); }
 
     void key(const std::string& name) { xdotool(server.display(), {"key", name}); }
 
@@ -74,7 +69,7 @@ TEST_F(ExampleHostTest, ReportsTheChoiceWhileThePanelIsOpenAndItsEndAfterwards)
 {
     auto host = startHost();
     const pid_t selector = selectorOf(*host);
-    waitForPanel(selector);
+    client.waitForPanel(selector, *host);
 
     // The screen in the pop-up, then the last row's cast button.
     key("Down");
@@ -92,7 +87,7 @@ TEST_F(ExampleHostTest, ReportsTheChoiceWhileThePanelIsOpenAndItsEndAfterwards)
 TEST_F(ExampleHostTest, ReportsAPanelClosedWithoutAChoice)
 {
     auto host = startHost();
-    waitForPanel(selectorOf(*host));
+    waitForPanel(*host);
 
     key("Escape");
     expectEndedCleanly(*host, "closed without choosing\n");
@@ -105,13 +100,13 @@ TEST_F(ExampleHostTest, LiveFindsItsReceiversReportsAFailedCastInItsRowAndCastsT
     int threeRows = 0;
     {
         auto host = startHost();
-        threeRows = client.geometry(waitForPanel(selectorOf(*host))).height;
+        threeRows = client.geometry(waitForPanel(*host)).height;
         key("Escape");
         expectEndedCleanly(*host, "closed without choosing\n");
     }
 
     auto host = startHost(true);
-    const Window panel = waitForPanel(selectorOf(*host));
+    const Window panel = waitForPanel(*host);
     xdotool(server.display(), {"mousemove", "0", "0"});
     const std::string found = "found Living room\nfound Kitchen\nfound Bedroom\n";
     EXPECT_EQ(host->waitForStandardOutputLines(3), found);

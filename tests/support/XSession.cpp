@@ -226,11 +226,11 @@ std::optional<Window> XClient::waitForWindowOf(pid_t pid, std::chrono::milliseco
     return found;
 }
 
-Window XClient::waitForPanel(const Subprocess& program)
+Window XClient::waitForPanel(pid_t selector, const Subprocess& starter)
 {
-    const std::optional<Window> panel = waitForWindowOf(program.pid());
+    const std::optional<Window> panel = waitForWindowOf(selector);
     if (!panel)
-        throw std::runtime_error("no panel appeared; standard error: " + program.standardError());
+        throw std::runtime_error("no panel appeared; standard error: " + starter.standardError());
     if (!waitUntil([&] { return focusedWindow() == *panel; }))
         throw std::runtime_error("the panel did not get the keyboard");
     return *panel;

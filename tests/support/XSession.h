@@ -98,7 +98,10 @@ public:
     std::optional<Window> waitForWindowOf(pid_t pid, std::chrono::milliseconds timeout = 20s);
     // Waits for the program's panel to be on screen with the keyboard, ready for a person's input;
     // throws, with what the program said on standard error, when it does not come.
-    Window waitForPanel(const Subprocess& program);
+    Window waitForPanel(const Subprocess& program) { return waitForPanel(program.pid(), program); }
+    // The same for the panel of a selector that `starter` started, a host, whose standard error
+    // then says why no panel came.
+    Window waitForPanel(pid_t selector, const Subprocess& starter);
     // Waits for a mapped pop-up (override-redirect) window of the process.
     std::optional<Window> waitForPopupOf(pid_t pid, std::chrono::milliseconds timeout = 20s);
     bool isPopup(Window window);
