@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// What must hold for every byte string a host can pass as the first argument: the properties the
-// fuzzer checks on every input it makes, and the regression test on the seed corpus.
+// What must hold for every byte string a host can pass as the first argument or write as an update
+// line: the properties the fuzzer checks on every input it makes, and the regression test on the
+// seed corpus.
 #pragma once
 
 #include <optional>

@@ -37,7 +37,7 @@ public:
     const InitData& initData() const { return initData_; }
     QComboBox* mediaTypePopUpButton() const { return mediaTypePopUpButton_; }
 
-    // One entry per receiver, in input order. A row is made when it is first needed, scrolled
+    // One entry per receiver, in the order the panel lists them. A row is made when it is first needed, scrolled
     // into view or reached by the keyboard, and the entry is null until then.
     std::vector<ReceiverView*> receiverViews() const;
     // The row of the receiver at `index`, made now if need be.
@@ -67,7 +67,7 @@ signals:
 
 protected:
     // Tab and Shift+Tab (and the arrows between buttons): the pop-up, then every row's cast
-    // button in input order, round and round; rows not made yet are made when the focus reaches them.
+    // button in list order, round and round; rows not made yet are made when the focus reaches them.
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
