@@ -40,8 +40,6 @@ inline constexpr KeySet<InitDataKey, 10> initDataKeys{{
     "i18n_mediaSelectToLabel",
     "liveUpdates",
 }};
-// Every key but the last is required; liveUpdates may be left out.
-inline constexpr std::size_t requiredInitDataKeys = 9;
 
 enum class ReceiverSelectionKey { receiver, mediaType };
 inline constexpr KeySet<ReceiverSelectionKey, 2> receiverSelectionKeys{{"receiver", "mediaType"}};
