@@ -14,7 +14,6 @@ failed cast shows as an alert in the pressed row, announced as it appears.
 
 import json
 import os
-import signal
 import subprocess
 import sys
 
@@ -165,11 +164,7 @@ def main():
         print(f"usage: {sys.argv[0]} PATH/TO/receiver-selector", file=sys.stderr)
         return 2
 
-    def stop(signum, frame):
-        raise SystemExit(128 + signum)
-    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(signum, stop)
-
+    a11y.end_on_termination_signals()
     report = a11y.Report()
     run(os.path.abspath(sys.argv[1]), report)
     return 0 if report.summary() else 1

@@ -626,18 +626,21 @@ def run(selector_path, report, accessibility_bus_alone):
         session.stop()
 
 
-def main():
-    if len(sys.argv) not in (2, 3) or sys.argv[2:] not in ([], ["--accessibility-bus-alone"]):
-        print(f"usage: {sys.argv[0]} PATH/TO/receiver-selector [--accessibility-bus-alone]", file=sys.stderr)
-        return 2
-
-    # ctest ends a test that runs too long with a signal: the servers and the selector must not
-    # outlive it.
+def end_on_termination_signals():
+    """ctest ends a test that runs too long with a signal: the servers and the selector must not
+    outlive it. The signal ends the run as an exception does, through every finally."""
     def stop(signum, frame):
         raise SystemExit(128 + signum)
     for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(signum, stop)
 
+
+def main():
+    if len(sys.argv) not in (2, 3) or sys.argv[2:] not in ([], ["--accessibility-bus-alone"]):
+        print(f"usage: {sys.argv[0]} PATH/TO/receiver-selector [--accessibility-bus-alone]", file=sys.stderr)
+        return 2
+
+    end_on_termination_signals()
     report = Report()
     run(os.path.abspath(sys.argv[1]), report, sys.argv[2:] == ["--accessibility-bus-alone"])
     return 0 if report.summary() else 1
