@@ -92,14 +92,12 @@ protected:
         for (const auto& [name, value] : desktop)
             options.environment[name] = value;
         Subprocess program({RECEIVER_SELECTOR, documentFor(initDataWith({livingRoom(), kitchen()}))}, options);
-        const std::optional<Window> panel = client.waitForWindowOf(program.pid());
-        if (!panel)
-            throw std::runtime_error("no panel appeared; standard error: " + program.standardError());
+        const Window panel = client.waitForPanel(program);
         std::ifstream maps("/proc/" + std::to_string(program.pid()) + "/maps");
         const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
-        const Shown shown{client.geometry(*panel).height,
+        const Shown shown{client.geometry(panel).height,
                           mapped.find("libqgtk3") != std::string::npos || mapped.find("libgtk-3") != std::string::npos};
-        client.requestClose(*panel);
+        client.requestClose(panel);
         expectEndedCleanly(program, "");
         return shown;
     }
