@@ -46,6 +46,14 @@ QString literalCaption(const QString& caption)
     return escaped;
 }
 
+// The width a push button asks for to show `caption` whole, its frame and margins included.
+int wholeCaptionWidth(const QString& caption)
+{
+    QPushButton measure;
+    measure.setText(literalCaption(caption));
+    return measure.sizeHint().width();
+}
+
 // No host name and no IPv4 address has a colon in it: a host that does is an IPv6 literal (or
 // something nobody could tell from one), and next to the port's own colon it would read as part of
 // the port. A host that the document already gave in brackets, with none inside, is taken as it
@@ -169,9 +177,7 @@ void ReceiverView::clearCastFailure()
 
 int ReceiverView::castButtonWidthFor(const std::string& caption)
 {
-    QPushButton measure;
-    measure.setText(literalCaption(toQString(caption)));
-    return std::max(numbers::castButtonWidth, measure.sizeHint().width());
+    return std::max(numbers::castButtonWidth, wholeCaptionWidth(toQString(caption)));
 }
 
 void ReceiverView::setCastButtonWidth(int width)
@@ -179,10 +185,9 @@ void ReceiverView::setCastButtonWidth(int width)
     castButton_->setFixedWidth(width);
     // The room the button's frame and margins leave its caption.
     const QFontMetrics metrics = castButton_->fontMetrics();
-    QPushButton measure;
-    measure.setText(literalCaption(caption_));
-    const int room = width - (measure.sizeHint().width() - metrics.size(0, caption_).width());
-    if (metrics.size(0, caption_).width() <= room) {
+    const int captionWidth = metrics.size(0, caption_).width();
+    const int room = width - (wholeCaptionWidth(caption_) - captionWidth);
+    if (captionWidth <= room) {
         castButton_->setText(literalCaption(caption_));
         castButton_->setToolTip(QString());
         return;
