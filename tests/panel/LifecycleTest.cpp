@@ -32,6 +32,10 @@ int runProgram(const InitData& initData, const std::function<void(QWidget& panel
     QWindowSystemInterface::handleApplicationStateChanged(Qt::ApplicationInactive);
     QWindowSystemInterface::flushWindowSystemEvents();
     AppDelegate delegate(initData);
+    // Gone with this run, so that it cannot end the loop of a run after it.
+    QTimer givingUp;
+    givingUp.setSingleShot(true);
+    QObject::connect(&givingUp, &QTimer::timeout, [] { QCoreApplication::exit(stillRunning); });
     QTimer launched;
     QObject::connect(&launched, &QTimer::timeout, [&] {
         // The window system's word on the launch (the panel shown, then active) waits in Qt's
@@ -41,7 +45,7 @@ int runProgram(const InitData& initData, const std::function<void(QWidget& panel
             return;
         launched.stop();
         then(*delegate.mainWindow());
-        QTimer::singleShot(5000, [] { QCoreApplication::exit(stillRunning); });
+        givingUp.start(5000);
     });
     launched.start(10);
     return QApplication::exec();
