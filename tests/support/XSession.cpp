@@ -165,22 +165,12 @@ Rect XClient::screen() const
     return {0, 0, DisplayWidth(display_, number), DisplayHeight(display_, number)};
 }
 
-std::optional<unsigned long> XClient::cardinalProperty(Window window, const char* name)
+std::optional<pid_t> XClient::pidOf(Window window)
 {
-    const Atom atom = XInternAtom(display_, name, False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    std::optional<unsigned long> result;
-    if (XGetWindowProperty(display_, window, atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &remaining,
-                           &data) == Success &&
-        data != nullptr && count == 1 && format == 32)
-        result = *reinterpret_cast<unsigned long*>(data);
-    if (data != nullptr)
-        XFree(data);
-    return result;
+    const std::vector<unsigned long> values = property32(window, "_NET_WM_PID");
+    if (values.size() != 1)
+        return std::nullopt;
+    return static_cast<pid_t>(values.front());
 }
 
 std::vector<Window> XClient::mappedWindowsOf(pid_t pid)
@@ -197,7 +187,7 @@ std::vector<Window> XClient::mappedWindowsOf(pid_t pid)
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display_, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
             continue;
-        if (cardinalProperty(children[i], "_NET_WM_PID") == static_cast<unsigned long>(pid))
+        if (pidOf(children[i]) == pid)
             windows.push_back(children[i]);
     }
     if (children != nullptr)
@@ -273,8 +263,7 @@ std::optional<Window> XClient::waitForManagedWindowOf(pid_t pid, std::chrono::mi
             XWindowAttributes attributes{};
             if (XGetWindowAttributes(display_, child, &attributes) == 0 || attributes.map_state != IsViewable)
                 continue;
-            if (!attributes.override_redirect &&
-                cardinalProperty(child, "_NET_WM_PID") == static_cast<unsigned long>(pid)) {
+            if (!attributes.override_redirect && pidOf(child) == pid) {
                 found = child;
                 return;
             }

@@ -147,7 +147,8 @@ public:
 
 private:
     std::vector<Window> childrenOf(Window window);
-    std::optional<unsigned long> cardinalProperty(Window window, const char* name);
+    // The process that made the window, as its _NET_WM_PID names it.
+    std::optional<pid_t> pidOf(Window window);
 
     _XDisplay* display_;
     Window ownWindow_ = 0;
