@@ -61,12 +61,19 @@ TEST(TallPanelTest, UnderSwayTheWholePanelTitleBarIncludedStandsWhereSwayLeavesR
     })) << "sway did not show the panel with a title bar; its standard error: "
         << program.standardError() << "\nsway's log:\n"
         << sway->log();
-    // The panel may still fit itself to what it has learnt of the screen.
+    // The panel may still fit itself to what it has learnt of the screen, however long a busy
+    // machine takes to let it: it is looked at again until it stands within the room for windows,
+    // and once more after a while, where it must stay.
+    const Box area = sway->workspaceArea();
+    waitUntil([&] {
+        whole = sway->wholeWindowOf(program.pid());
+        return whole.has_value() && whole->y >= area.y && whole->y + whole->height <= area.y + area.height &&
+               whole->x >= area.x && whole->x + whole->width <= area.x + area.width;
+    });
     settle();
     whole = sway->wholeWindowOf(program.pid());
     ASSERT_TRUE(whole.has_value());
 
-    const Box area = sway->workspaceArea();
     SCOPED_TRACE("the panel " + describe(*whole) + ", the room for windows " + describe(area));
     EXPECT_GE(whole->y, area.y);
     EXPECT_LE(whole->y + whole->height, area.y + area.height);
