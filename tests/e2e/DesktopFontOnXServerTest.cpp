@@ -26,7 +26,7 @@ namespace {
 
 // Qt's GTK 3 platform theme, which Qt loads on GNOME wherever it is installed, as Debian's Qt
 // recommends.
-constexpr const char* gtkThemePlugin = "/usr/lib/x86_64-linux-gnu/qt6/plugins/platformthemes/libqgtk3.so";
+constexpr const char* gtkThemePlugin = GTK_THEME_PLUGIN;
 
 // An XSETTINGS manager, as gnome-settings-daemon is one, serving Gtk/FontName alone.
 class SettingsManager {
