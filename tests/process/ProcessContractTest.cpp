@@ -93,10 +93,13 @@ TEST(ProcessContractTest, AnUndecodableFirstArgumentEndsWithTheParseMessageAnd1)
 
 TEST(ProcessContractTest, WithoutItsPanelModuleAValidDocumentEndsWith1AndSaysWhatIsMissing)
 {
-    // The executable alone, as a broken installation would leave it.
+    // The executable alone, as a broken installation would leave it. It looks for its module in a
+    // folder beside its own, so its own folder is one level down in a private one: beside it there
+    // is nothing, whatever another program has left in /tmp.
     char directory[] = "/tmp/receiver-selector-alone.XXXXXX";
     ASSERT_NE(mkdtemp(directory), nullptr);
-    const std::filesystem::path alone = std::filesystem::path(directory) / "receiver-selector";
+    const std::filesystem::path alone = std::filesystem::path(directory) / "bin" / "receiver-selector";
+    std::filesystem::create_directory(alone.parent_path());
     std::filesystem::copy_file(RECEIVER_SELECTOR, alone);
     std::filesystem::permissions(alone, std::filesystem::perms::owner_all);
 
