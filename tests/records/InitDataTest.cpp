@@ -375,6 +375,12 @@ TEST(InitDataRoundTrip, WrittenRecordsReadBackWithTheSameValues)
 TEST(InitDataWriting, IllFormedTextFailsNamingItsPath)
 {
     const Receiver good = test::kitchen();
+    // The sample document around `receivers`, one of its texts changed.
+    const auto withText = [](std::vector<Receiver> receivers, std::string InitData::* text, std::string value) {
+        InitData initData = test::initDataWith(std::move(receivers));
+        initData.*text = std::move(value);
+        return initData;
+    };
     const struct {
         InitData initData;
         std::string_view path;
@@ -384,36 +390,12 @@ TEST(InitDataWriting, IllFormedTextFailsNamingItsPath)
         {test::initDataWith({Receiver{.friendlyName = "\xC0\xAF", .host = "h", .id = "i", .port = 1},
                              Receiver{.friendlyName = "n", .host = "\xC0\xAF", .id = "i", .port = 1}}),
          "receivers[0].friendlyName"},
-        {InitData{.receivers = {good},
-                  .defaultMediaType = MediaType::app,
-                  .i18n_extensionName = "Caster",
-                  .i18n_castButtonTitle = "Cast",
-                  .i18n_mediaTypeApp = "App",
-                  .i18n_mediaTypeTab = "T\xED\xA0\x80",
-                  .i18n_mediaTypeScreen = "Screen",
-                  .i18n_mediaSelectCastLabel = "Cast",
-                  .i18n_mediaSelectToLabel = "to"},
-         "i18n_mediaTypeTab"},
-        {InitData{.receivers = {Receiver{.friendlyName = "n", .host = "h", .id = "i\xF0\x9F", .port = 1}},
-                  .defaultMediaType = MediaType::app,
-                  .i18n_extensionName = "\xFF",
-                  .i18n_castButtonTitle = "Cast",
-                  .i18n_mediaTypeApp = "App",
-                  .i18n_mediaTypeTab = "Tab",
-                  .i18n_mediaTypeScreen = "Screen",
-                  .i18n_mediaSelectCastLabel = "Cast",
-                  .i18n_mediaSelectToLabel = "to"},
+        {withText({good}, &InitData::i18n_mediaTypeTab, "T\xED\xA0\x80"), "i18n_mediaTypeTab"},
+        // The receivers come before the texts in the document, and the first fault is the one named.
+        {withText({Receiver{.friendlyName = "n", .host = "h", .id = "i\xF0\x9F", .port = 1}},
+                  &InitData::i18n_extensionName, "\xFF"),
          "receivers[0].id"},
-        {InitData{.receivers = {good},
-                  .defaultMediaType = MediaType::app,
-                  .i18n_extensionName = "Caster",
-                  .i18n_castButtonTitle = "Cast",
-                  .i18n_mediaTypeApp = "App",
-                  .i18n_mediaTypeTab = "Tab",
-                  .i18n_mediaTypeScreen = "Screen",
-                  .i18n_mediaSelectCastLabel = "Cast",
-                  .i18n_mediaSelectToLabel = "to\xF4\x90\x80\x80"},
-         "i18n_mediaSelectToLabel"},
+        {withText({good}, &InitData::i18n_mediaSelectToLabel, "to\xF4\x90\x80\x80"), "i18n_mediaSelectToLabel"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
