@@ -19,7 +19,8 @@
 
 namespace {
 
-using namespace selector;
+using namespace receiver_selector;
+using namespace receiver_selector::detail;
 using bench::hex;
 using bench::mix;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace selector::bench {
+namespace receiver_selector::bench {
 
 // SplitMix64: a fixed, well-spread sequence without the platform dependence of <random>'s
 // distributions.
@@ -29,4 +29,4 @@ inline std::string hex(std::uint64_t value, int digits)
     return text;
 }
 
-} // namespace selector::bench
+} // namespace receiver_selector::bench

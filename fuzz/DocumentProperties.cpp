@@ -12,7 +12,9 @@
 
 #include <vector>
 
-namespace selector::fuzz {
+namespace receiver_selector::fuzz {
+
+using namespace receiver_selector::detail;
 namespace {
 
 std::expected<InitData, Failure> read(std::string_view argument)
@@ -119,4 +121,4 @@ bool isAcceptedUpdate(std::string_view line)
     return readUpdate(line).has_value();
 }
 
-} // namespace selector::fuzz
+} // namespace receiver_selector::fuzz

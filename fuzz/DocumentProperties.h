@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace selector::fuzz {
+namespace receiver_selector::fuzz {
 
 // Runs the argument through the repair and the reading of the input document, as the selector
 // does, and checks what must hold:
@@ -30,4 +30,4 @@ bool isAccepted(std::string_view argument);
 // Whether a live panel takes the line (without its line feed) as an update.
 bool isAcceptedUpdate(std::string_view line);
 
-} // namespace selector::fuzz
+} // namespace receiver_selector::fuzz

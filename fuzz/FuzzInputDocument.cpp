@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A command-line argument cannot hold a NUL: the rest would never reach the selector.
     if (argument.find('\0') != std::string_view::npos)
         return -1;
-    if (const std::optional<std::string> violated = selector::fuzz::violatedProperty(argument)) {
+    if (const std::optional<std::string> violated = receiver_selector::fuzz::violatedProperty(argument)) {
         std::fprintf(stderr, "property violated: %s\n", violated->c_str());
         std::abort();
     }

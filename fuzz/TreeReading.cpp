@@ -8,7 +8,9 @@
 #include <tuple>
 #include <utility>
 
-namespace selector::fuzz {
+namespace receiver_selector::fuzz {
+
+using namespace receiver_selector::detail;
 namespace {
 
 using boost::json::value;
@@ -221,4 +223,4 @@ ReadResult<Update> readUpdateFromTree(std::string_view text)
     return documentFromTree<Update>(text);
 }
 
-} // namespace selector::fuzz
+} // namespace receiver_selector::fuzz

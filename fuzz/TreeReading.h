@@ -9,10 +9,10 @@
 
 #include <string_view>
 
-namespace selector::fuzz {
+namespace receiver_selector::fuzz {
 
-ReadResult<InitData> readInitDataFromTree(std::string_view text);
-ReadResult<ReceiverSelection> readSelectionFromTree(std::string_view text);
-ReadResult<Update> readUpdateFromTree(std::string_view text);
+detail::ReadResult<InitData> readInitDataFromTree(std::string_view text);
+detail::ReadResult<ReceiverSelection> readSelectionFromTree(std::string_view text);
+detail::ReadResult<Update> readUpdateFromTree(std::string_view text);
 
-} // namespace selector::fuzz
+} // namespace receiver_selector::fuzz

@@ -45,9 +45,9 @@ QWidget* receiverRow(const boost::json::object& receiver, const QString& castTit
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     auto* labels = new QVBoxLayout;
-    labels->addWidget(label(text(receiver, "friendlyName"), selector::numbers::nameFontSize));
+    labels->addWidget(label(text(receiver, "friendlyName"), receiver_selector::numbers::nameFontSize));
     labels->addWidget(label(text(receiver, "host") + ':' + QString::number(receiver.at("port").as_int64()),
-                            selector::numbers::addressFontSize));
+                            receiver_selector::numbers::addressFontSize));
     layout->addLayout(labels, 1);
     auto* cast = new QPushButton(castTitle);
     cast->setFixedWidth(100);

@@ -10,7 +10,7 @@
 #include <poll.h>
 #include <stdexcept>
 
-namespace selector::bench {
+namespace receiver_selector::bench {
 
 FrameWatch::FrameWatch(const std::string& display) : display_(XOpenDisplay(display.c_str()))
 {
@@ -150,4 +150,4 @@ FrameTimes frameTimes(const std::vector<Frame>& frames, Clock::time_point start)
     return times;
 }
 
-} // namespace selector::bench
+} // namespace receiver_selector::bench

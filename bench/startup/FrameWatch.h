@@ -13,7 +13,7 @@
 
 struct _XDisplay; // NOLINT(bugprone-reserved-identifier): Xlib's Display, kept out of this header
 
-namespace selector::bench {
+namespace receiver_selector::bench {
 
 struct Frame {
     Clock::time_point at; // when the benchmark saw these pixels
@@ -48,4 +48,4 @@ struct FrameTimes {
 };
 FrameTimes frameTimes(const std::vector<Frame>& frames, Clock::time_point start);
 
-} // namespace selector::bench
+} // namespace receiver_selector::bench

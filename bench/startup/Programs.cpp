@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace selector::bench {
+namespace receiver_selector::bench {
 namespace {
 
 std::optional<std::string> findOnPath(const std::string& name, const std::string& searchPath)
@@ -153,4 +153,4 @@ std::expected<std::vector<Program>, std::string> onlyTheNamed(std::vector<Progra
     return chosen;
 }
 
-} // namespace selector::bench
+} // namespace receiver_selector::bench

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace selector::bench {
+namespace receiver_selector::bench {
 
 // One size of the list: the receivers, and the input document that carries them.
 struct Rows {
@@ -60,4 +60,4 @@ std::vector<Program> programsToMeasure(const std::string& selectorPath, const st
 // names there are rather than split blindly. The error is the first part that names no program.
 std::expected<std::vector<Program>, std::string> onlyTheNamed(std::vector<Program> all, std::string_view names);
 
-} // namespace selector::bench
+} // namespace receiver_selector::bench

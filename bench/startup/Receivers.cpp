@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace selector::bench {
+namespace receiver_selector::bench {
+
+using namespace receiver_selector::detail;
 namespace {
 
 // Linux refuses a single argument of MAX_ARG_STRLEN bytes or more, its terminating NUL included.
@@ -87,4 +89,4 @@ std::string addressOf(const Receiver& receiver)
     return receiver.host + ':' + std::to_string(receiver.port);
 }
 
-} // namespace selector::bench
+} // namespace receiver_selector::bench

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace selector::bench {
+namespace receiver_selector::bench {
 
 // The pop-up's item at start, and so the media type of a selection made without touching it.
 inline constexpr MediaType startMediaType = MediaType::tab;
@@ -30,4 +30,4 @@ std::string inputDocumentFor(const std::vector<Receiver>& receivers);
 // What a row shows below the name.
 std::string addressOf(const Receiver& receiver);
 
-} // namespace selector::bench
+} // namespace receiver_selector::bench

@@ -46,7 +46,7 @@ extern "C" {
 #include <sys/pidfd.h>
 }
 
-namespace selector::bench {
+namespace receiver_selector::bench {
 namespace {
 
 using namespace std::chrono_literals;
@@ -737,35 +737,35 @@ int run(const Options& options, const std::vector<Program>& programs, const std:
 }
 
 } // namespace
-} // namespace selector::bench
+} // namespace receiver_selector::bench
 
 int main(int argc, char* argv[])
 {
     const char* const usage =
         "usage: startup-bench [--runs N] [--selector PATH-OF-RECEIVER-SELECTOR] [--programs NAME,NAME,...]\n";
-    const std::optional<selector::bench::Options> options = selector::bench::parseOptions(argc, argv);
+    const std::optional<receiver_selector::bench::Options> options = receiver_selector::bench::parseOptions(argc, argv);
     if (!options) {
         std::fputs(usage, stderr);
         return 2;
     }
     try {
-        const std::string searchPath = selector::bench::inheritedSearchPath();
-        std::vector<selector::bench::Program> programs =
-            selector::bench::programsToMeasure(options->selector, BARE_QT_LIST, BARE_QT_WINDOW, searchPath);
+        const std::string searchPath = receiver_selector::bench::inheritedSearchPath();
+        std::vector<receiver_selector::bench::Program> programs =
+            receiver_selector::bench::programsToMeasure(options->selector, BARE_QT_LIST, BARE_QT_WINDOW, searchPath);
         if (options->programs) {
             // A misspelt name is caught here, before an X server is started for nothing.
-            auto named = selector::bench::onlyTheNamed(programs, *options->programs);
+            auto named = receiver_selector::bench::onlyTheNamed(programs, *options->programs);
             if (!named) {
                 std::fprintf(stderr, "startup-bench: no program is named \"%s\"; the names are:\n",
                              named.error().c_str());
-                for (const selector::bench::Program& program : programs)
+                for (const receiver_selector::bench::Program& program : programs)
                     std::fprintf(stderr, "  %s\n", program.name.c_str());
                 std::fputs(usage, stderr);
                 return 2;
             }
             programs = std::move(*named);
         }
-        return selector::bench::run(*options, programs, searchPath);
+        return receiver_selector::bench::run(*options, programs, searchPath);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "startup-bench: %s\n", error.what());
         return 1;

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace selector::bench {
+namespace receiver_selector::bench {
 
 struct Summary {
     double median = 0;
@@ -23,4 +23,4 @@ inline Summary summarize(std::vector<double> samples)
     return {median, samples.front(), samples.back()};
 }
 
-} // namespace selector::bench
+} // namespace receiver_selector::bench

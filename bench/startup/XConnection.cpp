@@ -10,7 +10,7 @@
 #include <poll.h>
 #include <stdexcept>
 
-namespace selector::bench {
+namespace receiver_selector::bench {
 namespace {
 
 // A window can vanish between the benchmark's learning of it and asking about it (a program ending,
@@ -143,4 +143,4 @@ Clock::time_point XConnection::giveFocusTo(Window window)
     return Clock::now();
 }
 
-} // namespace selector::bench
+} // namespace receiver_selector::bench

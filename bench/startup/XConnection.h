@@ -12,7 +12,7 @@
 struct _XDisplay; // NOLINT(bugprone-reserved-identifier): Xlib's Display; its header's macros (None, Bool, Status ...)
                   // stay in the .cpp
 
-namespace selector::bench {
+namespace receiver_selector::bench {
 
 using Clock = std::chrono::steady_clock;
 
@@ -64,4 +64,4 @@ private:
     Window root_;
 };
 
-} // namespace selector::bench
+} // namespace receiver_selector::bench

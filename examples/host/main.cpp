@@ -23,7 +23,7 @@
 
 namespace {
 
-using namespace selector;
+using namespace receiver_selector;
 
 const char* mediaName(MediaType mediaType)
 {

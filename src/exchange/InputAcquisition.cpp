@@ -4,7 +4,9 @@
 #include "receiver-selector/exchange/Utf8Repair.h"
 #include "receiver-selector/records/JsonDocument.h"
 
-namespace selector {
+namespace receiver_selector {
+
+using namespace detail;
 
 std::expected<InitData, Failure> readInitData(std::span<const std::string> arguments)
 {
@@ -27,4 +29,4 @@ InitData acquireInitData(std::span<const std::string> arguments)
     return std::move(*initData);
 }
 
-} // namespace selector
+} // namespace receiver_selector

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace selector {
+namespace receiver_selector {
 
 void exitWithFailure(Failure failure)
 {
@@ -31,4 +31,4 @@ void guardProcessBoundary()
     }
 }
 
-} // namespace selector
+} // namespace receiver_selector

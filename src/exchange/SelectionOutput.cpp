@@ -16,7 +16,9 @@
 #include <string>
 #include <string_view>
 
-namespace selector {
+namespace receiver_selector {
+
+using namespace detail;
 namespace {
 
 // What a regular file held before the line, so that a line that cannot go out whole can be taken
@@ -124,4 +126,4 @@ void writeSelection(const ReceiverSelection& selection)
     }
 }
 
-} // namespace selector
+} // namespace receiver_selector

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace selector {
+namespace receiver_selector {
 namespace {
 
 constexpr std::size_t escapeLength = 6; // backslash, u, four hex digits
@@ -88,4 +88,4 @@ std::optional<std::string> repairSurrogateEscapes(std::string_view json)
     return repaired;
 }
 
-} // namespace selector
+} // namespace receiver_selector

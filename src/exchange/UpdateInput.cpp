@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <string>
 
-namespace selector {
+namespace receiver_selector {
+
+using namespace detail;
 
 std::expected<Update, Failure> readUpdate(std::string_view line)
 {
@@ -107,4 +109,4 @@ bool UpdateInput::readAvailable(UpdateLines& lines)
     }
 }
 
-} // namespace selector
+} // namespace receiver_selector

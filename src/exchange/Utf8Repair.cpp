@@ -7,7 +7,9 @@
 #include <optional>
 #include <utility>
 
-namespace selector {
+namespace receiver_selector {
+
+using namespace detail;
 
 std::string repairUtf8(std::string_view bytes)
 {
@@ -46,4 +48,4 @@ std::string_view repairedForReading(std::string_view text, std::string& storage)
     return text;
 }
 
-} // namespace selector
+} // namespace receiver_selector

@@ -27,7 +27,7 @@ extern "C" {
 
 extern char** environ;
 
-namespace selector {
+namespace receiver_selector {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -692,4 +692,4 @@ void SelectorProcess::closeDescriptors()
     closeDescriptor(inFd_);
 }
 
-} // namespace selector
+} // namespace receiver_selector

@@ -9,7 +9,7 @@
 
 #include <variant>
 
-namespace selector {
+namespace receiver_selector {
 
 AppDelegate::AppDelegate(InitData initData) : mainWindow_(std::move(initData))
 {
@@ -62,4 +62,4 @@ void AppDelegate::readUpdates()
     }
 }
 
-} // namespace selector
+} // namespace receiver_selector

@@ -6,7 +6,7 @@
 
 #include <QApplication>
 
-namespace selector {
+namespace receiver_selector {
 
 void useAppearance()
 {
@@ -57,4 +57,4 @@ QColor castFailureColor()
     return QColor(numbers::castFailureColour);
 }
 
-} // namespace selector
+} // namespace receiver_selector

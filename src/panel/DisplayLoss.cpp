@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-namespace selector {
+namespace receiver_selector {
 namespace {
 
 int statusOnLoss = 1;
@@ -26,4 +26,4 @@ void endQuietlyOnDisplayLoss(int exitStatus)
     XSetIOErrorHandler(endOnLoss);
 }
 
-} // namespace selector
+} // namespace receiver_selector

@@ -2,7 +2,7 @@
 // What the process does when its X display goes away under it.
 #pragma once
 
-namespace selector {
+namespace receiver_selector {
 
 // From now on, the loss of the X display (its server killed or gone) ends the process at once
 // with `exitStatus` and writes nothing. Qt's own handler, which it sets when it opens the display,
@@ -10,4 +10,4 @@ namespace selector {
 // messages alone; this one replaces it.
 void endQuietlyOnDisplayLoss(int exitStatus);
 
-} // namespace selector
+} // namespace receiver_selector

@@ -3,7 +3,7 @@
 
 #include "QtText.h"
 
-namespace selector {
+namespace receiver_selector {
 
 platform::TruncatingLabel* makeLabel(std::string_view text, double size, const QColor& color)
 {
@@ -23,4 +23,4 @@ platform::TruncatingLabel* makeLabel(std::string_view text, double size, const Q
     return label;
 }
 
-} // namespace selector
+} // namespace receiver_selector

@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-namespace selector {
+namespace receiver_selector {
 namespace {
 
 // The panel's title, the document's extension name, is the dialog's name.
@@ -227,4 +227,4 @@ void Panel::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-} // namespace selector
+} // namespace receiver_selector

@@ -63,9 +63,9 @@ void honourAccessibilityBusAddress()
 
 } // namespace
 
-int receiverSelectorRunPanel(selector::InitData& initData)
+int receiverSelectorRunPanel(receiver_selector::InitData& initData)
 {
-    selector::platform::installQuietMessageHandler(selector::failureExitStatus);
+    receiver_selector::platform::installQuietMessageHandler(receiver_selector::failureExitStatus);
 
     // Qt starts, unasked, what this panel has no use for; each costs start-up time. No input
     // method: the panel has no text to edit, so keys reach its buttons as they are. No session
@@ -102,7 +102,7 @@ int receiverSelectorRunPanel(selector::InitData& initData)
     // The panel draws with its own style and palette; of a desktop's theme it would take the font
     // alone, which is read here the way the desktop's own programs read it, at a fraction of what
     // loading the theme costs.
-    selector::platform::useNoDesktopTheme();
+    receiver_selector::platform::useNoDesktopTheme();
 
     // Qt is given the program's name alone: it would take arguments such as -reverse or -style
     // as its own options, while this program has no options at all.
@@ -111,22 +111,22 @@ int receiverSelectorRunPanel(selector::InitData& initData)
     int qtArgc = 1;
     QApplication qtApplication(qtArgc, qtArgv);
     // After Qt has opened the display, whose handler of its loss it sets then.
-    selector::endQuietlyOnDisplayLoss(selector::failureExitStatus);
+    receiver_selector::endQuietlyOnDisplayLoss(receiver_selector::failureExitStatus);
     honourAccessibilityBusAddress();
     if (readingFonts)
         pthread_join(fontConfiguration, nullptr);
 
-    if (const std::optional<QFont> font = selector::platform::desktopFont())
+    if (const std::optional<QFont> font = receiver_selector::platform::desktopFont())
         QApplication::setFont(*font);
-    selector::useAppearance();
+    receiver_selector::useAppearance();
 
-    selector::AppDelegate delegate(std::move(initData));
+    receiver_selector::AppDelegate delegate(std::move(initData));
     const int status = QApplication::exec();
     // Qt 6.4's Wayland plugin, taken down, can wait forever for its event thread, which waits in
     // turn for a read that no thread makes any more: the panel is gone but the process never ends,
     // and its host waits on it. Nothing is left to do by then (the selection was flushed when it
     // was written), so on Wayland the process ends without taking Qt down.
-    if (selector::platform::onWayland()) {
+    if (receiver_selector::platform::onWayland()) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

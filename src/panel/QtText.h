@@ -6,11 +6,11 @@
 
 #include <string_view>
 
-namespace selector {
+namespace receiver_selector {
 
 inline QString toQString(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-} // namespace selector
+} // namespace receiver_selector

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <string_view>
 
-namespace selector {
+namespace receiver_selector {
 namespace {
 
 // The text of a failed cast is an alert: a screen reader reads it out as soon as it shows.
@@ -209,4 +209,4 @@ void ReceiverView::onCast()
     castingSpinner_->startAnimation();
 }
 
-} // namespace selector
+} // namespace receiver_selector

@@ -4,7 +4,7 @@
 #include "QtText.h"
 #include "receiver-selector/panel/Numbers.h"
 
-namespace selector {
+namespace receiver_selector {
 
 std::optional<std::size_t> TypeAhead::type(const QString& letters, std::chrono::steady_clock::time_point now,
                                            std::optional<std::size_t> current)
@@ -53,4 +53,4 @@ bool TypeAhead::nameBeginsWith(std::size_t index, const QString& prefix) const
     return toQString(receivers_[index].friendlyName).startsWith(prefix, Qt::CaseInsensitive);
 }
 
-} // namespace selector
+} // namespace receiver_selector

@@ -16,7 +16,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace selector {
+namespace receiver_selector {
 namespace {
 
 // The direction of the document's own words: that of the first strong character of the heading's
@@ -377,4 +377,4 @@ bool ViewController::castFailed(const std::string& text)
     return true;
 }
 
-} // namespace selector
+} // namespace receiver_selector

@@ -19,7 +19,7 @@
 #include <ranges>
 #include <vector>
 
-namespace selector::platform {
+namespace receiver_selector::platform {
 namespace {
 
 // The desktops that Qt gives its GTK theme, as Qt spells them once it has put XDG_CURRENT_DESKTOP
@@ -481,4 +481,4 @@ std::optional<QFont> kdeGlobalsFont(const QStringList& configDirectories)
     return std::nullopt;
 }
 
-} // namespace selector::platform
+} // namespace receiver_selector::platform

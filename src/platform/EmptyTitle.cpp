@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-namespace selector::platform {
+namespace receiver_selector::platform {
 namespace {
 
 void setEmptyX11Title(QWindow* window)
@@ -62,4 +62,4 @@ void setEmptyTitle(QWindow* window)
         setEmptyWaylandTitle(window);
 }
 
-} // namespace selector::platform
+} // namespace receiver_selector::platform

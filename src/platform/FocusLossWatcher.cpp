@@ -7,7 +7,7 @@
 
 #include <QGuiApplication>
 
-namespace selector::platform {
+namespace receiver_selector::platform {
 
 FocusLossWatcher::FocusLossWatcher(std::chrono::milliseconds absence, QObject* parent) : QObject(parent)
 {
@@ -42,4 +42,4 @@ void FocusLossWatcher::applicationStateChanged(Qt::ApplicationState state)
     emit focusLost();
 }
 
-} // namespace selector::platform
+} // namespace receiver_selector::platform

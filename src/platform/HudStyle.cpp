@@ -7,7 +7,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
-namespace selector::platform {
+namespace receiver_selector::platform {
 
 HudStyle::HudStyle(const QColor& focusRing) : QProxyStyle(QStyleFactory::create("Fusion")), focusRing_(focusRing) {}
 
@@ -56,4 +56,4 @@ void HudStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
         drawFocusRing(painter, option->rect);
 }
 
-} // namespace selector::platform
+} // namespace receiver_selector::platform

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <chrono>
 
-namespace selector::platform {
+namespace receiver_selector::platform {
 namespace {
 
 QFrame* makeSeparator(QWidget* parent)
@@ -480,6 +480,6 @@ void LazyColumn::makeSomeMissingItems()
         inBackground_.stop();
 }
 
-} // namespace selector::platform
+} // namespace receiver_selector::platform
 
 #include "LazyColumn.moc"

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QWidget>
 
-namespace selector::platform {
+namespace receiver_selector::platform {
 
 OpeningAnnouncement::OpeningAnnouncement(QWidget* window) : QObject(window), window_(window)
 {
@@ -38,4 +38,4 @@ void OpeningAnnouncement::announce()
     QApplication::setActiveWindow(window_);
 }
 
-} // namespace selector::platform
+} // namespace receiver_selector::platform

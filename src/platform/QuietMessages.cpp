@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <mutex>
 
-namespace selector::platform {
+namespace receiver_selector::platform {
 namespace {
 
 // The platform plugin's warnings say why Qt could not start (no display, a missing library);
@@ -50,4 +50,4 @@ void installQuietMessageHandler(int fatalExitStatus)
     qInstallMessageHandler(quietMessageHandler);
 }
 
-} // namespace selector::platform
+} // namespace receiver_selector::platform

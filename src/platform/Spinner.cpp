@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QTimerEvent>
 
-namespace selector::platform {
+namespace receiver_selector::platform {
 namespace {
 
 class SpinnerAccessible : public QAccessibleWidget {
@@ -106,4 +106,4 @@ void Spinner::paintEvent(QPaintEvent*)
     }
 }
 
-} // namespace selector::platform
+} // namespace receiver_selector::platform

@@ -5,7 +5,7 @@
 #include <QResizeEvent>
 #include <QStyle>
 
-namespace selector::platform {
+namespace receiver_selector::platform {
 namespace {
 
 // The text as lines, each as it is drawn. A line ends wherever Unicode says a line must: at a line
@@ -118,4 +118,4 @@ QString TruncatingLabel::shownText() const
     return lines.join(u'\n');
 }
 
-} // namespace selector::platform
+} // namespace receiver_selector::platform

@@ -6,7 +6,7 @@
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
 
-namespace selector::platform {
+namespace receiver_selector::platform {
 
 WaylandFocusWatch::WaylandFocusWatch(std::chrono::milliseconds absence, QObject* parent) : QObject(parent)
 {
@@ -58,4 +58,4 @@ bool WaylandFocusWatch::seatHasKeyboard()
     return QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("wl_keyboard") != nullptr;
 }
 
-} // namespace selector::platform
+} // namespace receiver_selector::platform

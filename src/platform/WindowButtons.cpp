@@ -12,7 +12,7 @@
 #include <array>
 #include <cstdint>
 
-namespace selector::platform {
+namespace receiver_selector::platform {
 namespace {
 
 // The Motif window manager hints, which X11 window managers read for the functions and
@@ -43,4 +43,4 @@ void offerCloseButtonOnly(QWindow* window)
     xcb_flush(connection);
 }
 
-} // namespace selector::platform
+} // namespace receiver_selector::platform

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-namespace selector::platform {
+namespace receiver_selector::platform {
 
 // A reply from xcb, freed as xcb asks its callers to (std::free) when it goes out of scope.
 template <typename Reply>
@@ -30,4 +30,4 @@ inline xcb_atom_t atom(xcb_connection_t* connection, const char* name)
     return found;
 }
 
-} // namespace selector::platform
+} // namespace receiver_selector::platform

@@ -9,7 +9,7 @@
 
 #include <xcb/xinput.h>
 
-namespace selector::platform {
+namespace receiver_selector::platform {
 namespace {
 
 // Xwayland names its outputs so; it sees presses on X windows only, never on Wayland's.
@@ -211,4 +211,4 @@ void X11FocusWatch::turnAway()
     QMetaObject::invokeMethod(this, &X11FocusWatch::turnedAway, Qt::QueuedConnection);
 }
 
-} // namespace selector::platform
+} // namespace receiver_selector::platform

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-namespace selector {
+namespace receiver_selector {
 namespace {
 
 // A module that cannot be loaded is a broken installation: a person is told what is missing,
@@ -45,4 +45,4 @@ int runPanel(InitData initData)
     return run(initData);
 }
 
-} // namespace selector
+} // namespace receiver_selector

@@ -6,9 +6,9 @@
 
 #include "receiver-selector/records/InitData.h"
 
-namespace selector {
+namespace receiver_selector {
 
 // Loads the module that lies beside the executable and runs the panel; gives its exit status.
 int runPanel(InitData initData);
 
-} // namespace selector
+} // namespace receiver_selector

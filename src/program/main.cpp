@@ -11,11 +11,11 @@
 
 int main(int argc, char* argv[])
 {
-    selector::guardProcessBoundary();
+    receiver_selector::guardProcessBoundary();
 
     // The document is decoded before anything of the desktop is loaded: a refusal then costs about
     // a millisecond and needs no display. It is read from the arguments exactly as the process
     // received them, and Qt never sees them.
     const std::vector<std::string> arguments(argv, argv + argc);
-    return selector::runPanel(selector::acquireInitData(arguments));
+    return receiver_selector::runPanel(receiver_selector::acquireInitData(arguments));
 }

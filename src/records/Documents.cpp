@@ -3,7 +3,9 @@
 
 #include "receiver-selector/records/JsonDocument.h"
 
-namespace selector {
+namespace receiver_selector {
+
+using namespace detail;
 
 std::optional<std::string> writeInputDocument(const InitData& initData)
 {
@@ -30,4 +32,4 @@ std::optional<std::string> writeUpdateLine(const Update& update)
     return std::move(*line);
 }
 
-} // namespace selector
+} // namespace receiver_selector

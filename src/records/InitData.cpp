@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "receiver-selector/records/JsonRecords.h"
 
-namespace selector {
+namespace receiver_selector::detail {
 
 ReadResult<InitData> readJson(JsonReader& json, const JsonPath& path, std::type_identity<InitData>)
 {
@@ -44,4 +44,4 @@ WriteResult<boost::json::value> writeJson(const InitData& initData, const JsonPa
     return object.finish();
 }
 
-} // namespace selector
+} // namespace receiver_selector::detail

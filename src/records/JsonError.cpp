@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "receiver-selector/records/JsonError.h"
 
-namespace selector {
+namespace receiver_selector::detail {
 
 std::string JsonPath::text() const
 {
@@ -36,4 +36,4 @@ std::string_view describe(ReadProblem problem)
     return {};
 }
 
-} // namespace selector
+} // namespace receiver_selector::detail

@@ -3,7 +3,7 @@
 
 #include "receiver-selector/records/Utf8.h"
 
-namespace selector {
+namespace receiver_selector::detail {
 
 ReadProblem passOver(JsonReader& json, ReadProblem expected)
 {
@@ -87,4 +87,4 @@ WriteResult<boost::json::value> ObjectWriter::finish()
     return boost::json::value(std::move(object_));
 }
 
-} // namespace selector
+} // namespace receiver_selector::detail

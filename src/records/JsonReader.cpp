@@ -6,7 +6,7 @@
 #include <boost/json/object.hpp>
 #include <boost/json/string.hpp>
 
-namespace selector {
+namespace receiver_selector::detail {
 namespace {
 
 using boost::json::error_code;
@@ -230,4 +230,4 @@ void JsonReader::skipWhitespace()
         ++front_;
 }
 
-} // namespace selector
+} // namespace receiver_selector::detail

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "receiver-selector/records/JsonRecords.h"
 
-namespace selector {
+namespace receiver_selector::detail {
 
 ReadResult<MediaType> readJson(JsonReader& json, const JsonPath& path, std::type_identity<MediaType>)
 {
@@ -18,4 +18,4 @@ WriteResult<boost::json::value> writeJson(MediaType mediaType, const JsonPath& p
     return writeJson(rawValue(mediaType), path);
 }
 
-} // namespace selector
+} // namespace receiver_selector::detail

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "receiver-selector/records/JsonRecords.h"
 
-namespace selector {
+namespace receiver_selector::detail {
 
 ReadResult<Receiver> readJson(JsonReader& json, const JsonPath& path, std::type_identity<Receiver>)
 {
@@ -23,4 +23,4 @@ WriteResult<boost::json::value> writeJson(const Receiver& receiver, const JsonPa
     return object.finish();
 }
 
-} // namespace selector
+} // namespace receiver_selector::detail

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "receiver-selector/records/JsonRecords.h"
 
-namespace selector {
+namespace receiver_selector::detail {
 
 ReadResult<ReceiverSelection> readJson(JsonReader& json, const JsonPath& path, std::type_identity<ReceiverSelection>)
 {
@@ -20,4 +20,4 @@ WriteResult<boost::json::value> writeJson(const ReceiverSelection& selection, co
     return object.finish();
 }
 
-} // namespace selector
+} // namespace receiver_selector::detail

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "receiver-selector/records/JsonRecords.h"
 
-namespace selector {
+namespace receiver_selector::detail {
 
 ReadResult<Update> readJson(JsonReader& json, const JsonPath& path, std::type_identity<Update>)
 {
@@ -42,4 +42,4 @@ WriteResult<boost::json::value> writeJson(const Update& update, const JsonPath& 
     return object.finish();
 }
 
-} // namespace selector
+} // namespace receiver_selector::detail

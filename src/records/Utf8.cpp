@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace selector {
+namespace receiver_selector::detail {
 namespace {
 
 struct ByteRange {
@@ -88,4 +88,4 @@ bool isWellFormedUtf8(std::string_view bytes)
     return true;
 }
 
-} // namespace selector
+} // namespace receiver_selector::detail

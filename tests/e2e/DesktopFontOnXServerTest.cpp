@@ -21,7 +21,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace selector::test {
+namespace receiver_selector::test {
 namespace {
 
 // Qt's GTK 3 platform theme, which Qt loads on GNOME wherever it is installed, as Debian's Qt
@@ -144,4 +144,4 @@ TEST_F(DesktopFontOnXServerTest, OnPlasmaTheFontIsTheOneKdeglobalsNames)
 }
 
 } // namespace
-} // namespace selector::test
+} // namespace receiver_selector::test

@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace selector::test {
+namespace receiver_selector::test {
 namespace {
 
 std::string fromEnvironment(const char* name, const char* fallback)
@@ -129,4 +129,4 @@ TEST_F(ExampleHostTest, LiveFindsItsReceiversReportsAFailedCastInItsRowAndCastsT
 }
 
 } // namespace
-} // namespace selector::test
+} // namespace receiver_selector::test

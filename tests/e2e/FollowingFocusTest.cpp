@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace selector::test {
+namespace receiver_selector::test {
 namespace {
 
 class I3Test : public ::testing::Test {
@@ -210,7 +210,7 @@ protected:
     // Where weston would write its last words: sway's log, for a panel that does not end.
     void expectEndedCleanly(Subprocess& process, const std::string& standardOutput)
     {
-        selector::test::expectEndedCleanly(process, standardOutput, "sway's log:\n" + sway->log());
+        receiver_selector::test::expectEndedCleanly(process, standardOutput, "sway's log:\n" + sway->log());
     }
 
     std::unique_ptr<Sway> sway;
@@ -372,4 +372,4 @@ INSTANTIATE_TEST_SUITE_P(, SeveralPanelsTest, ::testing::Values(2, 5, 20),
                          [](const ::testing::TestParamInfo<int>& count) { return std::to_string(count.param); });
 
 } // namespace
-} // namespace selector::test
+} // namespace receiver_selector::test

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace selector::test {
+namespace receiver_selector::test {
 namespace {
 
 InitData liveDocument(std::vector<Receiver> receivers)
@@ -298,4 +298,4 @@ TEST_F(LivePanelTest, WithoutLiveUpdatesStandardInputIsNeverReadWhateverItHolds)
 }
 
 } // namespace
-} // namespace selector::test
+} // namespace receiver_selector::test

@@ -25,7 +25,7 @@
 
 extern char** environ;
 
-namespace selector::test {
+namespace receiver_selector::test {
 namespace {
 
 class PanelOnXServerTest : public ::testing::Test {
@@ -599,4 +599,4 @@ TEST_F(PanelOnXServerTest, ANonBlockingPipeThatTheHostReadsLateGetsALongLineWhol
 }
 
 } // namespace
-} // namespace selector::test
+} // namespace receiver_selector::test

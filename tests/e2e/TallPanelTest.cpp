@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-namespace selector::test {
+namespace receiver_selector::test {
 namespace {
 
 ProcessOptions waylandOptions(std::map<std::string, std::optional<std::string>> environment)
@@ -152,4 +152,4 @@ TEST(TallPanelTest, UnderWestonTheWholePanelTitleBarIncludedStandsOnTheScreenBel
 }
 
 } // namespace
-} // namespace selector::test
+} // namespace receiver_selector::test

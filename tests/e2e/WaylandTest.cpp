@@ -23,7 +23,7 @@
 #include <optional>
 #include <string>
 
-namespace selector::test {
+namespace receiver_selector::test {
 namespace {
 
 class PanelOnWaylandTest : public ::testing::Test {
@@ -87,7 +87,8 @@ protected:
     // act on.
     void expectEndedCleanly(Subprocess& program, const std::string& standardOutput) const
     {
-        selector::test::expectEndedCleanly(program, standardOutput, "the end of weston's log:\n" + westonLogTail());
+        receiver_selector::test::expectEndedCleanly(program, standardOutput,
+                                                    "the end of weston's log:\n" + westonLogTail());
     }
 
     XServer server;
@@ -201,4 +202,4 @@ INSTANTIATE_TEST_SUITE_P(Names, WaylandTitleTest, ::testing::Values("Media Route
 });
 
 } // namespace
-} // namespace selector::test
+} // namespace receiver_selector::test

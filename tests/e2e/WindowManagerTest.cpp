@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace selector::test {
+namespace receiver_selector::test {
 namespace {
 
 using Kind = WindowManager::Kind;
@@ -322,4 +322,4 @@ INSTANTIATE_TEST_SUITE_P(, DisplayLossTest, ::testing::Values(Kind::openbox, Kin
                          });
 
 } // namespace
-} // namespace selector::test
+} // namespace receiver_selector::test

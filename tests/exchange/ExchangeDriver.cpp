@@ -24,10 +24,11 @@
 
 namespace {
 
-const selector::ReceiverSelection wellFormed{
+const receiver_selector::ReceiverSelection wellFormed{
     .receiver =
-        selector::Receiver{.friendlyName = "Living room", .host = "192.168.1.20", .id = "living-room-1", .port = 4711},
-    .mediaType = selector::MediaType::tab};
+        receiver_selector::Receiver{
+            .friendlyName = "Living room", .host = "192.168.1.20", .id = "living-room-1", .port = 4711},
+    .mediaType = receiver_selector::MediaType::tab};
 
 } // namespace
 
@@ -38,48 +39,49 @@ int main(int argc, char** argv)
     const std::string_view mode = argv[1];
 
     if (mode == "write") {
-        selector::writeSelection(wellFormed);
+        receiver_selector::writeSelection(wellFormed);
         return 0;
     }
     if (mode == "write-long") {
-        selector::writeSelection(selector::ReceiverSelection{
+        receiver_selector::writeSelection(receiver_selector::ReceiverSelection{
             .receiver =
-                selector::Receiver{
+                receiver_selector::Receiver{
                     .friendlyName = std::string(100'000, 'n'), .host = "192.168.1.20", .id = "long", .port = 4711},
-            .mediaType = selector::MediaType::tab});
+            .mediaType = receiver_selector::MediaType::tab});
         return 0;
     }
     if (mode == "write-ill-formed") {
-        selector::writeSelection(selector::ReceiverSelection{
-            .receiver = selector::Receiver{.friendlyName = "\xC0\xAF", .host = "h", .id = "i", .port = 1},
-            .mediaType = selector::MediaType::app});
+        receiver_selector::writeSelection(receiver_selector::ReceiverSelection{
+            .receiver = receiver_selector::Receiver{.friendlyName = "\xC0\xAF", .host = "h", .id = "i", .port = 1},
+            .mediaType = receiver_selector::MediaType::app});
         return 0;
     }
     if (mode == "write-then-hold") {
-        selector::writeSelection(wellFormed);
+        receiver_selector::writeSelection(wellFormed);
         for (;;)
             pause();
     }
     if (mode == "acquire") {
         std::vector<std::string> arguments{argv[0]};
         arguments.insert(arguments.end(), argv + 2, argv + argc);
-        (void)selector::acquireInitData(arguments);
+        (void)receiver_selector::acquireInitData(arguments);
         return 0;
     }
     if (mode == "updates") {
-        selector::UpdateInput input(STDIN_FILENO);
-        selector::UpdateLines lines;
+        receiver_selector::UpdateInput input(STDIN_FILENO);
+        receiver_selector::UpdateLines lines;
         bool open = true;
         while (open) {
             pollfd readable{input.descriptor(), POLLIN, 0};
             poll(&readable, 1, -1);
             open = input.readAvailable(lines);
-            while (std::optional<std::expected<selector::Update, selector::Failure>> update = lines.next()) {
+            while (std::optional<std::expected<receiver_selector::Update, receiver_selector::Failure>> update =
+                       lines.next()) {
                 if (!*update)
-                    selector::exitWithFailure(update->error());
-                if (const auto* list = std::get_if<selector::ReceiversUpdate>(&**update))
+                    receiver_selector::exitWithFailure(update->error());
+                if (const auto* list = std::get_if<receiver_selector::ReceiversUpdate>(&**update))
                     std::printf("receivers %zu\n", list->receivers.size());
-                else if (const auto* failed = std::get_if<selector::CastFailed>(&**update))
+                else if (const auto* failed = std::get_if<receiver_selector::CastFailed>(&**update))
                     std::printf("castFailed %s\n", failed->text.c_str());
                 else
                     std::printf("close\n");

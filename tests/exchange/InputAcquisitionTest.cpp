@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
-namespace selector {
+namespace receiver_selector {
+
+using namespace detail;
 namespace {
 
 const std::string program = "/usr/libexec/receiver-selector";
@@ -164,4 +166,4 @@ TEST(InputAcquisitionProcess, FailureWritesItsMessageAndExitsWithOne)
 }
 
 } // namespace
-} // namespace selector
+} // namespace receiver_selector

@@ -21,7 +21,9 @@
 #include <iterator>
 #include <string>
 
-namespace selector {
+namespace receiver_selector {
+
+using namespace detail;
 namespace {
 
 struct OutputCase {
@@ -280,4 +282,4 @@ TEST(SelectionOutputProcess, WriteFailureExitsWithOneInsteadOfDyingSilently)
 }
 
 } // namespace
-} // namespace selector
+} // namespace receiver_selector

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace selector {
+namespace receiver_selector {
 namespace {
 
 TEST(SurrogateEscapes, LoneHalvesInsideStringsBecomeTheReplacementCharacter)
@@ -45,4 +45,4 @@ TEST(SurrogateEscapes, LoneHalvesInsideStringsBecomeTheReplacementCharacter)
 }
 
 } // namespace
-} // namespace selector
+} // namespace receiver_selector

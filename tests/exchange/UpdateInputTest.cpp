@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-namespace selector {
+namespace receiver_selector {
 namespace {
 
 const std::string replacement = "\xEF\xBF\xBD";
@@ -230,4 +230,4 @@ TEST(UpdateInputProcess, ABadLineEndsTheProcessWithItsMessageAfterTheLinesBefore
 }
 
 } // namespace
-} // namespace selector
+} // namespace receiver_selector

@@ -10,7 +10,9 @@
 
 #include <string>
 
-namespace selector {
+namespace receiver_selector {
+
+using namespace detail;
 namespace {
 
 class Utf8Repair : public ::testing::TestWithParam<test::Utf8Case> {};
@@ -36,4 +38,4 @@ INSTANTIATE_TEST_SUITE_P(Table, Utf8Repair, ::testing::ValuesIn(test::utf8Cases)
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
-} // namespace selector
+} // namespace receiver_selector

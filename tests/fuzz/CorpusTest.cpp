@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace selector::fuzz {
+namespace receiver_selector::fuzz {
 namespace {
 
 TEST(FuzzCorpus, EveryInputKeepsTheDocumentPropertiesAndIsAcceptedOrRefusedAsItsNameSays)
@@ -45,4 +45,4 @@ TEST(FuzzCorpus, EveryInputKeepsTheDocumentPropertiesAndIsAcceptedOrRefusedAsIts
 }
 
 } // namespace
-} // namespace selector::fuzz
+} // namespace receiver_selector::fuzz

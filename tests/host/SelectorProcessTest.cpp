@@ -31,7 +31,9 @@
 #include <utility>
 #include <vector>
 
-namespace selector {
+namespace receiver_selector {
+
+using namespace detail;
 namespace {
 
 using test::documentFor;
@@ -630,4 +632,4 @@ TEST_F(SelectorProcessTest, NextOutcomeGivesAPanelThatIsNotLiveItsOneSelectionTh
 }
 
 } // namespace
-} // namespace selector
+} // namespace receiver_selector

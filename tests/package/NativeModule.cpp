@@ -10,9 +10,9 @@ static_assert(__cplusplus == 202002L, "a host that builds as C++20 must stay C++
 
 extern "C" __attribute__((visibility("default"))) char* documentForOneReceiver(const char* name)
 {
-    const selector::InitData initData{
+    const receiver_selector::InitData initData{
         .receivers = {{.friendlyName = name, .host = "192.168.1.20", .id = "one", .port = 8009}},
-        .defaultMediaType = selector::MediaType::tab,
+        .defaultMediaType = receiver_selector::MediaType::tab,
         .i18n_extensionName = "Media Router",
         .i18n_castButtonTitle = "Cast",
         .i18n_mediaTypeApp = "App",
@@ -21,6 +21,6 @@ extern "C" __attribute__((visibility("default"))) char* documentForOneReceiver(c
         .i18n_mediaSelectCastLabel = "Cast",
         .i18n_mediaSelectToLabel = "to",
     };
-    const std::optional<std::string> document = selector::writeInputDocument(initData);
+    const std::optional<std::string> document = receiver_selector::writeInputDocument(initData);
     return document ? strdup(document->c_str()) : nullptr;
 }

@@ -7,5 +7,5 @@
 
 int main()
 {
-    std::printf("%s\n%s\n", selector::installedSelector, SELECTOR_FROM_PACKAGE);
+    std::printf("%s\n%s\n", receiver_selector::installedSelector, SELECTOR_FROM_PACKAGE);
 }

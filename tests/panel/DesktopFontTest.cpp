@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace selector::test {
+namespace receiver_selector::test {
 namespace {
 
 using platform::DesktopToolkit;
@@ -354,4 +354,4 @@ TEST(DesktopToolkitTest, FollowsTheDesktopAsQtDoesWhenItPicksATheme)
 }
 
 } // namespace
-} // namespace selector::test
+} // namespace receiver_selector::test

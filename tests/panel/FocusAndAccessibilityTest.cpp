@@ -18,7 +18,7 @@
 
 #include <cmath>
 
-namespace selector::test {
+namespace receiver_selector::test {
 namespace {
 
 // WCAG's relative luminance and contrast ratio.
@@ -209,4 +209,4 @@ TEST(AccessibilityTest, AStartedSpinnerIsBusyAndNamedByItsReceiver)
 }
 
 } // namespace
-} // namespace selector::test
+} // namespace receiver_selector::test

@@ -12,7 +12,7 @@
 
 #include <utility>
 
-namespace selector::test {
+namespace receiver_selector::test {
 namespace {
 
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -182,4 +182,4 @@ TEST_F(KeyboardTest, EscapeWithThePopUpsListOpenClosesOnlyTheList)
 }
 
 } // namespace
-} // namespace selector::test
+} // namespace receiver_selector::test

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-namespace selector::test {
+namespace receiver_selector::test {
 namespace {
 
 // The status the loop ends with when `then` failed to end it.
@@ -106,4 +106,4 @@ TEST(LifecycleTest, MinimizedThePanelClosesAndTheLoopEndsWith0)
 }
 
 } // namespace
-} // namespace selector::test
+} // namespace receiver_selector::test

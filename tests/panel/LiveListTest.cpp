@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace selector::test {
+namespace receiver_selector::test {
 namespace {
 
 Receiver receiverNamed(const std::string& name, const std::string& id)
@@ -385,4 +385,4 @@ TEST(NotLiveTest, APanelThatDidNotAskHasNoSpinnerOfItsOwnAndNoFailureText)
 }
 
 } // namespace
-} // namespace selector::test
+} // namespace receiver_selector::test

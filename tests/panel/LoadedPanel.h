@@ -27,7 +27,7 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
-namespace selector::test {
+namespace receiver_selector::test {
 
 // Where `widget` stands in its window.
 inline QRect inWindow(const QWidget* widget)
@@ -150,4 +150,4 @@ struct LoadedPanel {
     ViewController& controller;
 };
 
-} // namespace selector::test
+} // namespace receiver_selector::test

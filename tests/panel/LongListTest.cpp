@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace selector::test {
+namespace receiver_selector::test {
 namespace {
 
 constexpr std::size_t longList = 1200;
@@ -486,4 +486,4 @@ TEST(ShortListTest, AListThatFitsShowsNoScrollBarAndKeepsTheStackedLayout)
 }
 
 } // namespace
-} // namespace selector::test
+} // namespace receiver_selector::test

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace selector::test {
+namespace receiver_selector::test {
 namespace {
 
 struct TextCase {
@@ -51,4 +51,4 @@ TEST(MakeLabelTest, TakesTheGivenSizeInPixelsAndTheGivenColour)
 }
 
 } // namespace
-} // namespace selector::test
+} // namespace receiver_selector::test

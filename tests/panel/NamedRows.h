@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace selector::test {
+namespace receiver_selector::test {
 
 struct RowName {
     template <typename Row>
@@ -16,4 +16,4 @@ struct RowName {
     }
 };
 
-} // namespace selector::test
+} // namespace receiver_selector::test

@@ -13,7 +13,7 @@
 #include <limits>
 #include <vector>
 
-namespace selector::test {
+namespace receiver_selector::test {
 namespace {
 
 // Hears what a row reports of its presses, and sees what the row shows while it is told.
@@ -294,4 +294,4 @@ TEST(ReceiverViewTest, APressThatNobodyHearsStillShowsTheSpinnerAndReportsNothin
 }
 
 } // namespace
-} // namespace selector::test
+} // namespace receiver_selector::test

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace selector::test {
+namespace receiver_selector::test {
 namespace {
 
 struct Texts {
@@ -223,4 +223,4 @@ TEST(FitTest, ShortenedTextsThatLookLikeMarkupShowAsWrittenInTheirTooltips)
 }
 
 } // namespace
-} // namespace selector::test
+} // namespace receiver_selector::test

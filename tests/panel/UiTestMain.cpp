@@ -14,6 +14,6 @@ int main(int argc, char* argv[])
     ::testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
     // As the program does once Qt has started.
-    selector::useAppearance();
+    receiver_selector::useAppearance();
     return RUN_ALL_TESTS();
 }

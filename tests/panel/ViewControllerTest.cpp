@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace selector::test {
+namespace receiver_selector::test {
 namespace {
 
 QStringList itemTexts(const QComboBox* comboBox)
@@ -262,4 +262,4 @@ TEST(ViewControllerTest, TheDocumentsTextsAreShownAsPlainText)
 }
 
 } // namespace
-} // namespace selector::test
+} // namespace receiver_selector::test

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace selector::test {
+namespace receiver_selector::test {
 namespace {
 
 ProcessOptions withoutDisplay()
@@ -210,4 +210,4 @@ TEST(ProcessContractTest, ARefusalEndsWith1WhenStandardErrorIsClosedOrNobodyRead
 }
 
 } // namespace
-} // namespace selector::test
+} // namespace receiver_selector::test

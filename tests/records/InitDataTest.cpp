@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
-namespace selector {
+namespace receiver_selector {
+
+using namespace detail;
 namespace {
 
 using test::receiverObject;
@@ -406,4 +408,4 @@ TEST(InitDataWriting, IllFormedTextFailsNamingItsPath)
 }
 
 } // namespace
-} // namespace selector
+} // namespace receiver_selector

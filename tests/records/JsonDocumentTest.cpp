@@ -16,7 +16,9 @@
 #include <optional>
 #include <string>
 
-namespace selector {
+namespace receiver_selector {
+
+using namespace detail;
 namespace {
 
 // `document` with one more member, `member`, spliced in as text.
@@ -192,4 +194,4 @@ TEST(JsonDocumentWriting, TextIsCompactWithEveryKeyAndPlainIntegers)
 }
 
 } // namespace
-} // namespace selector
+} // namespace receiver_selector

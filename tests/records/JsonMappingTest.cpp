@@ -13,7 +13,9 @@
 #include <optional>
 #include <string>
 
-namespace selector {
+namespace receiver_selector {
+
+using namespace detail;
 namespace {
 
 constexpr std::int64_t int64Max = std::numeric_limits<std::int64_t>::max();
@@ -84,4 +86,4 @@ INSTANTIATE_TEST_SUITE_P(OnePastTheEnds, IntegerReading,
                                            IntegerCase{"9223372036854775808", std::nullopt, ReadProblem::outOfRange}));
 
 } // namespace
-} // namespace selector
+} // namespace receiver_selector

@@ -16,7 +16,9 @@
 #include <optional>
 #include <string>
 
-namespace selector {
+namespace receiver_selector {
+
+using namespace detail;
 namespace {
 
 TEST(MediaType, OnlyZeroOneAndTwoNameAMediaType)
@@ -101,4 +103,4 @@ TEST(MediaType, ReadFromJsonAsAnIntegerOnly)
 }
 
 } // namespace
-} // namespace selector
+} // namespace receiver_selector

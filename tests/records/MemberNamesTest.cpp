@@ -14,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
-namespace selector {
+namespace receiver_selector {
+
+using namespace detail;
 namespace {
 
 struct NearMisses {
@@ -103,4 +105,4 @@ TEST(MemberNames, ASelectionTakesBothByTheirExactNamesOnly)
 }
 
 } // namespace
-} // namespace selector
+} // namespace receiver_selector

@@ -11,7 +11,9 @@
 
 #include <string>
 
-namespace selector {
+namespace receiver_selector {
+
+using namespace detail;
 namespace {
 
 ReadResult<ReceiverSelection> decode(const boost::json::value& value)
@@ -164,4 +166,4 @@ TEST(ReceiverSelectionRoundTrip, WrittenSelectionsReadBackWithTheSameValues)
 }
 
 } // namespace
-} // namespace selector
+} // namespace receiver_selector

@@ -16,7 +16,9 @@
 #include <limits>
 #include <string>
 
-namespace selector {
+namespace receiver_selector {
+
+using namespace detail;
 namespace {
 
 using test::receiverObject;
@@ -279,4 +281,4 @@ TEST(ReceiverWriting, IllFormedTextFailsNamingItsKey)
 }
 
 } // namespace
-} // namespace selector
+} // namespace receiver_selector

@@ -14,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
-namespace selector {
+namespace receiver_selector {
+
+using namespace detail;
 namespace {
 
 TEST(UpdateReading, EachKindReadsFromItsOneMember)
@@ -161,4 +163,4 @@ TEST(UpdateWriting, IllFormedTextGivesNoLine)
 }
 
 } // namespace
-} // namespace selector
+} // namespace receiver_selector

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string_view>
 
-namespace selector::test {
+namespace receiver_selector::test {
 
 struct Utf8Case {
     std::string_view name;
@@ -54,4 +54,4 @@ inline constexpr Utf8Case utf8Cases[] = {
 
 #undef SELECTOR_FFFD
 
-} // namespace selector::test
+} // namespace receiver_selector::test

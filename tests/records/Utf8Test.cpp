@@ -8,7 +8,9 @@
 
 #include <string>
 
-namespace selector {
+namespace receiver_selector {
+
+using namespace detail;
 namespace {
 
 class Utf8WellFormedness : public ::testing::TestWithParam<test::Utf8Case> {};
@@ -51,4 +53,4 @@ TEST(Utf8Unit, IllFormedUnitIsTheMaximalSubpart)
 }
 
 } // namespace
-} // namespace selector
+} // namespace receiver_selector

@@ -22,14 +22,14 @@ int main(int argc, char* argv[])
         return 2;
     }
     const std::vector<std::string> arguments(argv, argv + 2);
-    const selector::InitData initData = selector::acquireInitData(arguments);
+    const receiver_selector::InitData initData = receiver_selector::acquireInitData(arguments);
     char* end = nullptr;
     const unsigned long row = std::strtoul(argv[2], &end, 10);
     if (*argv[2] == '\0' || *end != '\0' || row >= initData.receivers.size()) {
         std::fprintf(stderr, "selection-line: the document has no row %s\n", argv[2]);
         return 2;
     }
-    selector::writeSelection(
-        selector::ReceiverSelection{.receiver = initData.receivers[row], .mediaType = initData.defaultMediaType});
+    receiver_selector::writeSelection(receiver_selector::ReceiverSelection{.receiver = initData.receivers[row],
+                                                                           .mediaType = initData.defaultMediaType});
     return 0;
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace selector::test {
+namespace receiver_selector::test {
 
 void expectEndedCleanly(Subprocess& program, const std::string& standardOutput, const std::string& whenItRunsOn)
 {
@@ -15,4 +15,4 @@ void expectEndedCleanly(Subprocess& program, const std::string& standardOutput, 
     EXPECT_EQ(program.standardError(), "");
 }
 
-} // namespace selector::test
+} // namespace receiver_selector::test

@@ -10,7 +10,9 @@
 #include <optional>
 #include <stdexcept>
 
-namespace selector::test {
+namespace receiver_selector::test {
+
+using namespace receiver_selector::detail;
 
 Receiver livingRoom()
 {
@@ -127,9 +129,9 @@ std::vector<std::string> memberNames(const boost::json::object& object)
     return names;
 }
 
-} // namespace selector::test
+} // namespace receiver_selector::test
 
-namespace selector {
+namespace receiver_selector {
 
 void PrintTo(const Receiver& receiver, std::ostream* out)
 {
@@ -156,6 +158,15 @@ void PrintTo(const InitData& initData, std::ostream* out)
          << initData.i18n_mediaSelectToLabel << "\"}";
 }
 
+void PrintTo(MediaType mediaType, std::ostream* out)
+{
+    *out << "MediaType " << rawValue(mediaType);
+}
+
+} // namespace receiver_selector
+
+namespace receiver_selector::detail {
+
 void PrintTo(const ReadError& error, std::ostream* out)
 {
     *out << '"' << error.path << "\": " << describe(error.problem);
@@ -166,9 +177,4 @@ void PrintTo(ReadProblem problem, std::ostream* out)
     *out << describe(problem);
 }
 
-void PrintTo(MediaType mediaType, std::ostream* out)
-{
-    *out << "MediaType " << rawValue(mediaType);
-}
-
-} // namespace selector
+} // namespace receiver_selector::detail

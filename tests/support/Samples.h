@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-namespace selector::test {
+namespace receiver_selector::test {
 
 Receiver livingRoom();
 Receiver kitchen();
@@ -83,24 +83,29 @@ inline std::vector<std::string> sorted(std::vector<std::string> names)
 std::vector<std::string> memberNames(const boost::json::object& object);
 
 template <typename T>
-void expectReadFailure(const ReadResult<T>& result, std::string_view path, ReadProblem problem)
+void expectReadFailure(const detail::ReadResult<T>& result, std::string_view path, detail::ReadProblem problem)
 {
     ASSERT_FALSE(result.has_value()) << "read succeeded";
     EXPECT_EQ(result.error().path, path);
     EXPECT_EQ(result.error().problem, problem);
 }
 
-} // namespace selector::test
+} // namespace receiver_selector::test
 
-namespace selector {
+namespace receiver_selector {
 
 // A record that compares unequal is shown as the document it would be.
 void PrintTo(const Receiver& receiver, std::ostream* out);
 void PrintTo(const ReceiverSelection& selection, std::ostream* out);
 void PrintTo(const InitData& initData, std::ostream* out);
+void PrintTo(MediaType mediaType, std::ostream* out);
+
+} // namespace receiver_selector
+
+namespace receiver_selector::detail {
+
 // Readable failure output for gtest: "receivers[1].port: not a number".
 void PrintTo(const ReadError& error, std::ostream* out);
 void PrintTo(ReadProblem problem, std::ostream* out);
-void PrintTo(MediaType mediaType, std::ostream* out);
 
-} // namespace selector
+} // namespace receiver_selector::detail

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
-namespace selector::test {
+namespace receiver_selector::test {
 
 StdoutCapture::StdoutCapture()
 {
@@ -41,4 +41,4 @@ std::string StdoutCapture::written()
     return collected_;
 }
 
-} // namespace selector::test
+} // namespace receiver_selector::test

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace selector::test {
+namespace receiver_selector::test {
 
 class StdoutCapture {
 public:
@@ -26,4 +26,4 @@ private:
     std::string collected_;
 };
 
-} // namespace selector::test
+} // namespace receiver_selector::test

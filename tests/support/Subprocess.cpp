@@ -20,7 +20,7 @@ extern "C" {
 
 extern char** environ;
 
-namespace selector::test {
+namespace receiver_selector::test {
 namespace {
 
 std::vector<std::string> environmentFor(const ProcessOptions& options)
@@ -283,4 +283,4 @@ Completed runToCompletion(const std::vector<std::string>& arguments, const Proce
     return {*exit, child.standardOutput(), child.standardError()};
 }
 
-} // namespace selector::test
+} // namespace receiver_selector::test

@@ -19,7 +19,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace selector::test {
+namespace receiver_selector::test {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -149,4 +149,4 @@ inline void settle()
 // which kill(pid, 0) would still find.
 bool isAlive(pid_t pid);
 
-} // namespace selector::test
+} // namespace receiver_selector::test

@@ -9,7 +9,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-namespace selector::test {
+namespace receiver_selector::test {
 namespace {
 
 [[noreturn]] void fail(const std::string& what, int error = errno)
@@ -92,4 +92,4 @@ std::string contentsOf(const UniqueFd& file)
     }
 }
 
-} // namespace selector::test
+} // namespace receiver_selector::test

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-namespace selector::test {
+namespace receiver_selector::test {
 
 // Owns one file descriptor and closes it when it goes.
 class UniqueFd {
@@ -49,4 +49,4 @@ UniqueFd unnamedFile();
 // Everything the file holds, from its start, wherever its offset stands.
 std::string contentsOf(const UniqueFd& file);
 
-} // namespace selector::test
+} // namespace receiver_selector::test

@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace selector::test {
+namespace receiver_selector::test {
 namespace {
 
 constexpr const char* westonPath = "/usr/bin/weston";
@@ -273,4 +273,4 @@ void Weston::follow(const std::string& line)
         keyboardClient_.reset();
 }
 
-} // namespace selector::test
+} // namespace receiver_selector::test

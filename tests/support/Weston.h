@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace selector::test {
+namespace receiver_selector::test {
 
 // Weston cannot run on this machine at all: it is not installed, or it ended before it took
 // clients (its X11 backend or its renderer failed). The message is weston's own.
@@ -74,4 +74,4 @@ private:
     bool shellReady_ = false;
 };
 
-} // namespace selector::test
+} // namespace receiver_selector::test

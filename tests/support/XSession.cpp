@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
-namespace selector::test {
+namespace receiver_selector::test {
 namespace {
 
 // A client message of `type` about `window`, its data still to fill.
@@ -484,4 +484,4 @@ void xdotool(const std::string& display, const std::vector<std::string>& argumen
     runOnDisplay(display, command);
 }
 
-} // namespace selector::test
+} // namespace receiver_selector::test

@@ -17,7 +17,7 @@
 struct _XDisplay; // NOLINT(bugprone-reserved-identifier): Xlib's Display; its header's macros (None, Bool ...) would
                   // clash with the tests'
 
-namespace selector::test {
+namespace receiver_selector::test {
 
 // An X window's id, as Xlib's Window.
 using Window = unsigned long;
@@ -169,4 +169,4 @@ std::string runOnDisplay(const std::string& display, const std::vector<std::stri
 // Runs xdotool against the display: a real key press or click through the XTEST extension.
 void xdotool(const std::string& display, const std::vector<std::string>& arguments);
 
-} // namespace selector::test
+} // namespace receiver_selector::test

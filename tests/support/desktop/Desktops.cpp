@@ -17,7 +17,7 @@
 #include <sstream>
 #include <unistd.h>
 
-namespace selector::test {
+namespace receiver_selector::test {
 namespace {
 
 std::string temporaryDirectory(const char* prefix)
@@ -338,4 +338,4 @@ void VirtualInput::key(const std::string& keys)
     command("key " + keys);
 }
 
-} // namespace selector::test
+} // namespace receiver_selector::test

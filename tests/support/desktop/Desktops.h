@@ -15,7 +15,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace selector::test {
+namespace receiver_selector::test {
 
 // The desktop cannot run on this machine at all (not installed, or it ended at once); the message
 // says why.
@@ -113,4 +113,4 @@ private:
     std::size_t commands_ = 0;
 };
 
-} // namespace selector::test
+} // namespace receiver_selector::test

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-namespace selector {
+namespace receiver_selector {
 
 // `arguments` is the argument vector as the process received it: the program path, then the
 // document; anything after the document is never looked at.
@@ -18,4 +18,4 @@ std::expected<InitData, Failure> readInitData(std::span<const std::string> argum
 // As readInitData, but a failure ends the process with its message and status.
 InitData acquireInitData(std::span<const std::string> arguments);
 
-} // namespace selector
+} // namespace receiver_selector

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace selector {
+namespace receiver_selector {
 
 enum class Failure {
     notEnoughArgs,
@@ -45,4 +45,4 @@ inline constexpr int failureExitStatus = 1;
 // that is a file past the size limit the host set (RLIMIT_FSIZE) a death by SIGXFSZ.
 void guardProcessBoundary();
 
-} // namespace selector
+} // namespace receiver_selector

@@ -5,11 +5,11 @@
 
 #include "receiver-selector/records/ReceiverSelection.h"
 
-namespace selector {
+namespace receiver_selector {
 
 // Ends the process with its message and status when the selection cannot be encoded, or when the
 // line cannot be written whole (the host closed its end, or the disk is full); a regular file is
 // then left as it was. A non-blocking standard output is waited on until it takes the whole line.
 void writeSelection(const ReceiverSelection& selection);
 
-} // namespace selector
+} // namespace receiver_selector

@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-namespace selector {
+namespace receiver_selector {
 
 // `json` with every \u escape of a lone surrogate inside a string rewritten as \uFFFD; an escaped
 // pair that is well-formed, and everything outside strings, stay as they are (a \u outside a
 // string stays an error). No value when there is nothing to rewrite.
 std::optional<std::string> repairSurrogateEscapes(std::string_view json);
 
-} // namespace selector
+} // namespace receiver_selector

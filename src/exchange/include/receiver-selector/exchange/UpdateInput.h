@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace selector {
+namespace receiver_selector {
 
 // The longest update line taken, its line feed not counted: 1 MiB.
 inline constexpr std::size_t longestUpdateLine = std::size_t{1024} * 1024;
@@ -65,4 +65,4 @@ private:
     bool socket_ = false; // read with MSG_DONTWAIT
 };
 
-} // namespace selector
+} // namespace receiver_selector

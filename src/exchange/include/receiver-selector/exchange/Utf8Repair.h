@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace selector {
+namespace receiver_selector {
 
 std::string repairUtf8(std::string_view bytes);
 
@@ -16,4 +16,4 @@ std::string repairUtf8(std::string_view bytes);
 // neither, as nearly all does, comes back where it stands; a repaired copy is kept in `storage`.
 std::string_view repairedForReading(std::string_view text, std::string& storage);
 
-} // namespace selector
+} // namespace receiver_selector

@@ -18,7 +18,7 @@
 #include <variant>
 #include <vector>
 
-namespace selector {
+namespace receiver_selector {
 
 // The selector ended with status 0 without writing a selection: the user closed the panel, or it
 // lost the focus, before any cast.
@@ -189,4 +189,4 @@ private:
     std::optional<SelectorOutcome> ending_;
 };
 
-} // namespace selector
+} // namespace receiver_selector

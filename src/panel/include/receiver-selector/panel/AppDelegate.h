@@ -14,7 +14,7 @@
 
 #include <memory>
 
-namespace selector {
+namespace receiver_selector {
 
 class AppDelegate {
 public:
@@ -35,4 +35,4 @@ private:
     std::unique_ptr<QSocketNotifier> updatesArrive_;
 };
 
-} // namespace selector
+} // namespace receiver_selector

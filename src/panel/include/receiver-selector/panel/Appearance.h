@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QPalette>
 
-namespace selector {
+namespace receiver_selector {
 
 // Makes the heads-up style and palette the whole application's, its pop-up lists' and tooltips'
 // windows included. Once, after the QApplication exists and before any widget does.
@@ -20,4 +20,4 @@ QColor secondaryLabelColor();
 // The colour of the host's word that a cast did not start.
 QColor castFailureColor();
 
-} // namespace selector
+} // namespace receiver_selector

@@ -9,10 +9,10 @@
 
 #include <string_view>
 
-namespace selector {
+namespace receiver_selector {
 
 // A new label, without a parent yet. `size` is in logical pixels; 0 keeps the desktop's standard
 // size. The text is shown exactly as given: never read as markup, line breaks kept.
 platform::TruncatingLabel* makeLabel(std::string_view text, double size = 0, const QColor& color = textColor());
 
-} // namespace selector
+} // namespace receiver_selector

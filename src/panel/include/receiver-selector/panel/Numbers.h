@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-namespace selector::numbers {
+namespace receiver_selector::numbers {
 
 using namespace std::chrono_literals;
 
@@ -37,4 +37,4 @@ inline constexpr QRgb accentColour = 0x2F6FD6;       // the pop-up list's chosen
 inline constexpr QRgb castFailureColour = 0xFF8A80;  // why a cast failed: 6.7:1 on the backdrop
 inline constexpr QRgb focusRingColour = 0x8AB4F8;    // the focus ring: 7:1 on the backdrop, 5:1 on a control
 
-} // namespace selector::numbers
+} // namespace receiver_selector::numbers

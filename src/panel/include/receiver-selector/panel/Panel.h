@@ -10,7 +10,7 @@
 
 #include <QWidget>
 
-namespace selector {
+namespace receiver_selector {
 
 class Panel : public QWidget {
     Q_OBJECT
@@ -57,4 +57,4 @@ private:
     bool watchingMinimized_ = false;
 };
 
-} // namespace selector
+} // namespace receiver_selector

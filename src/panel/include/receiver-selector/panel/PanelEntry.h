@@ -7,12 +7,12 @@
 
 // Runs the panel on the document until the application ends and gives the process's exit status.
 // The document is moved from.
-extern "C" __attribute__((visibility("default"))) int receiverSelectorRunPanel(selector::InitData& initData);
+extern "C" __attribute__((visibility("default"))) int receiverSelectorRunPanel(receiver_selector::InitData& initData);
 
-namespace selector {
+namespace receiver_selector {
 
 // The entry point as the executable finds it in the module.
 using RunPanel = decltype(receiverSelectorRunPanel);
 inline constexpr const char* runPanelSymbol = "receiverSelectorRunPanel";
 
-} // namespace selector
+} // namespace receiver_selector

@@ -16,7 +16,7 @@
 
 class QVBoxLayout;
 
-namespace selector {
+namespace receiver_selector {
 
 // "host:port", the port in plain decimal. An IPv6 host is put in brackets, as URLs write it
 // ("[fe80::1]:8443"), zone and all ("[fe80::1%eth0]:8443"), so that a person can tell it from the
@@ -78,4 +78,4 @@ private:
     QString caption_;
 };
 
-} // namespace selector
+} // namespace receiver_selector

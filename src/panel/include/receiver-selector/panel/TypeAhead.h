@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace selector {
+namespace receiver_selector {
 
 class TypeAhead {
 public:
@@ -39,4 +39,4 @@ private:
     std::optional<std::chrono::steady_clock::time_point> lastKey_;
 };
 
-} // namespace selector
+} // namespace receiver_selector

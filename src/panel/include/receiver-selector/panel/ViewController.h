@@ -22,7 +22,7 @@
 
 class QKeyEvent;
 
-namespace selector {
+namespace receiver_selector {
 
 class ViewController final : public QWidget {
     Q_OBJECT
@@ -98,4 +98,4 @@ private:
     int castButtonWidth_ = 0;
 };
 
-} // namespace selector
+} // namespace receiver_selector

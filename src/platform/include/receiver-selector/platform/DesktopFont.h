@@ -13,7 +13,7 @@
 
 #include <optional>
 
-namespace selector::platform {
+namespace receiver_selector::platform {
 
 // The toolkit whose settings the desktop's own programs follow, as Qt tells desktops apart when it
 // picks a platform theme: by XDG_CURRENT_DESKTOP, then by the variables older sessions set.
@@ -55,4 +55,4 @@ std::optional<QString> gsettingsFontName();
 // own KDE theme reads it.
 std::optional<QFont> kdeGlobalsFont(const QStringList& configDirectories);
 
-} // namespace selector::platform
+} // namespace receiver_selector::platform

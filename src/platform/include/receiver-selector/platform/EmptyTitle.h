@@ -5,10 +5,10 @@
 
 class QWindow;
 
-namespace selector::platform {
+namespace receiver_selector::platform {
 
 // Sets the title the desktop shows for the window again, empty: _NET_WM_NAME on X11, the
 // toplevel's title on Wayland. Elsewhere Qt's own title stands.
 void setEmptyTitle(QWindow* window);
 
-} // namespace selector::platform
+} // namespace receiver_selector::platform

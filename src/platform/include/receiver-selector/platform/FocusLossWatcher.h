@@ -11,7 +11,7 @@
 #include <chrono>
 #include <memory>
 
-namespace selector::platform {
+namespace receiver_selector::platform {
 
 class FocusLossWatcher : public QObject {
     Q_OBJECT
@@ -36,4 +36,4 @@ private:
     bool active_ = false;
 };
 
-} // namespace selector::platform
+} // namespace receiver_selector::platform

@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QProxyStyle>
 
-namespace selector::platform {
+namespace receiver_selector::platform {
 
 class HudStyle : public QProxyStyle {
     Q_OBJECT
@@ -28,4 +28,4 @@ private:
     QColor focusRing_;
 };
 
-} // namespace selector::platform
+} // namespace receiver_selector::platform

@@ -24,7 +24,7 @@
 
 class QFrame;
 
-namespace selector::platform {
+namespace receiver_selector::platform {
 
 class LazyColumn : public QScrollArea, private QAccessible::ActivationObserver {
     Q_OBJECT
@@ -145,4 +145,4 @@ private:
     std::size_t firstMissing_ = 0;
 };
 
-} // namespace selector::platform
+} // namespace receiver_selector::platform

@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace selector::platform {
+namespace receiver_selector::platform {
 
 class OpeningAnnouncement : public QObject, private QAccessible::ActivationObserver {
     Q_OBJECT
@@ -27,4 +27,4 @@ private:
     QWidget* window_;
 };
 
-} // namespace selector::platform
+} // namespace receiver_selector::platform

@@ -8,7 +8,7 @@
 
 #include <chrono>
 
-namespace selector::platform {
+namespace receiver_selector::platform {
 
 class Spinner : public QWidget {
     Q_OBJECT
@@ -37,4 +37,4 @@ private:
     int step_ = 0;
 };
 
-} // namespace selector::platform
+} // namespace receiver_selector::platform

@@ -8,7 +8,7 @@
 
 #include <QLabel>
 
-namespace selector::platform {
+namespace receiver_selector::platform {
 
 // A tooltip that shows `text` exactly as a label shows it, whatever it holds: never read as
 // markup, its lines broken where the label breaks them.
@@ -41,4 +41,4 @@ private:
     Qt::TextElideMode elideMode_ = Qt::ElideRight;
 };
 
-} // namespace selector::platform
+} // namespace receiver_selector::platform

@@ -12,7 +12,7 @@
 
 #include <chrono>
 
-namespace selector::platform {
+namespace receiver_selector::platform {
 
 class WaylandFocusWatch : public QObject {
     Q_OBJECT
@@ -38,4 +38,4 @@ private:
     bool pointerInside_ = false;
 };
 
-} // namespace selector::platform
+} // namespace receiver_selector::platform

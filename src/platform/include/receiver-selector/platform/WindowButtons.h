@@ -4,7 +4,7 @@
 
 class QWindow;
 
-namespace selector::platform {
+namespace receiver_selector::platform {
 
 // Asks the window manager of an X11 desktop to offer moving and closing the window and nothing
 // else: no minimizing, no maximizing, no resizing, no resize handle. Qt's window flags cannot
@@ -15,4 +15,4 @@ namespace selector::platform {
 // limits.
 void offerCloseButtonOnly(QWindow* window);
 
-} // namespace selector::platform
+} // namespace receiver_selector::platform

@@ -4,7 +4,7 @@
 
 #include <QGuiApplication>
 
-namespace selector::platform {
+namespace receiver_selector::platform {
 
 // Wayland, through any of Qt's Wayland plugins ("wayland", "wayland-egl", ...).
 inline bool onWayland()
@@ -18,4 +18,4 @@ inline bool onX11()
     return QGuiApplication::platformName() == u"xcb";
 }
 
-} // namespace selector::platform
+} // namespace receiver_selector::platform

@@ -14,7 +14,7 @@
 #include <chrono>
 #include <vector>
 
-namespace selector::platform {
+namespace receiver_selector::platform {
 
 class X11FocusWatch : public QObject, private QAbstractNativeEventFilter {
     Q_OBJECT
@@ -63,4 +63,4 @@ private:
     bool pressedElsewhere_ = false;
 };
 
-} // namespace selector::platform
+} // namespace receiver_selector::platform

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace selector {
+namespace receiver_selector {
 
 // The input document for `initData`, as compact JSON. No value when a text is not well-formed
 // UTF-8, which a JSON document cannot carry.
@@ -27,4 +27,4 @@ std::optional<ReceiverSelection> readSelectionLine(std::string_view line);
 // well-formed UTF-8.
 std::optional<std::string> writeUpdateLine(const Update& update);
 
-} // namespace selector
+} // namespace receiver_selector

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace selector {
+namespace receiver_selector {
 
 // A value: a host names what it sets, InitData{.receivers = ..., .defaultMediaType = ...,
 // .i18n_extensionName = ..., ...}; a text left out is empty.
@@ -32,4 +32,4 @@ struct InitData {
     friend bool operator==(const InitData&, const InitData&) = default;
 };
 
-} // namespace selector
+} // namespace receiver_selector

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace selector {
+namespace receiver_selector {
 
 enum class MediaType : std::int64_t {
     app = 0,
@@ -26,4 +26,4 @@ constexpr std::optional<MediaType> mediaTypeFromInteger(std::int64_t value)
     return static_cast<MediaType>(value);
 }
 
-} // namespace selector
+} // namespace receiver_selector

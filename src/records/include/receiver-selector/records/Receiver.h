@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace selector {
+namespace receiver_selector {
 
 // A value: a host names what it sets, Receiver{.friendlyName = "Kitchen", .host = ..., ...}.
 struct Receiver {
@@ -18,4 +18,4 @@ struct Receiver {
     friend bool operator==(const Receiver&, const Receiver&) = default;
 };
 
-} // namespace selector
+} // namespace receiver_selector

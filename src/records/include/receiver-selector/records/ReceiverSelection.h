@@ -6,7 +6,7 @@
 #include "MediaType.h"
 #include "Receiver.h"
 
-namespace selector {
+namespace receiver_selector {
 
 struct ReceiverSelection {
     Receiver receiver;
@@ -15,4 +15,4 @@ struct ReceiverSelection {
     friend bool operator==(const ReceiverSelection&, const ReceiverSelection&) = default;
 };
 
-} // namespace selector
+} // namespace receiver_selector

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-namespace selector {
+namespace receiver_selector {
 
 // {"receivers": [...]}: the list the panel shows from now on. A receiver is the one it was before
 // when its id is the same; where ids repeat, the first with an id is the first it was, the second
@@ -36,4 +36,4 @@ struct ClosePanel {
 
 using Update = std::variant<ReceiversUpdate, CastFailed, ClosePanel>;
 
-} // namespace selector
+} // namespace receiver_selector

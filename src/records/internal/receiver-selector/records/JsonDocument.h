@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace selector {
+namespace receiver_selector::detail {
 
 // Strict RFC 8259: no comments, no trailing commas, no invalid UTF-8, nothing after the value, and
 // containers nested at most maxJsonDepth deep. Reading takes a stack of fixed size, however deep
@@ -34,4 +34,4 @@ WriteResult<std::string> encodeJson(const Record& record)
     return boost::json::serialize(*value);
 }
 
-} // namespace selector
+} // namespace receiver_selector::detail

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace selector {
+namespace receiver_selector::detail {
 
 // Where a value sits in its document: "receivers[2].port"; the empty path is the document
 // itself. A path is a chain of nodes on the reader's stack and becomes text only when something
@@ -61,4 +61,4 @@ struct WriteError {
     std::string path;
 };
 
-} // namespace selector
+} // namespace receiver_selector::detail

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-namespace selector {
+namespace receiver_selector::detail {
 
 template <typename T>
 using ReadResult = std::expected<T, ReadError>;
@@ -184,4 +184,4 @@ private:
     std::optional<WriteError> failure_;
 };
 
-} // namespace selector
+} // namespace receiver_selector::detail

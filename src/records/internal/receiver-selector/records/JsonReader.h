@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace selector {
+namespace receiver_selector::detail {
 
 // Containers may nest this deep, whether a record reads them or they are skipped; a deeper
 // document is not JSON to the reader. Far beyond what any record holds, so that a host's own data
@@ -80,4 +80,4 @@ private:
     std::unique_ptr<ScalarParser> scalars_;
 };
 
-} // namespace selector
+} // namespace receiver_selector::detail

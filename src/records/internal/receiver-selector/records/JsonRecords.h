@@ -11,7 +11,7 @@
 #include "receiver-selector/records/ReceiverSelection.h"
 #include "receiver-selector/records/Update.h"
 
-namespace selector {
+namespace receiver_selector::detail {
 
 enum class ReceiverKey { friendlyName, host, id, port };
 inline constexpr KeySet<ReceiverKey, 4> receiverKeys{{"friendlyName", "host", "id", "port"}};
@@ -63,4 +63,4 @@ WriteResult<boost::json::value> writeJson(const ReceiverSelection& selection, co
 ReadResult<Update> readJson(JsonReader& json, const JsonPath& path, std::type_identity<Update>);
 WriteResult<boost::json::value> writeJson(const Update& update, const JsonPath& path);
 
-} // namespace selector
+} // namespace receiver_selector::detail

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-namespace selector {
+namespace receiver_selector::detail {
 
 template <typename Key, std::size_t N>
 class KeySet {
@@ -33,4 +33,4 @@ private:
     std::array<std::string_view, N> names_;
 };
 
-} // namespace selector
+} // namespace receiver_selector::detail

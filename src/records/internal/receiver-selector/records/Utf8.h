@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace selector {
+namespace receiver_selector::detail {
 
 // The unit at the front of a byte string: either one well-formed sequence (one code point),
 // or the maximal subpart of an ill-formed one, the part that a decoder replaces by one U+FFFD.
@@ -23,4 +23,4 @@ bool isWellFormedUtf8(std::string_view bytes);
 // decoding, so runs are skipped eight bytes at a time.
 std::size_t asciiPrefixLength(std::string_view bytes);
 
-} // namespace selector
+} // namespace receiver_selector::detail
