@@ -2,10 +2,10 @@
 // The two costs a user can feel: decoding the largest input document a host can pass as one
 // argument, before the panel can show anything, and encoding the selection after a press.
 #include "Sequence.h"
-#include "receiver-selector/exchange/InputAcquisition.h"
+#include "exchange/InputAcquisition.h"
 #include "receiver-selector/records/InitData.h"
-#include "receiver-selector/records/JsonDocument.h"
 #include "receiver-selector/records/ReceiverSelection.h"
+#include "records/JsonDocument.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,13 +2,13 @@
 #include "DocumentProperties.h"
 #include "TreeReading.h"
 
-#include "receiver-selector/exchange/InputAcquisition.h"
-#include "receiver-selector/exchange/UpdateInput.h"
-#include "receiver-selector/exchange/Utf8Repair.h"
+#include "exchange/InputAcquisition.h"
+#include "exchange/UpdateInput.h"
+#include "exchange/Utf8Repair.h"
 #include "receiver-selector/records/Documents.h"
-#include "receiver-selector/records/JsonDocument.h"
 #include "receiver-selector/records/ReceiverSelection.h"
-#include "receiver-selector/records/Utf8.h"
+#include "records/JsonDocument.h"
+#include "records/Utf8.h"
 
 #include <vector>
 

@@ -4,8 +4,8 @@
 // exactly what this gives, the failure's path and problem included, for every text.
 #pragma once
 
-#include "receiver-selector/records/JsonMapping.h"
-#include "receiver-selector/records/JsonRecords.h"
+#include "records/JsonMapping.h"
+#include "records/JsonRecords.h"
 
 #include <string_view>
 

@@ -3,7 +3,7 @@
 
 #include "Sequence.h"
 
-#include "receiver-selector/records/JsonDocument.h"
+#include "records/JsonDocument.h"
 
 #include <array>
 #include <cstdint>

@@ -18,7 +18,7 @@
 #include "XConnection.h"
 #include "XSession.h"
 
-#include "receiver-selector/exchange/InputAcquisition.h"
+#include "exchange/InputAcquisition.h"
 #include "receiver-selector/host/SelectorProcess.h"
 #include "receiver-selector/records/InitData.h"
 #include "receiver-selector/records/ReceiverSelection.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "receiver-selector/exchange/InputAcquisition.h"
+#include "exchange/InputAcquisition.h"
 
-#include "receiver-selector/exchange/Utf8Repair.h"
-#include "receiver-selector/records/JsonDocument.h"
+#include "exchange/Utf8Repair.h"
+#include "records/JsonDocument.h"
 
 namespace receiver_selector {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "receiver-selector/exchange/ProcessContract.h"
+#include "exchange/ProcessContract.h"
 
 #include <fcntl.h>
 #include <unistd.h>

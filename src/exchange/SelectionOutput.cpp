@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "receiver-selector/exchange/SelectionOutput.h"
+#include "exchange/SelectionOutput.h"
 
-#include "receiver-selector/exchange/ProcessContract.h"
-#include "receiver-selector/records/JsonDocument.h"
+#include "exchange/ProcessContract.h"
+#include "records/JsonDocument.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "receiver-selector/exchange/SurrogateEscapes.h"
+#include "exchange/SurrogateEscapes.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "receiver-selector/exchange/UpdateInput.h"
+#include "exchange/UpdateInput.h"
 
-#include "receiver-selector/exchange/Utf8Repair.h"
-#include "receiver-selector/records/JsonDocument.h"
+#include "exchange/Utf8Repair.h"
+#include "records/JsonDocument.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "receiver-selector/exchange/Utf8Repair.h"
+#include "exchange/Utf8Repair.h"
 
-#include "receiver-selector/exchange/SurrogateEscapes.h"
-#include "receiver-selector/records/Utf8.h"
+#include "exchange/SurrogateEscapes.h"
+#include "records/Utf8.h"
 
 #include <optional>
 #include <utility>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "receiver-selector/panel/AppDelegate.h"
 
-#include "receiver-selector/exchange/SelectionOutput.h"
+#include "exchange/SelectionOutput.h"
 
 #include <QApplication>
 

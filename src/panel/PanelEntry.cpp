@@ -4,7 +4,7 @@
 
 #include "DisplayLoss.h"
 
-#include "receiver-selector/exchange/ProcessContract.h"
+#include "exchange/ProcessContract.h"
 #include "receiver-selector/panel/AppDelegate.h"
 #include "receiver-selector/panel/Appearance.h"
 #include "receiver-selector/platform/DesktopFont.h"

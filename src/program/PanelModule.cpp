@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "PanelModule.h"
 
-#include "receiver-selector/exchange/ProcessContract.h"
+#include "exchange/ProcessContract.h"
 #include "receiver-selector/panel/PanelEntry.h"
 
 #include <dlfcn.h>

@@ -3,8 +3,8 @@
 // writes the user's choice to standard output. See README.md for the host contract.
 
 #include "PanelModule.h"
-#include "receiver-selector/exchange/InputAcquisition.h"
-#include "receiver-selector/exchange/ProcessContract.h"
+#include "exchange/InputAcquisition.h"
+#include "exchange/ProcessContract.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "receiver-selector/records/Documents.h"
 
-#include "receiver-selector/records/JsonDocument.h"
+#include "records/JsonDocument.h"
 
 namespace receiver_selector {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "receiver-selector/records/JsonError.h"
+#include "records/JsonError.h"
 
 namespace receiver_selector::detail {
 

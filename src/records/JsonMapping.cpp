@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "receiver-selector/records/JsonMapping.h"
+#include "records/JsonMapping.h"
 
-#include "receiver-selector/records/Utf8.h"
+#include "records/Utf8.h"
 
 namespace receiver_selector::detail {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "receiver-selector/records/JsonRecords.h"
+#include "records/JsonRecords.h"
 
 namespace receiver_selector::detail {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "receiver-selector/records/Utf8.h"
+#include "records/Utf8.h"
 
 #include <cstdint>
 #include <cstring>

@@ -9,9 +9,9 @@
 //   updates           read update lines from standard input as a live panel does, print one line
 //                     for each ("receivers N", "castFailed TEXT", "close"), and return 0 at the
 //                     input's end
-#include "receiver-selector/exchange/InputAcquisition.h"
-#include "receiver-selector/exchange/SelectionOutput.h"
-#include "receiver-selector/exchange/UpdateInput.h"
+#include "exchange/InputAcquisition.h"
+#include "exchange/SelectionOutput.h"
+#include "exchange/UpdateInput.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -5,8 +5,8 @@
 #include "Samples.h"
 #include "Subprocess.h"
 
-#include "receiver-selector/exchange/InputAcquisition.h"
-#include "receiver-selector/records/JsonDocument.h"
+#include "exchange/InputAcquisition.h"
+#include "records/JsonDocument.h"
 
 #include <sys/wait.h>
 

@@ -5,8 +5,8 @@
 #include "StdoutCapture.h"
 #include "Subprocess.h"
 
-#include "receiver-selector/exchange/SelectionOutput.h"
-#include "receiver-selector/records/JsonDocument.h"
+#include "exchange/SelectionOutput.h"
+#include "records/JsonDocument.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>

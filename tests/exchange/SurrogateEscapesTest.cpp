@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Escapes of half a surrogate pair, as a UTF-16 host writes them for a string cut in the middle of
 // a character: inside strings they become U+FFFD, and nothing else in the text changes.
-#include "receiver-selector/exchange/SurrogateEscapes.h"
+#include "exchange/SurrogateEscapes.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Subprocess.h"
 #include "UniqueFd.h"
 
-#include "receiver-selector/exchange/UpdateInput.h"
+#include "exchange/UpdateInput.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>

@@ -3,8 +3,8 @@
 // tests check well-formedness against.
 #include "Utf8Cases.h"
 
-#include "receiver-selector/exchange/Utf8Repair.h"
-#include "receiver-selector/records/Utf8.h"
+#include "exchange/Utf8Repair.h"
+#include "records/Utf8.h"
 
 #include <gtest/gtest.h>
 

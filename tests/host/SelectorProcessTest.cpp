@@ -8,7 +8,7 @@
 #include "Subprocess.h"
 
 #include "receiver-selector/records/Documents.h"
-#include "receiver-selector/records/JsonDocument.h"
+#include "records/JsonDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Samples.h"
-#include "receiver-selector/exchange/SelectionOutput.h"
+#include "exchange/SelectionOutput.h"
 #include "receiver-selector/panel/Panel.h"
 #include "receiver-selector/panel/ViewController.h"
 

@@ -5,7 +5,7 @@
 #include "Samples.h"
 
 #include "receiver-selector/records/InitData.h"
-#include "receiver-selector/records/JsonDocument.h"
+#include "records/JsonDocument.h"
 
 #include <boost/json/parse.hpp>
 

@@ -4,8 +4,8 @@
 #include "Samples.h"
 
 #include "receiver-selector/records/InitData.h"
-#include "receiver-selector/records/JsonDocument.h"
 #include "receiver-selector/records/ReceiverSelection.h"
+#include "records/JsonDocument.h"
 
 #include <boost/json/parse.hpp>
 

@@ -3,8 +3,8 @@
 // whole 64-bit number, and which problem names the rest.
 #include "Samples.h"
 
-#include "receiver-selector/records/JsonDocument.h"
 #include "receiver-selector/records/Receiver.h"
+#include "records/JsonDocument.h"
 
 #include <gtest/gtest.h>
 

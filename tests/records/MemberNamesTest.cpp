@@ -6,7 +6,7 @@
 // of each record's own writing test.
 #include "Samples.h"
 
-#include "receiver-selector/records/JsonDocument.h"
+#include "records/JsonDocument.h"
 
 #include <gtest/gtest.h>
 

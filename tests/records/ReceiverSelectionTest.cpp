@@ -2,8 +2,8 @@
 // Reading and writing the selection document, the selector's only output.
 #include "Samples.h"
 
-#include "receiver-selector/records/JsonDocument.h"
 #include "receiver-selector/records/ReceiverSelection.h"
+#include "records/JsonDocument.h"
 
 #include <boost/json/parse.hpp>
 

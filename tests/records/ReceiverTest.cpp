@@ -4,8 +4,8 @@
 #include "Samples.h"
 #include "Utf8Cases.h"
 
-#include "receiver-selector/records/JsonDocument.h"
 #include "receiver-selector/records/Receiver.h"
+#include "records/JsonDocument.h"
 
 #include <boost/json/parse.hpp>
 

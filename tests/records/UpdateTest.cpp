@@ -4,7 +4,7 @@
 #include "Samples.h"
 
 #include "receiver-selector/records/Documents.h"
-#include "receiver-selector/records/JsonDocument.h"
+#include "records/JsonDocument.h"
 
 #include <boost/json/string.hpp>
 

@@ -2,7 +2,7 @@
 // Well-formedness of UTF-8, decided by the same table that drives the repair in the exchange layer.
 #include "Utf8Cases.h"
 
-#include "receiver-selector/records/Utf8.h"
+#include "records/Utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 //     selection-line DOCUMENT ROW
 //
 // A document the selector refuses ends it as the selector ends, with its message and status.
-#include "receiver-selector/exchange/InputAcquisition.h"
-#include "receiver-selector/exchange/SelectionOutput.h"
+#include "exchange/InputAcquisition.h"
+#include "exchange/SelectionOutput.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 #include "Samples.h"
 
 #include "receiver-selector/records/Documents.h"
-#include "receiver-selector/records/JsonDocument.h"
+#include "records/JsonDocument.h"
 
 #include <boost/json/array.hpp>
 #include <boost/json/serialize.hpp>

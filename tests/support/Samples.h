@@ -5,7 +5,7 @@
 // share: the member names as a host spells them, a reading failure's checks, and how gtest prints records.
 #pragma once
 
-#include "receiver-selector/records/JsonRecords.h"
+#include "records/JsonRecords.h"
 
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>

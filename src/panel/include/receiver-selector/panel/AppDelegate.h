@@ -4,7 +4,7 @@
 // A live panel also takes the host's updates from standard input as they arrive.
 #pragma once
 
-#include "receiver-selector/exchange/UpdateInput.h"
+#include "exchange/UpdateInput.h"
 #include "receiver-selector/panel/Numbers.h"
 #include "receiver-selector/panel/Panel.h"
 #include "receiver-selector/platform/FocusLossWatcher.h"
