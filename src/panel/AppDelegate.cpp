@@ -13,7 +13,7 @@ namespace receiver_selector {
 
 AppDelegate::AppDelegate(InitData initData) : mainWindow_(std::move(initData))
 {
-    QObject::connect(mainWindow_.viewController(), &ViewController::selectionMade, &mainWindow_,
+    QObject::connect(mainWindow_.content(), &PanelContent::selectionMade, &mainWindow_,
                      [](const ReceiverSelection& selection) { writeSelection(selection); });
     QObject::connect(&focusLoss_, &platform::FocusLossWatcher::focusLost, &mainWindow_, &QWidget::close);
     // The panel is the program's only window: closing it, by its close button, by Escape or on a
@@ -29,7 +29,7 @@ AppDelegate::AppDelegate(InitData initData) : mainWindow_(std::move(initData))
     mainWindow_.activateWindow();
 
     // Read as the event loop finds something there, never waited for.
-    if (mainWindow_.viewController()->initData().liveUpdates) {
+    if (mainWindow_.content()->initData().liveUpdates) {
         updateInput_ = std::make_unique<UpdateInput>(STDIN_FILENO);
         updatesArrive_ = std::make_unique<QSocketNotifier>(updateInput_->descriptor(), QSocketNotifier::Read);
         QObject::connect(updatesArrive_.get(), &QSocketNotifier::activated, &mainWindow_, [this] { readUpdates(); });
@@ -41,7 +41,7 @@ void AppDelegate::readUpdates()
     // The end of the input changes nothing: the host has only stopped sending.
     if (!updateInput_->readAvailable(updateLines_))
         updatesArrive_->setEnabled(false);
-    ViewController* content = mainWindow_.viewController();
+    PanelContent* content = mainWindow_.content();
     while (std::optional<std::expected<Update, Failure>> update = updateLines_.next()) {
         // A selection written before is whole: it went out in full before this could run.
         if (!*update)

@@ -2,7 +2,7 @@
 #include "receiver-selector/panel/Appearance.h"
 
 #include "receiver-selector/panel/Numbers.h"
-#include "receiver-selector/platform/HudStyle.h"
+#include "receiver-selector/platform/PanelStyle.h"
 
 #include <QApplication>
 
@@ -11,7 +11,7 @@ namespace receiver_selector {
 void useAppearance()
 {
     // The style first: setting a style puts its own palette in place of one not set yet.
-    QApplication::setStyle(new platform::HudStyle(QColor(numbers::focusRingColour)));
+    QApplication::setStyle(new platform::PanelStyle(QColor(numbers::focusRingColour)));
     QApplication::setPalette(panelPalette());
 }
 
@@ -45,7 +45,7 @@ QColor textColor()
     return QColor(numbers::textColour);
 }
 
-QColor secondaryLabelColor()
+QColor dimTextColor()
 {
     QColor color = textColor();
     color.setAlphaF(static_cast<float>(numbers::addressTextAlpha));

@@ -5,11 +5,11 @@
 
 namespace receiver_selector {
 
-platform::TruncatingLabel* makeLabel(std::string_view text, double size, const QColor& color)
+platform::ElidingLabel* makeLabel(std::string_view text, double size, const QColor& color)
 {
     // Plain text: QLabel would otherwise guess at markup, and a receiver called "<img src=...>"
     // would load an image.
-    auto* label = new platform::TruncatingLabel;
+    auto* label = new platform::ElidingLabel;
     label->setText(toQString(text));
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     if (size > 0) {

@@ -63,8 +63,8 @@ Panel::Panel(InitData initData)
     layout->setSpacing(0);
     // The panel sizes itself (fitToScreen) rather than taking its content's size hint as it stands.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
-    viewController_ = new ViewController(std::move(initData), this);
-    layout->addWidget(viewController_);
+    content_ = new PanelContent(std::move(initData), this);
+    layout->addWidget(content_);
     fitToScreen();
 }
 
@@ -78,7 +78,7 @@ void Panel::setTitle(const QString& title)
 void Panel::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    setTitle(toQString(viewController_->initData().i18n_extensionName));
+    setTitle(toQString(content_->initData().i18n_extensionName));
     // The native window exists now, with the hints Qt gave it, and is not yet on screen: the
     // window manager reads the close button alone when it first frames the panel.
     platform::offerCloseButtonOnly(windowHandle());
@@ -207,7 +207,7 @@ void Panel::fitToScreen()
     // A live panel grows as its rows arrive, its top edge where it is, so that nothing a person
     // aims at moves: down to the bottom of the screen, and then its list scrolls. (A Wayland
     // compositor does not say where the panel is.)
-    if (viewController_->initData().liveUpdates && isVisible() && !platform::onWayland())
+    if (content_->initData().liveUpdates && isVisible() && !platform::onWayland())
         room = availableArea().bottom() + 1 - frameGeometry().top() - heightAroundPanel();
     setFixedSize(wanted.width(), std::min(wanted.height(), room));
 }

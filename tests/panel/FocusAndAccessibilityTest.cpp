@@ -66,14 +66,14 @@ TEST(FocusTest, ThePopUpShowsItsFocusRingFromTheFirstFrame)
 {
     LoadedPanel loaded(initDataWith({livingRoom(), kitchen()}));
     loaded.showAndActivate();
-    ASSERT_EQ(QApplication::focusWidget(), loaded.popUp());
+    ASSERT_EQ(QApplication::focusWidget(), loaded.mediaTypeBox());
 
     // No key has been pressed.
-    EXPECT_GT(ringPixels(loaded.panel, inPanel(loaded.popUp(), loaded)), 20);
+    EXPECT_GT(ringPixels(loaded.panel, inPanel(loaded.mediaTypeBox(), loaded)), 20);
     EXPECT_EQ(ringPixels(loaded.panel, inPanel(loaded.castButton(0), loaded)), 0);
 
-    QTest::keyClick(loaded.popUp(), Qt::Key_Tab);
-    EXPECT_EQ(ringPixels(loaded.panel, inPanel(loaded.popUp(), loaded)), 0);
+    QTest::keyClick(loaded.mediaTypeBox(), Qt::Key_Tab);
+    EXPECT_EQ(ringPixels(loaded.panel, inPanel(loaded.mediaTypeBox(), loaded)), 0);
     EXPECT_GT(ringPixels(loaded.panel, inPanel(loaded.castButton(0), loaded)), 20);
 }
 
@@ -118,7 +118,7 @@ TEST(FocusTest, TheWheelOverThePopUpNeverChangesTheMediaType)
 {
     LoadedPanel loaded(initDataWith({livingRoom()}, MediaType::tab));
     loaded.showAndActivate();
-    QComboBox* popUp = loaded.popUp();
+    QComboBox* popUp = loaded.mediaTypeBox();
     const QPointF at = popUp->rect().center();
     for (const int delta : {120, -120, -120}) {
         QWheelEvent wheel(at, popUp->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
@@ -132,15 +132,15 @@ TEST(FocusTest, ThePopUpsListHasThePanelsDarkLook)
 {
     LoadedPanel loaded(initDataWith({livingRoom()}));
     loaded.showAndActivate();
-    loaded.popUp()->showPopup();
-    QWidget* list = loaded.popUp()->view();
+    loaded.mediaTypeBox()->showPopup();
+    QWidget* list = loaded.mediaTypeBox()->view();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
 
     // Sampled beside the last item, which is not the one selected.
     const QImage shown = list->grab().toImage();
     EXPECT_LT(luminance(QColor(shown.pixel(shown.width() - 3, shown.height() - 4))), 0.05);
     EXPECT_EQ(list->palette().color(QPalette::Text), textColor());
-    loaded.popUp()->hidePopup();
+    loaded.mediaTypeBox()->hidePopup();
 }
 
 TEST(AccessibilityTest, ThePanelIsADialogNamedByTheExtensionName)
@@ -170,7 +170,7 @@ TEST_P(PopUpLabelTest, ThePopUpIsLabelledByTheWordsAroundIt)
     initData.i18n_mediaSelectToLabel = c.toLabel;
     LoadedPanel loaded(initData);
     loaded.showAndActivate();
-    QAccessibleInterface* popUp = QAccessible::queryAccessibleInterface(loaded.popUp());
+    QAccessibleInterface* popUp = QAccessible::queryAccessibleInterface(loaded.mediaTypeBox());
     QStringList labels;
     // Each label is the Label of the pop-up, which AT-SPI turns into "labelled by".
     for (const auto& [label, relation] : popUp->relations(QAccessible::Label))
@@ -179,7 +179,7 @@ TEST_P(PopUpLabelTest, ThePopUpIsLabelledByTheWordsAroundIt)
     QStringList expected{c.castLabel, c.toLabel};
     expected.sort();
     EXPECT_EQ(labels, expected);
-    EXPECT_EQ(loaded.popUp()->accessibleName(), c.accessibleName);
+    EXPECT_EQ(loaded.mediaTypeBox()->accessibleName(), c.accessibleName);
     // Labelling the pop-up never turns an ampersand of the document's into a mnemonic.
     EXPECT_NE(loaded.headingLabel(c.castLabel), nullptr);
 }
@@ -196,7 +196,7 @@ TEST(AccessibilityTest, AStartedSpinnerIsBusyAndNamedByItsReceiver)
     LoadedPanel loaded(initDataWith({livingRoom(), kitchen()}));
     loaded.showAndActivate();
     StdoutCapture output;
-    QAccessibleInterface* spinner = QAccessible::queryAccessibleInterface(loaded.row(0)->castingSpinner());
+    QAccessibleInterface* spinner = QAccessible::queryAccessibleInterface(loaded.row(0)->spinner());
     ASSERT_NE(spinner, nullptr);
     EXPECT_FALSE(spinner->state().busy);
 
@@ -205,7 +205,7 @@ TEST(AccessibilityTest, AStartedSpinnerIsBusyAndNamedByItsReceiver)
     EXPECT_TRUE(spinner->state().busy);
     EXPECT_EQ(spinner->role(), QAccessible::Animation);
     EXPECT_EQ(spinner->text(QAccessible::Name), "Living room");
-    EXPECT_FALSE(QAccessible::queryAccessibleInterface(loaded.row(1)->castingSpinner())->state().busy);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(loaded.row(1)->spinner())->state().busy);
 }
 
 } // namespace

@@ -31,14 +31,14 @@ protected:
 
 TEST_F(KeyboardTest, FocusStartsOnThePopUpAndTabWalksThePopUpAndTheCastButtonsInRowOrder)
 {
-    EXPECT_EQ(QApplication::focusWidget(), loaded.popUp());
+    EXPECT_EQ(QApplication::focusWidget(), loaded.mediaTypeBox());
 
     press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), loaded.castButton(0));
     press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), loaded.castButton(1));
     press(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), loaded.popUp());
+    EXPECT_EQ(QApplication::focusWidget(), loaded.mediaTypeBox());
 
     press(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), loaded.castButton(1));
@@ -49,15 +49,15 @@ TEST_F(KeyboardTest, FocusStartsOnThePopUpAndTabWalksThePopUpAndTheCastButtonsIn
 TEST_F(KeyboardTest, UpAndDownChangeThePopUpsSelectionWithinItsThreeItems)
 {
     press(Qt::Key_Down);
-    EXPECT_EQ(loaded.popUp()->currentIndex(), 2);
+    EXPECT_EQ(loaded.mediaTypeBox()->currentIndex(), 2);
     press(Qt::Key_Down);
-    EXPECT_EQ(loaded.popUp()->currentIndex(), 2);
+    EXPECT_EQ(loaded.mediaTypeBox()->currentIndex(), 2);
     press(Qt::Key_Up);
     press(Qt::Key_Up);
-    EXPECT_EQ(loaded.popUp()->currentIndex(), 0);
+    EXPECT_EQ(loaded.mediaTypeBox()->currentIndex(), 0);
     press(Qt::Key_Up);
-    EXPECT_EQ(loaded.popUp()->currentIndex(), 0);
-    EXPECT_FALSE(loaded.popUp()->view()->isVisible());
+    EXPECT_EQ(loaded.mediaTypeBox()->currentIndex(), 0);
+    EXPECT_FALSE(loaded.mediaTypeBox()->view()->isVisible());
 }
 
 TEST_F(KeyboardTest, ReturnOnThePopUpCastsNothing)
@@ -168,8 +168,8 @@ TEST_F(KeyboardTest, EscapeClosesThePanel)
 
 TEST_F(KeyboardTest, EscapeWithThePopUpsListOpenClosesOnlyTheList)
 {
-    loaded.popUp()->showPopup();
-    QWidget* list = loaded.popUp()->view();
+    loaded.mediaTypeBox()->showPopup();
+    QWidget* list = loaded.mediaTypeBox()->view();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
     ASSERT_TRUE(list->isVisible());
 

@@ -36,7 +36,7 @@ protected:
         loaded.showAndActivate();
     }
 
-    platform::LazyColumn* column() const { return loaded.controller.receiverList(); }
+    platform::LazyColumn* column() const { return loaded.content.rowList(); }
 
     std::vector<std::string> names()
     {
@@ -48,7 +48,7 @@ protected:
 
     void update(std::vector<Receiver> receivers)
     {
-        loaded.controller.updateReceivers(std::move(receivers));
+        loaded.content.updateReceivers(std::move(receivers));
         // As the event loop goes on: the panel takes its new size, and rows that went are deleted.
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -76,7 +76,7 @@ protected:
 
 TEST_F(LiveListTest, WithNoReceiversTheHeadingStandsWithASpinnerBelowItAndNoTextOfItsOwn)
 {
-    const platform::Spinner* waiting = loaded.controller.waitingSpinner();
+    const platform::Spinner* waiting = loaded.content.waitingSpinner();
     ASSERT_NE(waiting, nullptr);
     EXPECT_TRUE(waiting->isVisible());
     EXPECT_TRUE(waiting->isAnimating());
@@ -102,8 +102,8 @@ TEST_F(LiveListTest, WithNoReceiversTheHeadingStandsWithASpinnerBelowItAndNoText
 TEST_F(LiveListTest, RowsThatStayAreTheSameRowsInTheNewOrderAndShowWhatTheHostNowSays)
 {
     update({receiverNamed("A", "a"), receiverNamed("B", "b"), receiverNamed("C", "c")});
-    ReceiverView* a = loaded.row(0);
-    ReceiverView* c = loaded.row(2);
+    ReceiverRow* a = loaded.row(0);
+    ReceiverRow* c = loaded.row(2);
 
     Receiver renamed = receiverNamed("C, renamed", "c");
     renamed.port = 9000;
@@ -127,8 +127,8 @@ TEST_F(LiveListTest, RowsThatStayAreTheSameRowsInTheNewOrderAndShowWhatTheHostNo
 TEST_F(LiveListTest, WhereIdsRepeatTheFirstWithAnIdStaysTheFirstAndSoOn)
 {
     update({receiverNamed("first x", "x"), receiverNamed("y", "y"), receiverNamed("second x", "x")});
-    ReceiverView* firstX = loaded.row(0);
-    ReceiverView* secondX = loaded.row(2);
+    ReceiverRow* firstX = loaded.row(0);
+    ReceiverRow* secondX = loaded.row(2);
 
     update({receiverNamed("one x", "x"), receiverNamed("two x", "x"), receiverNamed("three x", "x")});
     EXPECT_EQ(loaded.row(0), firstX);
@@ -144,7 +144,7 @@ TEST_F(LiveListTest, AFocusedRowThatStaysKeepsTheFocusWhereverItMoves)
 {
     update({receiverNamed("A", "a"), receiverNamed("B", "b"), receiverNamed("C", "c")});
     loaded.castButton(1)->setFocus(Qt::TabFocusReason);
-    ReceiverView* b = loaded.row(1);
+    ReceiverRow* b = loaded.row(1);
 
     update({receiverNamed("C", "c"), receiverNamed("Z", "z"), receiverNamed("Y", "y"), receiverNamed("B", "b")});
     EXPECT_EQ(QApplication::focusWidget(), b->castButton());
@@ -179,7 +179,7 @@ TEST_F(LiveListTest, TheFocusOfARowThatGoesPassesToTheRowThatTookItsPlaceOrTheOn
             EXPECT_EQ(QApplication::focusWidget(), loaded.castButton(*row));
             EXPECT_EQ(names().at(*row), *c.focusedName);
         } else {
-            EXPECT_EQ(QApplication::focusWidget(), loaded.popUp());
+            EXPECT_EQ(QApplication::focusWidget(), loaded.mediaTypeBox());
         }
     }
 }
@@ -187,7 +187,7 @@ TEST_F(LiveListTest, TheFocusOfARowThatGoesPassesToTheRowThatTookItsPlaceOrTheOn
 TEST_F(LiveListTest, TheRowUnderThePointerStaysUnderItWhateverComesOrGoesAboveIt)
 {
     update({receiverNamed("B", "b"), receiverNamed("D", "d"), receiverNamed("F", "f")});
-    ReceiverView* d = loaded.row(1);
+    ReceiverRow* d = loaded.row(1);
     pointAt(d->castButton());
     const QRect before = onScreen(d);
 
@@ -261,7 +261,7 @@ TEST_F(LiveListTest, AScrolledListKeepsItsFirstRowInViewWhereItWas)
     std::size_t first = 0;
     while (loaded.row(first)->y() < bar->value())
         ++first;
-    ReceiverView* row = loaded.row(first);
+    ReceiverRow* row = loaded.row(first);
     const QRect before = onScreen(row);
 
     const std::vector<Receiver> more = numberedReceivers(110);
@@ -275,7 +275,7 @@ TEST_F(LiveListTest, ARowBeingCastToStaysUntilTheCastFailsAndThenShowsWhy)
 {
     update({livingRoom(), kitchen(), bedroom()});
     StdoutCapture output;
-    ReceiverView* pressed = loaded.row(1);
+    ReceiverRow* pressed = loaded.row(1);
     QTest::mouseClick(pressed->castButton(), Qt::LeftButton);
     EXPECT_EQ(output.written(), selectionLineFor(kitchen(), MediaType::tab));
 
@@ -284,14 +284,14 @@ TEST_F(LiveListTest, ARowBeingCastToStaysUntilTheCastFailsAndThenShowsWhy)
     update({receiverNamed("New", "new"), livingRoom(), bedroom()});
     EXPECT_EQ(names(), (std::vector<std::string>{"New", "Living room", "Kitchen", "Bedroom"}));
     EXPECT_EQ(loaded.row(2), pressed);
-    EXPECT_TRUE(pressed->castingSpinner()->isAnimating());
+    EXPECT_TRUE(pressed->spinner()->isAnimating());
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_FALSE(loaded.castButton(i)->isEnabled()) << "row " << i;
-    EXPECT_FALSE(loaded.popUp()->isEnabled());
+    EXPECT_FALSE(loaded.mediaTypeBox()->isEnabled());
 
-    ASSERT_TRUE(loaded.controller.castFailed("Kitchen is busy"));
-    EXPECT_FALSE(pressed->castingSpinner()->isVisible());
-    EXPECT_FALSE(pressed->castingSpinner()->isAnimating());
+    ASSERT_TRUE(loaded.content.castFailed("Kitchen is busy"));
+    EXPECT_FALSE(pressed->spinner()->isVisible());
+    EXPECT_FALSE(pressed->spinner()->isAnimating());
     ASSERT_NE(pressed->castFailureLabel(), nullptr);
     EXPECT_TRUE(pressed->castFailureLabel()->isVisible());
     EXPECT_EQ(pressed->castFailureLabel()->text(), "Kitchen is busy");
@@ -301,11 +301,11 @@ TEST_F(LiveListTest, ARowBeingCastToStaysUntilTheCastFailsAndThenShowsWhy)
     EXPECT_LT(inWindow(pressed).bottom(), inWindow(loaded.row(3)).top());
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_TRUE(loaded.castButton(i)->isEnabled()) << "row " << i;
-    EXPECT_TRUE(loaded.popUp()->isEnabled());
+    EXPECT_TRUE(loaded.mediaTypeBox()->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), pressed->castButton());
 
     // The next press writes another line, and the failure shown before is gone.
-    QTest::keyClick(loaded.popUp(), Qt::Key_Down);
+    QTest::keyClick(loaded.mediaTypeBox(), Qt::Key_Down);
     QTest::mouseClick(loaded.castButton(3), Qt::LeftButton);
     EXPECT_EQ(output.written(),
               selectionLineFor(kitchen(), MediaType::tab) + selectionLineFor(bedroom(), MediaType::screen));
@@ -319,13 +319,13 @@ TEST_F(LiveListTest, ARowBeingCastToStaysUntilTheCastFailsAndThenShowsWhy)
 
 TEST_F(LiveListTest, ACastFailureIsRefusedWhenNoCastRuns)
 {
-    EXPECT_FALSE(loaded.controller.castFailed("nothing was cast"));
+    EXPECT_FALSE(loaded.content.castFailed("nothing was cast"));
     update({livingRoom()});
-    EXPECT_FALSE(loaded.controller.castFailed("nothing was cast"));
+    EXPECT_FALSE(loaded.content.castFailed("nothing was cast"));
     StdoutCapture output;
     QTest::mouseClick(loaded.castButton(0), Qt::LeftButton);
-    EXPECT_TRUE(loaded.controller.castFailed("once"));
-    EXPECT_FALSE(loaded.controller.castFailed("twice"));
+    EXPECT_TRUE(loaded.content.castFailed("once"));
+    EXPECT_FALSE(loaded.content.castFailed("twice"));
     EXPECT_EQ(loaded.row(0)->castFailureLabel()->text(), "once");
 }
 
@@ -334,7 +334,7 @@ TEST_F(LiveListTest, AFailureTextIsShownAsPlainTextAsEveryText)
     update({livingRoom()});
     StdoutCapture output;
     QTest::mouseClick(loaded.castButton(0), Qt::LeftButton);
-    loaded.controller.castFailed("<b>Busy</b> & <img src=x>");
+    loaded.content.castFailed("<b>Busy</b> & <img src=x>");
     EXPECT_EQ(loaded.row(0)->castFailureLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(loaded.row(0)->castFailureLabel()->text(), "<b>Busy</b> & <img src=x>");
 }
@@ -344,10 +344,10 @@ TEST_F(LiveListTest, AFailureIsAnAlertInThePressedRowAndIsToldWithItsButton)
     // That a screen reader hears rows come and go, and the alert as it shows, is proven through
     // AT-SPI on a real display: Qt's offscreen platform has no accessibility bridge to tell.
     update({livingRoom(), kitchen()});
-    ReceiverView* kitchenRow = loaded.row(1);
+    ReceiverRow* kitchenRow = loaded.row(1);
     StdoutCapture output;
     QTest::mouseClick(kitchenRow->castButton(), Qt::LeftButton);
-    loaded.controller.castFailed("Kitchen is busy");
+    loaded.content.castFailed("Kitchen is busy");
 
     QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(kitchenRow->castFailureLabel());
     ASSERT_NE(alert, nullptr);
@@ -374,13 +374,13 @@ TEST(NotLiveTest, APanelThatDidNotAskHasNoSpinnerOfItsOwnAndNoFailureText)
 {
     LoadedPanel loaded(initDataWith({livingRoom()}));
     loaded.showAndActivate();
-    EXPECT_EQ(loaded.controller.waitingSpinner(), nullptr);
+    EXPECT_EQ(loaded.content.waitingSpinner(), nullptr);
     EXPECT_EQ(loaded.row(0)->castFailureLabel(), nullptr);
     EXPECT_EQ(loaded.row(0)->findChildren<QLabel*>().size(), 2u);
 
     LoadedPanel empty(initDataWith({}));
     empty.showAndActivate();
-    EXPECT_EQ(empty.controller.waitingSpinner(), nullptr);
+    EXPECT_EQ(empty.content.waitingSpinner(), nullptr);
     EXPECT_EQ(empty.list(), nullptr);
 }
 

@@ -7,7 +7,7 @@
 #include "Samples.h"
 #include "exchange/SelectionOutput.h"
 #include "receiver-selector/panel/Panel.h"
-#include "receiver-selector/panel/ViewController.h"
+#include "receiver-selector/panel/PanelContent.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -77,10 +77,10 @@ inline std::vector<QFrame*> linesIn(const QWidget* area)
 }
 
 struct LoadedPanel {
-    explicit LoadedPanel(const InitData& initData) : panel(initData), controller(*panel.viewController())
+    explicit LoadedPanel(const InitData& initData) : panel(initData), content(*panel.content())
     {
         // As the program writes the selection.
-        QObject::connect(&controller, &ViewController::selectionMade, writeSelection);
+        QObject::connect(&content, &PanelContent::selectionMade, writeSelection);
     }
 
     // As the program brings the panel up.
@@ -92,16 +92,16 @@ struct LoadedPanel {
         QApplication::processEvents();
     }
 
-    QComboBox* popUp() const { return controller.mediaTypePopUpButton(); }
-    ReceiverView* row(std::size_t index) { return controller.receiverView(index); }
+    QComboBox* mediaTypeBox() const { return content.mediaTypeBox(); }
+    ReceiverRow* row(std::size_t index) { return content.rowAt(index); }
     QPushButton* castButton(std::size_t index) { return row(index)->castButton(); }
     // The scrolling list of rows; null when the document has no receivers.
-    QScrollArea* list() const { return controller.receiverList(); }
+    QScrollArea* list() const { return content.rowList(); }
 
     // The labels of the heading line, left to right: those that stand level with the pop-up.
     std::vector<QLabel*> headingLabels() const
     {
-        const QRect popUpArea = inWindow(popUp());
+        const QRect popUpArea = inWindow(mediaTypeBox());
         std::vector<QLabel*> heading;
         for (QLabel* label : labelsIn(&panel)) {
             const int middle = inWindow(label).center().y();
@@ -124,30 +124,30 @@ struct LoadedPanel {
     // The line that spans the heading: its labels and its pop-up.
     QRect headingLine() const
     {
-        QRect line = inWindow(popUp());
+        QRect line = inWindow(mediaTypeBox());
         for (const QLabel* label : headingLabels())
             line |= inWindow(label);
         return line;
     }
 
     // A row's name and, below it, its address.
-    static QLabel* nameLabel(const ReceiverView* row) { return labelsIn(row).at(0); }
-    static QLabel* addressLabel(const ReceiverView* row) { return labelsIn(row).at(1); }
+    static QLabel* nameLabel(const ReceiverRow* row) { return labelsIn(row).at(0); }
+    static QLabel* addressLabel(const ReceiverRow* row) { return labelsIn(row).at(1); }
 
     // Every row so far, in list order; a row not made yet is null.
-    std::vector<ReceiverView*> existingRows() const { return controller.receiverViews(); }
+    std::vector<ReceiverRow*> existingRows() const { return content.rows(); }
     std::size_t rowsMade() const
     {
-        const std::vector<ReceiverView*> rows = existingRows();
+        const std::vector<ReceiverRow*> rows = existingRows();
         return static_cast<std::size_t>(
-            std::count_if(rows.begin(), rows.end(), [](const ReceiverView* row) { return row != nullptr; }));
+            std::count_if(rows.begin(), rows.end(), [](const ReceiverRow* row) { return row != nullptr; }));
     }
 
     // As the accessibility bridge reports that a screen reader has started.
     static void screenReaderStarts() { QAccessible::setActive(true); }
 
     Panel panel;
-    ViewController& controller;
+    PanelContent& content;
 };
 
 } // namespace receiver_selector::test

@@ -58,7 +58,7 @@ protected:
     // Whether the row is whole inside the part of the list that shows.
     bool inView(std::size_t index)
     {
-        ReceiverView* row = loaded.row(index);
+        ReceiverRow* row = loaded.row(index);
         const QRect shown(row->mapTo(list()->viewport(), QPoint(0, 0)), row->size());
         return list()->viewport()->rect().contains(shown);
     }
@@ -66,7 +66,7 @@ protected:
     // The row whose cast button has the focus.
     std::optional<std::size_t> focusedRow() const
     {
-        const std::vector<ReceiverView*> rows = loaded.existingRows();
+        const std::vector<ReceiverRow*> rows = loaded.existingRows();
         for (std::size_t i = 0; i < rows.size(); ++i) {
             if (rows[i] != nullptr && rows[i]->castButton() == QApplication::focusWidget())
                 return i;
@@ -116,7 +116,7 @@ TEST_F(LongListTest, ThePanelStaysWithinTheScreenAndTheRowsScrollUnderTheHeading
 
     scrollBar()->setValue(scrollBar()->maximum());
     EXPECT_TRUE(inView(longList - 1));
-    EXPECT_TRUE(loaded.popUp()->isVisible());
+    EXPECT_TRUE(loaded.mediaTypeBox()->isVisible());
     EXPECT_EQ(loaded.headingLine().top(), 8);
 }
 
@@ -142,9 +142,9 @@ void PrintTo(const Layout& layout, std::ostream* out)
 
 Layout layoutOf(const LoadedPanel& loaded)
 {
-    const std::vector<ReceiverView*> rows = loaded.existingRows();
+    const std::vector<ReceiverRow*> rows = loaded.existingRows();
     const auto lastMade =
-        std::find_if(rows.rbegin(), rows.rend(), [](const ReceiverView* row) { return row != nullptr; });
+        std::find_if(rows.rbegin(), rows.rend(), [](const ReceiverRow* row) { return row != nullptr; });
     return {.scrollBarShown = loaded.list()->verticalScrollBar()->isVisibleTo(&loaded.panel),
             .firstCastButton = inWindow(rows.front()->castButton()),
             .lastRowMade = inWindow(*lastMade)};
@@ -170,7 +170,7 @@ TEST_F(LongListTest, HomeEndAndThePageKeysMoveTheFocusThroughTheCastButtonsFromA
 {
     const std::size_t page = rowsPerPage();
     ASSERT_GT(page, 2u);
-    const int mediaType = loaded.popUp()->currentIndex();
+    const int mediaType = loaded.mediaTypeBox()->currentIndex();
 
     press(Qt::Key_End);
     expectFocusOnRowInView(longList - 1);
@@ -188,17 +188,17 @@ TEST_F(LongListTest, HomeEndAndThePageKeysMoveTheFocusThroughTheCastButtonsFromA
     // From the pop-up as well: the keys move the focus to the rows and leave the media type alone.
     for (const auto& [key, row] :
          {std::pair{Qt::Key_End, longList - 1}, {Qt::Key_Home, 0}, {Qt::Key_PageDown, page - 1}, {Qt::Key_PageUp, 0}}) {
-        loaded.popUp()->setFocus(Qt::TabFocusReason);
+        loaded.mediaTypeBox()->setFocus(Qt::TabFocusReason);
         press(key);
         expectFocusOnRowInView(row);
     }
-    EXPECT_EQ(loaded.popUp()->currentIndex(), mediaType);
+    EXPECT_EQ(loaded.mediaTypeBox()->currentIndex(), mediaType);
 
     // The pop-up keeps Up and Down for its own items.
-    loaded.popUp()->setFocus(Qt::TabFocusReason);
+    loaded.mediaTypeBox()->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Down);
-    EXPECT_EQ(loaded.popUp()->currentIndex(), mediaType + 1);
-    EXPECT_EQ(QApplication::focusWidget(), loaded.popUp());
+    EXPECT_EQ(loaded.mediaTypeBox()->currentIndex(), mediaType + 1);
+    EXPECT_EQ(QApplication::focusWidget(), loaded.mediaTypeBox());
 }
 
 TEST_F(LongListTest, TabAndShiftTabReachEveryRowInOrderAndScrollItIntoView)
@@ -214,14 +214,14 @@ TEST_F(LongListTest, TabAndShiftTabReachEveryRowInOrderAndScrollItIntoView)
     press(Qt::Key_Up);
     expectFocusOnRowInView(madeAtStart + 19);
 
-    loaded.popUp()->setFocus(Qt::TabFocusReason);
+    loaded.mediaTypeBox()->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Backtab, Qt::ShiftModifier);
     expectFocusOnRowInView(longList - 1);
     press(Qt::Key_Backtab, Qt::ShiftModifier);
     expectFocusOnRowInView(longList - 2);
     press(Qt::Key_Tab);
     press(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), loaded.popUp());
+    EXPECT_EQ(QApplication::focusWidget(), loaded.mediaTypeBox());
 }
 
 TEST_F(LongListTest, TheWheelScrollsToTheLastRowWhichCastsItsOwnReceiver)
@@ -253,7 +253,7 @@ TEST_F(LongListTest, RowsMadeAfterACastAreDisabledLikeTheOthers)
     const std::size_t before = rowsMade();
     scrollBar()->setValue(scrollBar()->maximum() / 2);
     ASSERT_GT(rowsMade(), before);
-    for (const ReceiverView* row : loaded.existingRows()) {
+    for (const ReceiverRow* row : loaded.existingRows()) {
         if (row != nullptr) {
             EXPECT_FALSE(row->castButton()->isEnabled());
         }
@@ -311,7 +311,7 @@ protected:
 TEST_F(TypingTest, TypedLettersMoveTheFocusToTheNextNameThatBeginsWithThemAndNeverCast)
 {
     StdoutCapture output;
-    const int mediaType = loaded.popUp()->currentIndex();
+    const int mediaType = loaded.mediaTypeBox()->currentIndex();
 
     type("k");
     expectFocusOnRowInView(3);
@@ -323,7 +323,7 @@ TEST_F(TypingTest, TypedLettersMoveTheFocusToTheNextNameThatBeginsWithThemAndNev
     type("X");
     expectFocusOnRowInView(900);
 
-    EXPECT_EQ(loaded.popUp()->currentIndex(), mediaType);
+    EXPECT_EQ(loaded.mediaTypeBox()->currentIndex(), mediaType);
     EXPECT_EQ(output.written(), "");
 
     // Space still presses the focused button: no name begins with "kinx ".
@@ -344,15 +344,15 @@ TEST_F(TypingTest, ASpaceInTheMiddleOfANameBeingTypedIsPartOfTheName)
 
 TEST_F(TypingTest, TypingOnThePopUpNeverChangesTheMediaType)
 {
-    const int mediaType = loaded.popUp()->currentIndex();
+    const int mediaType = loaded.mediaTypeBox()->currentIndex();
     type("L");
     expectFocusOnRowInView(600);
 
     // "s" would pick "Screen" and "a" "App", were the letters the pop-up's.
-    loaded.popUp()->setFocus(Qt::TabFocusReason);
+    loaded.mediaTypeBox()->setFocus(Qt::TabFocusReason);
     type("sa");
-    EXPECT_EQ(loaded.popUp()->currentIndex(), mediaType);
-    EXPECT_EQ(QApplication::focusWidget(), loaded.popUp());
+    EXPECT_EQ(loaded.mediaTypeBox()->currentIndex(), mediaType);
+    EXPECT_EQ(QApplication::focusWidget(), loaded.mediaTypeBox());
 }
 
 TEST(TypeAheadTest, SearchesFromTheRowAfterTheCurrentOneAndGathersLettersTypedWithinASecond)

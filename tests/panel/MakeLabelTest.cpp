@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The one factory for the panel's read-only text. That two labels of the same text each show in
-// their own place is seen in the rows of two equal receivers (ViewControllerTest).
+// their own place is seen in the rows of two equal receivers (PanelContentTest).
 #include "receiver-selector/panel/MakeLabel.h"
 #include "NamedRows.h"
 #include "receiver-selector/panel/Numbers.h"
@@ -44,10 +44,10 @@ TEST(MakeLabelTest, TakesTheGivenSizeInPixelsAndTheGivenColour)
     EXPECT_EQ(name->font().pixelSize(), 14);
     EXPECT_EQ(name->palette().color(QPalette::WindowText), textColor());
 
-    std::unique_ptr<QLabel> address(makeLabel("", numbers::addressFontSize, secondaryLabelColor()));
+    std::unique_ptr<QLabel> address(makeLabel("", numbers::addressFontSize, dimTextColor()));
     EXPECT_EQ(address->font().pixelSize(), 11);
-    EXPECT_EQ(address->palette().color(QPalette::WindowText), secondaryLabelColor());
-    EXPECT_NE(secondaryLabelColor(), textColor());
+    EXPECT_EQ(address->palette().color(QPalette::WindowText), dimTextColor());
+    EXPECT_NE(dimTextColor(), textColor());
 }
 
 } // namespace

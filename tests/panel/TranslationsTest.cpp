@@ -3,7 +3,7 @@
 // wide as its texts need (up to the screen) before any of them is shortened.
 #include "LoadedPanel.h"
 #include "NamedRows.h"
-#include "receiver-selector/platform/TruncatingLabel.h"
+#include "receiver-selector/platform/ElidingLabel.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -37,9 +37,9 @@ InitData documentWith(const Texts& texts, std::vector<Receiver> receivers = {liv
 }
 
 // The heading's label that shows `text`.
-const platform::TruncatingLabel* label(const LoadedPanel& loaded, const char* text)
+const platform::ElidingLabel* label(const LoadedPanel& loaded, const char* text)
 {
-    return qobject_cast<const platform::TruncatingLabel*>(loaded.headingLabel(QString::fromUtf8(text)));
+    return qobject_cast<const platform::ElidingLabel*>(loaded.headingLabel(QString::fromUtf8(text)));
 }
 
 int leftOf(const QWidget* widget, const LoadedPanel& loaded)
@@ -73,7 +73,7 @@ TEST_P(DirectionTest, FollowsTheFirstStrongCharacterOfTheHeadingAndTheCaptionThe
     loaded.showAndActivate();
     // Mirrored, the heading reads from the right: the words before the pop-up stand right of it.
     const int castLabel = leftOf(label(loaded, c.texts.castLabel), loaded);
-    const int popUp = leftOf(loaded.popUp(), loaded);
+    const int popUp = leftOf(loaded.mediaTypeBox(), loaded);
     const int toLabel = leftOf(label(loaded, c.texts.toLabel), loaded);
     EXPECT_EQ(c.mirrored, castLabel > popUp);
     EXPECT_EQ(c.mirrored, popUp > toLabel);
@@ -109,14 +109,14 @@ TEST_P(MirrorTest, MirroredTheHeadingReadsFromTheRightAndTheButtonsStandOnTheLef
                                             Receiver{longArabic, "192.168.1.21", "b", 1}}));
     loaded.showAndActivate();
     // A shortened name ends in its ellipsis at its logical end, whatever its direction.
-    const auto* cut = qobject_cast<const platform::TruncatingLabel*>(LoadedPanel::nameLabel(loaded.row(2)));
+    const auto* cut = qobject_cast<const platform::ElidingLabel*>(LoadedPanel::nameLabel(loaded.row(2)));
     ASSERT_NE(cut, nullptr);
     EXPECT_TRUE(cut->isTruncated());
     EXPECT_TRUE(cut->shownText().endsWith(u'…'));
     EXPECT_TRUE(cut->shownText().startsWith(QString::fromUtf8("غرفة")));
 
     const int castLabel = leftOf(label(loaded, texts.castLabel), loaded);
-    const int popUp = leftOf(loaded.popUp(), loaded);
+    const int popUp = leftOf(loaded.mediaTypeBox(), loaded);
     const int toLabel = leftOf(label(loaded, texts.toLabel), loaded);
     EXPECT_EQ(mirrored, castLabel > popUp);
     EXPECT_EQ(mirrored, popUp > toLabel);
@@ -142,7 +142,7 @@ TEST(FitTest, TextsThatFitKeepThePanelAt350AndTheButtonsAt100)
     EXPECT_EQ(loaded.castButton(0)->width(), 100);
     EXPECT_FALSE(label(loaded, texts.castLabel)->isTruncated());
     EXPECT_FALSE(label(loaded, texts.toLabel)->isTruncated());
-    EXPECT_GE(loaded.popUp()->width(), loaded.popUp()->sizeHint().width());
+    EXPECT_GE(loaded.mediaTypeBox()->width(), loaded.mediaTypeBox()->sizeHint().width());
 }
 
 TEST(FitTest, LongerTextsWidenTheButtonsAndThePanelInsteadOfBeingCut)
@@ -161,8 +161,8 @@ TEST(FitTest, LongerTextsWidenTheButtonsAndThePanelInsteadOfBeingCut)
     EXPECT_EQ(loaded.panel.width(), 350 - 100 + button->width());
     EXPECT_FALSE(label(loaded, texts.castLabel)->isTruncated());
     EXPECT_FALSE(label(loaded, texts.toLabel)->isTruncated());
-    EXPECT_GE(loaded.popUp()->width(), loaded.popUp()->sizeHint().width());
-    EXPECT_EQ(loaded.popUp()->toolTip(), "");
+    EXPECT_GE(loaded.mediaTypeBox()->width(), loaded.mediaTypeBox()->sizeHint().width());
+    EXPECT_EQ(loaded.mediaTypeBox()->toolTip(), "");
 }
 
 TEST(FitTest, PastTheScreensWidthTextsAreShortenedWithTheirWholeTextInATooltip)
@@ -180,7 +180,7 @@ TEST(FitTest, PastTheScreensWidthTextsAreShortenedWithTheirWholeTextInATooltip)
     loaded.showAndActivate();
 
     EXPECT_EQ(loaded.panel.width(), loaded.panel.screen()->availableGeometry().width());
-    const platform::TruncatingLabel* castLabel = label(loaded, longLabel.c_str());
+    const platform::ElidingLabel* castLabel = label(loaded, longLabel.c_str());
     EXPECT_TRUE(castLabel->isTruncated());
     EXPECT_EQ(toolTipAsShown(castLabel).toStdString(), longLabel);
     EXPECT_TRUE(castLabel->shownText().endsWith(u'…'));
@@ -192,7 +192,7 @@ TEST(FitTest, PastTheScreensWidthTextsAreShortenedWithTheirWholeTextInATooltip)
     EXPECT_LE(button->mapTo(&loaded.panel, QPoint(button->width(), 0)).x(), loaded.panel.width());
 
     // A host too long for its row is shortened in its middle: the port stays in view.
-    const auto* address = qobject_cast<const platform::TruncatingLabel*>(LoadedPanel::addressLabel(loaded.row(0)));
+    const auto* address = qobject_cast<const platform::ElidingLabel*>(LoadedPanel::addressLabel(loaded.row(0)));
     ASSERT_NE(address, nullptr);
     EXPECT_TRUE(address->isTruncated());
     EXPECT_TRUE(address->shownText().startsWith("a-very"));
@@ -216,7 +216,7 @@ TEST(FitTest, ShortenedTextsThatLookLikeMarkupShowAsWrittenInTheirTooltips)
     ASSERT_TRUE(button->text().endsWith(u'…'));
     EXPECT_EQ(toolTipAsShown(button).toStdString(), caption);
 
-    QComboBox* popUp = loaded.popUp();
+    QComboBox* popUp = loaded.mediaTypeBox();
     ASSERT_LT(popUp->width(), popUp->sizeHint().width());
     EXPECT_EQ(toolTipAsShown(popUp).toStdString(), mediaType);
     EXPECT_EQ(popUp->accessibleDescription().toStdString(), mediaType);

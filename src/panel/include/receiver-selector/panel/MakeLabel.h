@@ -3,7 +3,7 @@
 #pragma once
 
 #include "receiver-selector/panel/Appearance.h"
-#include "receiver-selector/platform/TruncatingLabel.h"
+#include "receiver-selector/platform/ElidingLabel.h"
 
 #include <QColor>
 
@@ -13,6 +13,6 @@ namespace receiver_selector {
 
 // A new label, without a parent yet. `size` is in logical pixels; 0 keeps the desktop's standard
 // size. The text is shown exactly as given: never read as markup, line breaks kept.
-platform::TruncatingLabel* makeLabel(std::string_view text, double size = 0, const QColor& color = textColor());
+platform::ElidingLabel* makeLabel(std::string_view text, double size = 0, const QColor& color = textColor());
 
 } // namespace receiver_selector

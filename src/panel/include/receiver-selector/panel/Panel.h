@@ -5,7 +5,7 @@
 // anyway. It is titled with the extension's name once it is shown.
 #pragma once
 
-#include "receiver-selector/panel/ViewController.h"
+#include "receiver-selector/panel/PanelContent.h"
 #include "receiver-selector/records/InitData.h"
 
 #include <QWidget>
@@ -19,7 +19,7 @@ public:
     // The panel of `initData`, the input document, with its content built.
     explicit Panel(InitData initData);
 
-    ViewController* viewController() const { return viewController_; }
+    PanelContent* content() const { return content_; }
 
     // Puts the panel in the middle of its screen: its content while it has no frame, its frame once
     // the window manager has framed it. A Wayland compositor places windows itself and ignores this.
@@ -48,7 +48,7 @@ private:
     // Lets the panel paint, once it has the keyboard or has waited long enough for it.
     void paintFirstFrame();
 
-    ViewController* viewController_;
+    PanelContent* content_;
     // Set once the window manager's frame around the panel is known.
     bool framed_ = false;
     // Set as the panel is first shown.

@@ -8,12 +8,12 @@
 
 namespace receiver_selector::platform {
 
-class HudStyle : public QProxyStyle {
+class PanelStyle : public QProxyStyle {
     Q_OBJECT
 
 public:
     // Rings the keyboard focus in `focusRing`.
-    explicit HudStyle(const QColor& focusRing);
+    explicit PanelStyle(const QColor& focusRing);
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;

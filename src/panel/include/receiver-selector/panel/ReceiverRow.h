@@ -23,12 +23,12 @@ namespace receiver_selector {
 // port; otherwise the host stands as the document gave it.
 std::string addressText(const Receiver& receiver);
 
-class ReceiverView : public QWidget {
+class ReceiverRow : public QWidget {
     Q_OBJECT
 
 public:
     // The row keeps its own copy of the receiver; of the document it takes only the button's caption.
-    ReceiverView(Receiver receiver, const InitData& initData, QWidget* parent = nullptr);
+    ReceiverRow(Receiver receiver, const InitData& initData, QWidget* parent = nullptr);
 
     // The width of a cast button captioned `caption`: the usual one, or as much more as the caption needs.
     static int castButtonWidthFor(const std::string& caption);
@@ -38,7 +38,7 @@ public:
 
     const Receiver& receiver() const { return receiver_; }
     QPushButton* castButton() const { return castButton_; }
-    platform::Spinner* castingSpinner() const { return castingSpinner_; }
+    platform::Spinner* spinner() const { return spinner_; }
 
     // Shows another receiver in the row: the same one (by its id) with a new name or address.
     void setReceiver(Receiver receiver);
@@ -74,7 +74,7 @@ private:
     QLabel* castFailure_ = nullptr;
     QVBoxLayout* labels_;
     QPushButton* castButton_;
-    platform::Spinner* castingSpinner_;
+    platform::Spinner* spinner_;
     QString caption_;
 };
 

@@ -14,11 +14,11 @@ namespace receiver_selector::platform {
 // markup, its lines broken where the label breaks them.
 QString literalToolTip(const QString& text);
 
-class TruncatingLabel : public QLabel {
+class ElidingLabel : public QLabel {
     Q_OBJECT
 
 public:
-    explicit TruncatingLabel(QWidget* parent = nullptr);
+    explicit ElidingLabel(QWidget* parent = nullptr);
 
     // Where a line too long for its room is shortened: at its logical end (the default), or in
     // its middle, which keeps both of its ends in view.

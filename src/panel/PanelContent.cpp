@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "receiver-selector/panel/ViewController.h"
+#include "receiver-selector/panel/PanelContent.h"
 
 #include "QtText.h"
 #include "receiver-selector/panel/MakeLabel.h"
@@ -40,33 +40,33 @@ Qt::LayoutDirection layoutDirectionFor(const InitData& data)
 
 } // namespace
 
-ViewController::ViewController(InitData initData, QWidget* window)
+PanelContent::PanelContent(InitData initData, QWidget* window)
     : QWidget(window), initData_(std::move(initData)), typeAhead_(initData_.receivers)
 {
     const InitData& document = initData_;
 
-    mediaTypePopUpButton_ = new QComboBox;
+    mediaTypeBox_ = new QComboBox;
     // One item per media type, in the order of their values, even when two texts are equal, so
     // that an item's index is always the value of its media type.
-    mediaTypePopUpButton_->addItems({toQString(document.i18n_mediaTypeApp), toQString(document.i18n_mediaTypeTab),
-                                     toQString(document.i18n_mediaTypeScreen)});
-    mediaTypePopUpButton_->setCurrentIndex(static_cast<int>(rawValue(document.defaultMediaType)));
-    mediaTypePopUpButton_->installEventFilter(this);
-    connect(mediaTypePopUpButton_, &QComboBox::currentIndexChanged, this, &ViewController::updatePopUpToolTip);
+    mediaTypeBox_->addItems({toQString(document.i18n_mediaTypeApp), toQString(document.i18n_mediaTypeTab),
+                             toQString(document.i18n_mediaTypeScreen)});
+    mediaTypeBox_->setCurrentIndex(static_cast<int>(rawValue(document.defaultMediaType)));
+    mediaTypeBox_->installEventFilter(this);
+    connect(mediaTypeBox_, &QComboBox::currentIndexChanged, this, &PanelContent::updateMediaTypeToolTip);
 
     QLabel* castLabel = makeLabel(document.i18n_mediaSelectCastLabel);
     QLabel* toLabel = makeLabel(document.i18n_mediaSelectToLabel);
     // A screen reader says what the pop-up chooses in the document's words: the two labels around
     // it label it ("Cast … to" makes "Cast to"). Screen readers on Linux take a pop-up's label from
     // that relation, and its name from the item shown; elsewhere the name is the two words.
-    castLabel->setBuddy(mediaTypePopUpButton_);
-    toLabel->setBuddy(mediaTypePopUpButton_);
+    castLabel->setBuddy(mediaTypeBox_);
+    toLabel->setBuddy(mediaTypeBox_);
     QStringList heading;
     for (const std::string& text : {document.i18n_mediaSelectCastLabel, document.i18n_mediaSelectToLabel}) {
         if (!text.empty())
             heading.append(toQString(text));
     }
-    mediaTypePopUpButton_->setAccessibleName(heading.join(u' '));
+    mediaTypeBox_->setAccessibleName(heading.join(u' '));
 
     // The list takes part of the side margins for the outline of a focused row; its rows, like the
     // heading line, still stand 8 in from the panel's sides.
@@ -80,8 +80,8 @@ ViewController::ViewController(InitData initData, QWidget* window)
     headingLine->setSpacing(numbers::spacing);
     content->addLayout(headingLine);
     content->setAlignment(headingLine, Qt::AlignLeading);
-    for (QWidget* word : {static_cast<QWidget*>(castLabel), static_cast<QWidget*>(mediaTypePopUpButton_),
-                          static_cast<QWidget*>(toLabel)})
+    for (QWidget* word :
+         {static_cast<QWidget*>(castLabel), static_cast<QWidget*>(mediaTypeBox_), static_cast<QWidget*>(toLabel)})
         headingLine->addWidget(word, 0, Qt::AlignVCenter);
 
     // Mirrored for a right-to-left language: the heading reads from the right, the buttons stand
@@ -92,25 +92,23 @@ ViewController::ViewController(InitData initData, QWidget* window)
     // Longer texts widen the buttons to their caption and the panel to the heading and the buttons,
     // up to the width the screen has; only past that is a text shortened, whole in its tooltip.
     const int available = screen()->availableGeometry().width();
-    const int captionWidth = ReceiverView::castButtonWidthFor(document.i18n_castButtonTitle);
+    const int captionWidth = ReceiverRow::castButtonWidthFor(document.i18n_castButtonTitle);
     const int restOfRow = numbers::panelWidth - numbers::castButtonWidth;
     const int width = std::min(available, std::max({numbers::panelWidth, headingLine->sizeHint().width() + 2 * sides,
                                                     restOfRow + captionWidth}));
     castButtonWidth_ = std::min(captionWidth, width - restOfRow);
     // Squeezed, the pop-up shortens its text like the labels beside it.
-    mediaTypePopUpButton_->setMinimumWidth(
-        mediaTypePopUpButton_->minimumSizeHint().width() -
-        mediaTypePopUpButton_->fontMetrics().horizontalAdvance(mediaTypePopUpButton_->currentText()));
+    mediaTypeBox_->setMinimumWidth(mediaTypeBox_->minimumSizeHint().width() -
+                                   mediaTypeBox_->fontMetrics().horizontalAdvance(mediaTypeBox_->currentText()));
 
     // The rows scroll under the heading line, which stays in view. Only the rows that the first
     // screenful can show are made now; the others when they are scrolled to or reached. A live
     // panel has its list from the start, however empty, and a spinner where its rows will come.
     if (!document.receivers.empty() || document.liveUpdates) {
-        receiverList_ =
-            new platform::LazyColumn(document.receivers.size(), numbers::spacing, numbers::focusOutlineMargin);
-        connect(receiverList_, &platform::LazyColumn::itemNeeded, this, &ViewController::makeReceiverView);
-        content->addWidget(receiverList_);
-        receiverList_->makeItemsWithin(screen()->availableGeometry().height());
+        rowList_ = new platform::LazyColumn(document.receivers.size(), numbers::spacing, numbers::focusOutlineMargin);
+        connect(rowList_, &platform::LazyColumn::itemNeeded, this, &PanelContent::makeRow);
+        content->addWidget(rowList_);
+        rowList_->makeItemsWithin(screen()->availableGeometry().height());
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
     }
     if (document.liveUpdates) {
@@ -125,10 +123,10 @@ ViewController::ViewController(InitData initData, QWidget* window)
     // holds the keyboard: a Wayland compositor sends them at once, while Qt reports the panel active
     // a round trip later. Until then the focus moves within the panel alone, which is why the rows
     // are found from the panel's own focus rather than the application's.
-    mediaTypePopUpButton_->setFocus(Qt::OtherFocusReason);
+    mediaTypeBox_->setFocus(Qt::OtherFocusReason);
 }
 
-ViewController::~ViewController()
+PanelContent::~PanelContent()
 {
     // Taking the rows down moves the application's focus, and Qt tells of that before this object
     // is a QObject alone, which is when it would stop listening by itself: by then the rows it
@@ -136,87 +134,87 @@ ViewController::~ViewController()
     disconnect(qApp, nullptr, this, nullptr);
 }
 
-void ViewController::showRowsOrWaiting()
+void PanelContent::showRowsOrWaiting()
 {
-    const bool empty = receiverList_->count() == 0;
-    receiverList_->setHidden(empty);
+    const bool empty = rowList_->count() == 0;
+    rowList_->setHidden(empty);
     waitingSpinner_->setHidden(!empty);
 }
 
-std::vector<ReceiverView*> ViewController::receiverViews() const
+std::vector<ReceiverRow*> PanelContent::rows() const
 {
-    std::vector<ReceiverView*> rows;
-    const std::size_t count = receiverList_ != nullptr ? receiverList_->count() : 0;
+    std::vector<ReceiverRow*> rows;
+    const std::size_t count = rowList_ != nullptr ? rowList_->count() : 0;
     rows.reserve(count);
     for (std::size_t index = 0; index < count; ++index)
-        rows.push_back(static_cast<ReceiverView*>(receiverList_->existingItem(index)));
+        rows.push_back(static_cast<ReceiverRow*>(rowList_->existingItem(index)));
     return rows;
 }
 
-ReceiverView* ViewController::receiverView(std::size_t index)
+ReceiverRow* PanelContent::rowAt(std::size_t index)
 {
-    // The column makes its items with makeReceiverView.
-    return static_cast<ReceiverView*>(receiverList_->item(index));
+    // The column makes its items with makeRow.
+    return static_cast<ReceiverRow*>(rowList_->item(index));
 }
 
-void ViewController::makeReceiverView(std::size_t index)
+void PanelContent::makeRow(std::size_t index)
 {
-    auto* row = new ReceiverView(initData_.receivers[index], initData_, receiverList_->widget());
+    auto* row = new ReceiverRow(initData_.receivers[index], initData_, rowList_->widget());
     if (castButtonWidth_ != numbers::castButtonWidth)
         row->setCastButtonWidth(castButtonWidth_);
-    connect(row, &ReceiverView::castPressed, this, [this, row](const Receiver& receiver) {
+    connect(row, &ReceiverRow::castPressed, this, [this, row](const Receiver& receiver) {
         castRow_ = row;
-        didCast(receiver);
+        castTo(receiver);
     });
     row->castButton()->installEventFilter(this);
     if (cast_)
         row->setCastEnabled(false);
-    receiverList_->setItem(index, row);
+    rowList_->setItem(index, row);
 }
 
-std::optional<std::size_t> ViewController::rowOf(const QWidget* widget) const
+std::optional<std::size_t> PanelContent::rowOf(const QWidget* widget) const
 {
-    return receiverList_ != nullptr ? receiverList_->indexOf(widget) : std::nullopt;
+    return rowList_ != nullptr ? rowList_->indexOf(widget) : std::nullopt;
 }
 
-void ViewController::focusChanged(QWidget* now)
+void PanelContent::focusChanged(QWidget* now)
 {
     if (cast_ || updating_ || now == nullptr || !isAncestorOf(now))
         return;
     if (const std::optional<std::size_t> row = rowOf(now))
-        receiverList_->scrollToItem(*row);
+        rowList_->scrollToItem(*row);
 }
 
-bool ViewController::focusNextPrevChild(bool next)
+bool PanelContent::focusNextPrevChild(bool next)
 {
     // Without rows, the pop-up is all there is, and Qt's order serves.
-    if (receiverList_ == nullptr)
+    if (rowList_ == nullptr)
         return QWidget::focusNextPrevChild(next);
     // After a cast nothing takes the focus any more.
     if (cast_)
         return false;
     // Stops: 0 is the pop-up, 1 to N the rows.
-    const std::size_t stops = receiverList_->count() + 1;
+    const std::size_t stops = rowList_->count() + 1;
     const std::optional<std::size_t> row = rowOf(focusWidget());
     const std::size_t current = row.has_value() ? *row + 1 : 0;
     const std::size_t following = next ? (current + 1) % stops : (current + stops - 1) % stops;
     const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
     if (following == 0)
-        mediaTypePopUpButton_->setFocus(reason);
+        mediaTypeBox_->setFocus(reason);
     else
         focusRow(following - 1, reason);
     return true;
 }
 
-bool ViewController::eventFilter(QObject* watched, QEvent* event)
+bool PanelContent::eventFilter(QObject* watched, QEvent* event)
 {
     // A turn of the wheel over the pop-up is meant for the list, never for what is cast.
-    if (event->type() == QEvent::Wheel && watched == mediaTypePopUpButton_) {
+    if (event->type() == QEvent::Wheel && watched == mediaTypeBox_) {
         event->ignore();
         return true;
     }
-    if (event->type() == QEvent::Resize && watched == mediaTypePopUpButton_)
-        updatePopUpToolTip();
+    if (event->type() == QEvent::Resize && watched == mediaTypeBox_)
+        updateMediaTypeToolTip();
     // Keys are looked at before the pop-up or a cast button takes them as its own.
     if (event->type() == QEvent::KeyPress && moveFocusFor(static_cast<const QKeyEvent&>(*event))) {
         event->accept();
@@ -225,17 +223,17 @@ bool ViewController::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool ViewController::moveFocusFor(const QKeyEvent& event)
+bool PanelContent::moveFocusFor(const QKeyEvent& event)
 {
-    if (cast_ || receiverList_ == nullptr || receiverList_->count() == 0)
+    if (cast_ || rowList_ == nullptr || rowList_->count() == 0)
         return false;
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
 
     const std::optional<std::size_t> current = rowOf(focusWidget());
-    const std::size_t last = receiverList_->count() - 1;
-    const std::size_t page = receiverList_->itemsPerPage();
+    const std::size_t last = rowList_->count() - 1;
+    const std::size_t page = rowList_->itemsPerPage();
     if (modifiers == Qt::NoModifier) {
         switch (event.key()) {
         case Qt::Key_Home: focusRow(0); return true;
@@ -267,21 +265,21 @@ bool ViewController::moveFocusFor(const QKeyEvent& event)
     return true;
 }
 
-void ViewController::updatePopUpToolTip()
+void PanelContent::updateMediaTypeToolTip()
 {
-    const bool shortened = mediaTypePopUpButton_->width() < mediaTypePopUpButton_->sizeHint().width();
-    const QString text = mediaTypePopUpButton_->currentText();
-    mediaTypePopUpButton_->setToolTip(shortened ? platform::literalToolTip(text) : QString());
+    const bool shortened = mediaTypeBox_->width() < mediaTypeBox_->sizeHint().width();
+    const QString text = mediaTypeBox_->currentText();
+    mediaTypeBox_->setToolTip(shortened ? platform::literalToolTip(text) : QString());
     // Without a description of its own, a screen reader would be given the tooltip, markup and all.
-    mediaTypePopUpButton_->setAccessibleDescription(shortened ? text : QString());
+    mediaTypeBox_->setAccessibleDescription(shortened ? text : QString());
 }
 
-void ViewController::focusRow(std::size_t index, Qt::FocusReason reason)
+void PanelContent::focusRow(std::size_t index, Qt::FocusReason reason)
 {
-    receiverView(index)->castButton()->setFocus(reason);
+    rowAt(index)->castButton()->setFocus(reason);
 }
 
-void ViewController::didCast(Receiver receiver)
+void PanelContent::castTo(Receiver receiver)
 {
     // Set first: a focused control that is disabled next asks for the focus order, which after a
     // cast moves nothing.
@@ -289,19 +287,19 @@ void ViewController::didCast(Receiver receiver)
     // What went wrong with the cast before is old news now.
     if (failedRow_ != nullptr)
         failedRow_->clearCastFailure();
-    mediaTypePopUpButton_->setEnabled(false);
-    for (ReceiverView* row : receiverViews()) {
+    mediaTypeBox_->setEnabled(false);
+    for (ReceiverRow* row : rows()) {
         if (row != nullptr)
             row->setCastEnabled(false);
     }
     // The pop-up always holds its three items with one of them current, so the index names a
     // media type; value() would stop the process were it ever otherwise.
     // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
-    const MediaType mediaType = mediaTypeFromInteger(mediaTypePopUpButton_->currentIndex()).value();
+    const MediaType mediaType = mediaTypeFromInteger(mediaTypeBox_->currentIndex()).value();
     emit selectionMade({.receiver = std::move(receiver), .mediaType = mediaType});
 }
 
-void ViewController::updateReceivers(std::vector<Receiver> receivers)
+void PanelContent::updateReceivers(std::vector<Receiver> receivers)
 {
     const std::vector<Receiver>& before = initData_.receivers;
     // A receiver is the one it was when its id is the same; of several with one id, the first
@@ -344,27 +342,27 @@ void ViewController::updateReceivers(std::vector<Receiver> receivers)
     if (focusGoes)
         QApplication::focusWidget()->clearFocus();
     initData_.receivers = std::move(receivers);
-    receiverList_->rearrange(previous);
+    rowList_->rearrange(previous);
     for (std::size_t i = 0; i < previous.size(); ++i) {
-        if (auto* row = static_cast<ReceiverView*>(receiverList_->existingItem(i)); row != nullptr)
+        if (auto* row = static_cast<ReceiverRow*>(rowList_->existingItem(i)); row != nullptr)
             row->setReceiver(initData_.receivers[i]);
     }
-    receiverList_->makeItemsWithin(screen()->availableGeometry().height());
+    rowList_->makeItemsWithin(screen()->availableGeometry().height());
     if (focusGoes && initData_.receivers.empty())
-        mediaTypePopUpButton_->setFocus(Qt::OtherFocusReason);
+        mediaTypeBox_->setFocus(Qt::OtherFocusReason);
     else if (focusGoes)
         focusRow(std::min(*focusedAt, initData_.receivers.size() - 1), Qt::OtherFocusReason);
     updating_ = false;
     showRowsOrWaiting();
 }
 
-bool ViewController::castFailed(const std::string& text)
+bool PanelContent::castFailed(const std::string& text)
 {
     if (!cast_)
         return false;
     cast_ = false;
-    mediaTypePopUpButton_->setEnabled(true);
-    for (ReceiverView* row : receiverViews()) {
+    mediaTypeBox_->setEnabled(true);
+    for (ReceiverRow* row : rows()) {
         if (row != nullptr)
             row->setCastEnabled(true);
     }

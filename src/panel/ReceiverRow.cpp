@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "receiver-selector/panel/ReceiverView.h"
+#include "receiver-selector/panel/ReceiverRow.h"
 
 #include "QtText.h"
 #include "receiver-selector/panel/MakeLabel.h"
 #include "receiver-selector/panel/Numbers.h"
-#include "receiver-selector/platform/TruncatingLabel.h"
+#include "receiver-selector/platform/ElidingLabel.h"
 
 #include <QAccessibleWidget>
 #include <QBoxLayout>
@@ -75,7 +75,7 @@ std::string addressText(const Receiver& receiver)
     return receiver.host + ':' + port;
 }
 
-ReceiverView::ReceiverView(Receiver receiver, const InitData& initData, QWidget* parent)
+ReceiverRow::ReceiverRow(Receiver receiver, const InitData& initData, QWidget* parent)
     : QWidget(parent), receiver_(std::move(receiver))
 {
     static const bool accessible = [] {
@@ -86,8 +86,7 @@ ReceiverView::ReceiverView(Receiver receiver, const InitData& initData, QWidget*
 
     // The name above the address, both at the leading edge.
     nameLabel_ = makeLabel(receiver_.friendlyName, numbers::nameFontSize);
-    platform::TruncatingLabel* addressLabel =
-        makeLabel(addressText(receiver_), numbers::addressFontSize, secondaryLabelColor());
+    platform::ElidingLabel* addressLabel = makeLabel(addressText(receiver_), numbers::addressFontSize, dimTextColor());
     // A long host is shortened in its middle, so that the port stays in view.
     addressLabel->setElideMode(Qt::ElideMiddle);
     addressLabel_ = addressLabel;
@@ -98,8 +97,8 @@ ReceiverView::ReceiverView(Receiver receiver, const InitData& initData, QWidget*
     labels_->addWidget(addressLabel_, 0, Qt::AlignLeading);
 
     // Between the labels and the button, hidden and taking no room until a cast.
-    castingSpinner_ = new platform::Spinner(numbers::spinnerSide, numbers::spinnerSpokes, numbers::spinnerTurn);
-    castingSpinner_->setHidden(true);
+    spinner_ = new platform::Spinner(numbers::spinnerSide, numbers::spinnerSpokes, numbers::spinnerTurn);
+    spinner_->setHidden(true);
 
     const QString caption = toQString(initData.i18n_castButtonTitle);
     caption_ = caption;
@@ -107,7 +106,7 @@ ReceiverView::ReceiverView(Receiver receiver, const InitData& initData, QWidget*
     castButton_->setFixedWidth(numbers::castButtonWidth);
     // Return presses the focused button as Space does; no button is pressed by Return elsewhere.
     castButton_->setAutoDefault(true);
-    connect(castButton_, &QPushButton::clicked, this, &ReceiverView::onCast);
+    connect(castButton_, &QPushButton::clicked, this, &ReceiverRow::onCast);
     showReceiver();
 
     auto* row = new QHBoxLayout(this);
@@ -115,18 +114,18 @@ ReceiverView::ReceiverView(Receiver receiver, const InitData& initData, QWidget*
     row->setSpacing(numbers::spacing);
     row->addLayout(labels_);
     row->setAlignment(labels_, Qt::AlignVCenter);
-    row->addWidget(castingSpinner_, 0, Qt::AlignVCenter);
+    row->addWidget(spinner_, 0, Qt::AlignVCenter);
     row->addWidget(castButton_, 0, Qt::AlignVCenter);
 }
 
-void ReceiverView::showReceiver()
+void ReceiverRow::showReceiver()
 {
     const QString name = toQString(receiver_.friendlyName);
     const QString address = toQString(addressText(receiver_));
     nameLabel_->setText(name);
     addressLabel_->setText(address);
     // Once it turns, the spinner tells a screen reader which receiver is being cast to.
-    castingSpinner_->setAccessibleName(name);
+    spinner_->setAccessibleName(name);
     // A screen reader hears which receiver the button casts to, in the document's own words, and
     // why a cast to it failed, when one has.
     castButton_->setAccessibleName(name.isEmpty() ? caption_ : caption_ + u' ' + name);
@@ -136,7 +135,7 @@ void ReceiverView::showReceiver()
     setAccessibleDescription(address);
 }
 
-void ReceiverView::setReceiver(Receiver receiver)
+void ReceiverRow::setReceiver(Receiver receiver)
 {
     if (receiver == receiver_)
         return;
@@ -144,10 +143,10 @@ void ReceiverView::setReceiver(Receiver receiver)
     showReceiver();
 }
 
-void ReceiverView::showCastFailure(const std::string& text)
+void ReceiverRow::showCastFailure(const std::string& text)
 {
-    castingSpinner_->stopAnimation();
-    castingSpinner_->setHidden(true);
+    spinner_->stopAnimation();
+    spinner_->setHidden(true);
     // Below the address; made for the first failure only, so that a row that never shows one has
     // nothing more than it always had.
     if (castFailure_ == nullptr) {
@@ -166,7 +165,7 @@ void ReceiverView::showCastFailure(const std::string& text)
     QAccessible::updateAccessibility(&alert);
 }
 
-void ReceiverView::clearCastFailure()
+void ReceiverRow::clearCastFailure()
 {
     if (castFailure_ == nullptr || castFailure_->isHidden())
         return;
@@ -175,12 +174,12 @@ void ReceiverView::clearCastFailure()
     showReceiver();
 }
 
-int ReceiverView::castButtonWidthFor(const std::string& caption)
+int ReceiverRow::castButtonWidthFor(const std::string& caption)
 {
     return std::max(numbers::castButtonWidth, wholeCaptionWidth(toQString(caption)));
 }
 
-void ReceiverView::setCastButtonWidth(int width)
+void ReceiverRow::setCastButtonWidth(int width)
 {
     castButton_->setFixedWidth(width);
     // The room the button's frame and margins leave its caption.
@@ -199,14 +198,14 @@ void ReceiverView::setCastButtonWidth(int width)
     castButton_->setToolTip(platform::literalToolTip(caption_));
 }
 
-void ReceiverView::onCast()
+void ReceiverRow::onCast()
 {
     // The row takes the keyboard from its button, which is about to be disabled: the focus stays
     // with the receiver being cast to, and a screen reader says which one it is.
     setFocus(Qt::OtherFocusReason);
     emit castPressed(receiver_);
-    castingSpinner_->setHidden(false);
-    castingSpinner_->startAnimation();
+    spinner_->setHidden(false);
+    spinner_->startAnimation();
 }
 
 } // namespace receiver_selector

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "receiver-selector/platform/TruncatingLabel.h"
+#include "receiver-selector/platform/ElidingLabel.h"
 
 #include <QPainter>
 #include <QResizeEvent>
@@ -53,19 +53,19 @@ QString literalToolTip(const QString& text)
            QStringLiteral("</p>");
 }
 
-TruncatingLabel::TruncatingLabel(QWidget* parent) : QLabel(parent)
+ElidingLabel::ElidingLabel(QWidget* parent) : QLabel(parent)
 {
     // Plain text only: the shortened lines are drawn as text, never read as markup.
     setTextFormat(Qt::PlainText);
 }
 
-void TruncatingLabel::setElideMode(Qt::TextElideMode mode)
+void ElidingLabel::setElideMode(Qt::TextElideMode mode)
 {
     elideMode_ = mode;
     update();
 }
 
-QSize TruncatingLabel::sizeHint() const
+QSize ElidingLabel::sizeHint() const
 {
     // The lines as they are drawn, each whole.
     const QRect whole = fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
@@ -75,18 +75,18 @@ QSize TruncatingLabel::sizeHint() const
         .expandedTo(minimumSize());
 }
 
-QSize TruncatingLabel::minimumSizeHint() const
+QSize ElidingLabel::minimumSizeHint() const
 {
     return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + contentsMargins().left() + contentsMargins().right(),
             sizeHint().height()};
 }
 
-bool TruncatingLabel::isTruncated() const
+bool ElidingLabel::isTruncated() const
 {
     return shownText() != linesOf(text()).join(u'\n');
 }
 
-void TruncatingLabel::resizeEvent(QResizeEvent* event)
+void ElidingLabel::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
     const bool truncated = isTruncated();
@@ -97,7 +97,7 @@ void TruncatingLabel::resizeEvent(QResizeEvent* event)
     setAccessibleDescription(truncated ? text() : QString());
 }
 
-void TruncatingLabel::paintEvent(QPaintEvent*)
+void ElidingLabel::paintEvent(QPaintEvent*)
 {
     // Always drawn here, never by QLabel: a label that labels a control would take an "&" in its
     // text for a mnemonic and hide it.
@@ -109,7 +109,7 @@ void TruncatingLabel::paintEvent(QPaintEvent*)
                           isEnabled(), shownText(), foregroundRole());
 }
 
-QString TruncatingLabel::shownText() const
+QString ElidingLabel::shownText() const
 {
     const QFontMetrics metrics = fontMetrics();
     QStringList lines = linesOf(text());

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "receiver-selector/platform/HudStyle.h"
+#include "receiver-selector/platform/PanelStyle.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -9,9 +9,9 @@
 
 namespace receiver_selector::platform {
 
-HudStyle::HudStyle(const QColor& focusRing) : QProxyStyle(QStyleFactory::create("Fusion")), focusRing_(focusRing) {}
+PanelStyle::PanelStyle(const QColor& focusRing) : QProxyStyle(QStyleFactory::create("Fusion")), focusRing_(focusRing) {}
 
-void HudStyle::drawFocusRing(QPainter* painter, const QRect& around) const
+void PanelStyle::drawFocusRing(QPainter* painter, const QRect& around) const
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -23,8 +23,8 @@ void HudStyle::drawFocusRing(QPainter* painter, const QRect& around) const
     painter->restore();
 }
 
-void HudStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                             const QWidget* widget) const
+void PanelStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                               const QWidget* widget) const
 {
     if (element != PE_FrameFocusRect) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -38,8 +38,8 @@ void HudStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
     drawFocusRing(painter, option->rect);
 }
 
-void HudStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                           const QWidget* widget) const
+void PanelStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                             const QWidget* widget) const
 {
     QProxyStyle::drawControl(element, option, painter, widget);
     // Fusion marks a focused button by its outline alone, and only after Tab.
@@ -47,8 +47,8 @@ void HudStyle::drawControl(ControlElement element, const QStyleOption* option, Q
         drawFocusRing(painter, option->rect);
 }
 
-void HudStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
-                                  const QWidget* widget) const
+void PanelStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                    const QWidget* widget) const
 {
     QProxyStyle::drawComplexControl(control, option, painter, widget);
     // Fusion marks a focused pop-up by its outline alone, and only after Tab.

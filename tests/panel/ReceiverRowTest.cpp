@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A receiver row on its own: its address text, its button, and what a press does, heard or not.
-#include "receiver-selector/panel/ReceiverView.h"
+#include "receiver-selector/panel/ReceiverRow.h"
 #include "LoadedPanel.h"
 #include "NamedRows.h"
-#include "receiver-selector/platform/TruncatingLabel.h"
+#include "receiver-selector/platform/ElidingLabel.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -19,10 +19,10 @@ namespace {
 // Hears what a row reports of its presses, and sees what the row shows while it is told.
 class PressRecorder {
 public:
-    void listenTo(ReceiverView& row)
+    void listenTo(ReceiverRow& row)
     {
-        connection_ = QObject::connect(&row, &ReceiverView::castPressed, [this, &row](const Receiver& receiver) {
-            spinnerHiddenWhenTold.push_back(row.castingSpinner()->isHidden());
+        connection_ = QObject::connect(&row, &ReceiverRow::castPressed, [this, &row](const Receiver& receiver) {
+            spinnerHiddenWhenTold.push_back(row.spinner()->isHidden());
             reported.push_back(receiver);
         });
     }
@@ -49,7 +49,7 @@ TEST_P(AddressTest, TheAddressIsTheHostAColonAndThePortInDecimalAnIpv6HostInBrac
     const AddressCase& c = GetParam();
     const Receiver receiver{.friendlyName = "Name", .host = c.host, .id = "id", .port = c.port};
     EXPECT_EQ(addressText(receiver), c.address);
-    ReceiverView row(receiver, initDataWith({}));
+    ReceiverRow row(receiver, initDataWith({}));
     row.show();
     EXPECT_EQ(LoadedPanel::addressLabel(&row)->text().toStdString(), c.address);
     EXPECT_EQ(row.accessibleDescription().toStdString(), c.address);
@@ -84,11 +84,11 @@ const AddressCase addressCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Addresses, AddressTest, ::testing::ValuesIn(addressCases), RowName());
 
-TEST(ReceiverViewTest, TheNameStandsAboveTheAddressAndAnEmptyNameLeavesTheAddressShown)
+TEST(ReceiverRowTest, TheNameStandsAboveTheAddressAndAnEmptyNameLeavesTheAddressShown)
 {
     for (const std::string name : {"Kitchen", ""}) {
         SCOPED_TRACE(name);
-        ReceiverView row(Receiver{name, "10.0.0.1", "id", 8009}, initDataWith({}));
+        ReceiverRow row(Receiver{name, "10.0.0.1", "id", 8009}, initDataWith({}));
         row.show();
         const std::vector<QLabel*> labels = labelsIn(&row);
         ASSERT_EQ(labels.size(), 2u);
@@ -111,7 +111,7 @@ TEST_P(CastButtonWidthTest, TheCastButtonStays100WideWhateverItsCaption)
 {
     InitData initData = initDataWith({});
     initData.i18n_castButtonTitle = GetParam().caption;
-    ReceiverView row(livingRoom(), initData);
+    ReceiverRow row(livingRoom(), initData);
     row.show();
     EXPECT_EQ(row.castButton()->width(), 100);
 }
@@ -122,10 +122,10 @@ INSTANTIATE_TEST_SUITE_P(Captions, CastButtonWidthTest,
                                                        "A caption far too long to fit into one hundred pixels"}),
                          RowName());
 
-TEST(ReceiverViewTest, ALongNameIsShortenedToLeaveTheButtonWholeAndShownInFullAsATooltip)
+TEST(ReceiverRowTest, ALongNameIsShortenedToLeaveTheButtonWholeAndShownInFullAsATooltip)
 {
     const std::string longName = "The receiver in the large conference room on the second floor";
-    ReceiverView row(Receiver{longName, "conference-room-2.example.com", "id", 8009}, initDataWith({}));
+    ReceiverRow row(Receiver{longName, "conference-room-2.example.com", "id", 8009}, initDataWith({}));
     row.setFixedWidth(334);
     row.show();
 
@@ -137,7 +137,7 @@ TEST(ReceiverViewTest, ALongNameIsShortenedToLeaveTheButtonWholeAndShownInFullAs
     EXPECT_EQ(row.castButton()->width(), 100);
 
     // A name that fits needs no tooltip.
-    ReceiverView shortRow(kitchen(), initDataWith({}));
+    ReceiverRow shortRow(kitchen(), initDataWith({}));
     shortRow.setFixedWidth(334);
     shortRow.show();
     EXPECT_EQ(LoadedPanel::nameLabel(&shortRow)->toolTip(), "");
@@ -170,9 +170,9 @@ public:
     // The row as wide as the panel makes it.
     static constexpr int rowWidth = 334;
 
-    static platform::TruncatingLabel* nameOf(const ReceiverView& row)
+    static platform::ElidingLabel* nameOf(const ReceiverRow& row)
     {
-        return qobject_cast<platform::TruncatingLabel*>(LoadedPanel::nameLabel(&row));
+        return qobject_cast<platform::ElidingLabel*>(LoadedPanel::nameLabel(&row));
     }
     static QString accessibleName(QWidget* widget)
     {
@@ -183,12 +183,12 @@ public:
 TEST_P(ControlCharacterNameTest, ANameThatFitsIsShownWholeLineByLineWithoutATooltip)
 {
     const ControlCharacterCase& c = GetParam();
-    ReceiverView row(Receiver{.friendlyName = c.text.toStdString(), .host = "10.0.0.1", .id = "id", .port = 8009},
-                     initDataWith({}));
+    ReceiverRow row(Receiver{.friendlyName = c.text.toStdString(), .host = "10.0.0.1", .id = "id", .port = 8009},
+                    initDataWith({}));
     row.setFixedWidth(rowWidth);
     row.show();
 
-    platform::TruncatingLabel* name = nameOf(row);
+    platform::ElidingLabel* name = nameOf(row);
     EXPECT_EQ(name->shownText(), c.lines);
     EXPECT_FALSE(name->isTruncated());
     EXPECT_EQ(name->toolTip(), "");
@@ -204,12 +204,12 @@ TEST_P(ControlCharacterNameTest, ANameThatIsShortenedHasItsWholeTextInItsTooltip
     const QString longName = c.text + QStringLiteral(" the receiver in the large conference room on the second floor");
     const QString longLines =
         c.lines + QStringLiteral(" the receiver in the large conference room on the second floor");
-    ReceiverView row(Receiver{.friendlyName = longName.toStdString(), .host = "10.0.0.1", .id = "id", .port = 8009},
-                     initDataWith({}));
+    ReceiverRow row(Receiver{.friendlyName = longName.toStdString(), .host = "10.0.0.1", .id = "id", .port = 8009},
+                    initDataWith({}));
     row.setFixedWidth(rowWidth);
     row.show();
 
-    platform::TruncatingLabel* name = nameOf(row);
+    platform::ElidingLabel* name = nameOf(row);
     EXPECT_TRUE(name->isTruncated());
     EXPECT_TRUE(name->shownText().endsWith(u'…')) << name->shownText().toStdString();
     EXPECT_EQ(toolTipAsShown(name), longLines);
@@ -220,13 +220,13 @@ TEST_P(ControlCharacterNameTest, ANameThatIsShortenedHasItsWholeTextInItsTooltip
 
 INSTANTIATE_TEST_SUITE_P(Names, ControlCharacterNameTest, ::testing::ValuesIn(controlCharacterCases), RowName());
 
-TEST(ReceiverViewTest, AShortenedNameThatLooksLikeMarkupHasItsTooltipAsWritten)
+TEST(ReceiverRowTest, AShortenedNameThatLooksLikeMarkupHasItsTooltipAsWritten)
 {
     const std::string tail = " the receiver in the large conference room on the second floor";
     for (const std::string text : {"<b>Den</b>", "Den &lt;TV&gt;", "<img src=\"file:///etc/hostname\">", "a &amp; b"}) {
         SCOPED_TRACE(text);
-        ReceiverView row(Receiver{.friendlyName = text + tail, .host = "10.0.0.1", .id = "id", .port = 8009},
-                         initDataWith({}));
+        ReceiverRow row(Receiver{.friendlyName = text + tail, .host = "10.0.0.1", .id = "id", .port = 8009},
+                        initDataWith({}));
         row.setFixedWidth(ControlCharacterNameTest::rowWidth);
         row.show();
 
@@ -240,9 +240,9 @@ TEST(ReceiverViewTest, AShortenedNameThatLooksLikeMarkupHasItsTooltipAsWritten)
     }
 }
 
-TEST(ReceiverViewTest, DisablingTheRowDisablesItsButtonAlone)
+TEST(ReceiverRowTest, DisablingTheRowDisablesItsButtonAlone)
 {
-    ReceiverView row(livingRoom(), initDataWith({}));
+    ReceiverRow row(livingRoom(), initDataWith({}));
     row.show();
     EXPECT_TRUE(row.isCastEnabled());
 
@@ -253,43 +253,43 @@ TEST(ReceiverViewTest, DisablingTheRowDisablesItsButtonAlone)
     // The row itself, seen as any widget, stays enabled with its labels.
     EXPECT_TRUE(static_cast<QWidget&>(row).isEnabled());
     EXPECT_TRUE(LoadedPanel::nameLabel(&row)->isEnabled());
-    EXPECT_TRUE(row.castingSpinner()->isHidden());
+    EXPECT_TRUE(row.spinner()->isHidden());
 }
 
-TEST(ReceiverViewTest, APressReportsTheRowsReceiverOnceThenShowsAndStartsTheSpinner)
+TEST(ReceiverRowTest, APressReportsTheRowsReceiverOnceThenShowsAndStartsTheSpinner)
 {
     const Receiver receiver{"Living room", "192.168.1.20", "living-room-1", -4711};
-    ReceiverView row(receiver, initDataWith({}));
+    ReceiverRow row(receiver, initDataWith({}));
     PressRecorder recorder;
     recorder.listenTo(row);
     row.show();
-    EXPECT_TRUE(row.castingSpinner()->isHidden());
-    EXPECT_FALSE(row.castingSpinner()->isAnimating());
+    EXPECT_TRUE(row.spinner()->isHidden());
+    EXPECT_FALSE(row.spinner()->isAnimating());
 
     QTest::mouseClick(row.castButton(), Qt::LeftButton);
 
     EXPECT_EQ(recorder.reported, std::vector<Receiver>{receiver});
     EXPECT_EQ(recorder.spinnerHiddenWhenTold, std::vector<bool>{true});
-    EXPECT_TRUE(row.castingSpinner()->isVisible());
-    EXPECT_TRUE(row.castingSpinner()->isAnimating());
+    EXPECT_TRUE(row.spinner()->isVisible());
+    EXPECT_TRUE(row.spinner()->isAnimating());
 }
 
-TEST(ReceiverViewTest, APressThatNobodyHearsStillShowsTheSpinnerAndReportsNothing)
+TEST(ReceiverRowTest, APressThatNobodyHearsStillShowsTheSpinnerAndReportsNothing)
 {
-    ReceiverView row(livingRoom(), initDataWith({}));
+    ReceiverRow row(livingRoom(), initDataWith({}));
     PressRecorder gone;
     gone.listenTo(row);
     gone.stopListening();
     row.show();
 
     QTest::mouseClick(row.castButton(), Qt::LeftButton);
-    EXPECT_TRUE(row.castingSpinner()->isVisible());
-    EXPECT_TRUE(row.castingSpinner()->isAnimating());
+    EXPECT_TRUE(row.spinner()->isVisible());
+    EXPECT_TRUE(row.spinner()->isAnimating());
 
     // The button stays enabled, so it can be pressed again, to the same effect.
     EXPECT_TRUE(row.castButton()->isEnabled());
     QTest::mouseClick(row.castButton(), Qt::LeftButton);
-    EXPECT_TRUE(row.castingSpinner()->isVisible());
+    EXPECT_TRUE(row.spinner()->isVisible());
     EXPECT_TRUE(gone.reported.empty());
 }
 

@@ -28,7 +28,7 @@ QStringList textsOf(const std::vector<QLabel*>& labels)
     return texts;
 }
 
-TEST(ViewControllerTest, ShowsTheHeadingLineThenASeparatorAndARowPerReceiverInInputOrder)
+TEST(PanelContentTest, ShowsTheHeadingLineThenASeparatorAndARowPerReceiverInInputOrder)
 {
     const std::vector<Receiver> receivers{livingRoom(), kitchen(), bedroom()};
     const QStringList addresses{"192.168.1.20:4711", "192.168.1.31:8009", "[fe80::1]:8443"};
@@ -39,9 +39,9 @@ TEST(ViewControllerTest, ShowsTheHeadingLineThenASeparatorAndARowPerReceiverInIn
     const std::vector<QLabel*> heading = loaded.headingLabels();
     EXPECT_EQ(textsOf(heading), (QStringList{"Cast", "to"}));
     ASSERT_EQ(heading.size(), 2u);
-    EXPECT_LT(inWindow(heading[0]).right(), inWindow(loaded.popUp()).left());
-    EXPECT_LT(inWindow(loaded.popUp()).right(), inWindow(heading[1]).left());
-    EXPECT_EQ(itemTexts(loaded.popUp()), (QStringList{"App", "Tab", "Screen"}));
+    EXPECT_LT(inWindow(heading[0]).right(), inWindow(loaded.mediaTypeBox()).left());
+    EXPECT_LT(inWindow(loaded.mediaTypeBox()).right(), inWindow(heading[1]).left());
+    EXPECT_EQ(itemTexts(loaded.mediaTypeBox()), (QStringList{"App", "Tab", "Screen"}));
 
     // Below it, top to bottom: a line, then the row of a receiver, for each receiver.
     const std::vector<QFrame*> lines = linesIn(&loaded.panel);
@@ -60,7 +60,7 @@ TEST(ViewControllerTest, ShowsTheHeadingLineThenASeparatorAndARowPerReceiverInIn
     }
 }
 
-TEST(ViewControllerTest, AnEmptyListGivesTheHeadingLineAlone)
+TEST(PanelContentTest, AnEmptyListGivesTheHeadingLineAlone)
 {
     LoadedPanel loaded(initDataWith({}));
     loaded.showAndActivate();
@@ -79,8 +79,8 @@ class PreselectionTest : public ::testing::TestWithParam<MediaType> {};
 TEST_P(PreselectionTest, ThePopUpShowsTheDefaultMediaType)
 {
     LoadedPanel loaded(initDataWith({livingRoom()}, GetParam()));
-    EXPECT_EQ(loaded.popUp()->currentIndex(), rawValue(GetParam()));
-    EXPECT_EQ(loaded.popUp()->currentText(), itemTexts(loaded.popUp())[rawValue(GetParam())]);
+    EXPECT_EQ(loaded.mediaTypeBox()->currentIndex(), rawValue(GetParam()));
+    EXPECT_EQ(loaded.mediaTypeBox()->currentText(), itemTexts(loaded.mediaTypeBox())[rawValue(GetParam())]);
 }
 
 std::string mediaTypeName(const ::testing::TestParamInfo<MediaType>& row)
@@ -92,23 +92,23 @@ std::string mediaTypeName(const ::testing::TestParamInfo<MediaType>& row)
 INSTANTIATE_TEST_SUITE_P(EachMediaType, PreselectionTest,
                          ::testing::Values(MediaType::app, MediaType::tab, MediaType::screen), mediaTypeName);
 
-TEST(ViewControllerTest, ACastWritesThePressedRowsReceiverWithThePickedMediaTypeAndDisablesEverything)
+TEST(PanelContentTest, ACastWritesThePressedRowsReceiverWithThePickedMediaTypeAndDisablesEverything)
 {
     LoadedPanel loaded(initDataWith({livingRoom(), kitchen(), bedroom()}, MediaType::app));
     loaded.showAndActivate();
     StdoutCapture output;
 
-    QTest::keyClick(loaded.popUp(), Qt::Key_Down);
-    QTest::keyClick(loaded.popUp(), Qt::Key_Down);
+    QTest::keyClick(loaded.mediaTypeBox(), Qt::Key_Down);
+    QTest::keyClick(loaded.mediaTypeBox(), Qt::Key_Down);
     QTest::mouseClick(loaded.castButton(1), Qt::LeftButton);
 
     EXPECT_EQ(output.written(), selectionLineFor(kitchen(), MediaType::screen));
-    EXPECT_FALSE(loaded.popUp()->isEnabled());
+    EXPECT_FALSE(loaded.mediaTypeBox()->isEnabled());
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_FALSE(loaded.castButton(i)->isEnabled()) << "row " << i;
-        EXPECT_EQ(loaded.row(i)->castingSpinner()->isVisible(), i == 1) << "row " << i;
+        EXPECT_EQ(loaded.row(i)->spinner()->isVisible(), i == 1) << "row " << i;
     }
-    EXPECT_TRUE(loaded.row(1)->castingSpinner()->isAnimating());
+    EXPECT_TRUE(loaded.row(1)->spinner()->isAnimating());
 
     // Nothing can be pressed any more: a second selection is never written.
     QTest::mouseClick(loaded.castButton(0), Qt::LeftButton);
@@ -116,7 +116,7 @@ TEST(ViewControllerTest, ACastWritesThePressedRowsReceiverWithThePickedMediaType
     EXPECT_EQ(output.written(), selectionLineFor(kitchen(), MediaType::screen));
 }
 
-TEST(ViewControllerTest, RowsWithEqualReceiversEachShowTheirOwnAndReportTheirOwn)
+TEST(PanelContentTest, RowsWithEqualReceiversEachShowTheirOwnAndReportTheirOwn)
 {
     const Receiver first{"Twin", "10.0.0.1", "same-id", 1};
     const Receiver second{"Twin", "10.0.0.2", "same-id", 2};
@@ -140,7 +140,7 @@ TEST(ViewControllerTest, RowsWithEqualReceiversEachShowTheirOwnAndReportTheirOwn
     EXPECT_EQ(output.written(), selectionLineFor(second, MediaType::tab));
 }
 
-TEST(ViewControllerTest, AnIpv6HostShowsInBracketsWhileTheSelectionEchoesItAsTheDocumentGaveIt)
+TEST(PanelContentTest, AnIpv6HostShowsInBracketsWhileTheSelectionEchoesItAsTheDocumentGaveIt)
 {
     const Receiver receiver{
         .friendlyName = "Bedroom TV", .host = "fe80::1c2d:3e4f%eth0", .id = "bedroom-tv", .port = 8443};
@@ -169,11 +169,11 @@ TEST_P(EqualMediaTypeTextsTest, StillGiveThreeItemsEachStandingForItsOwnType)
     same.i18n_mediaTypeScreen = "Same";
     LoadedPanel loaded(same);
     loaded.showAndActivate();
-    EXPECT_EQ(itemTexts(loaded.popUp()), (QStringList{"Same", "Same", "Same"}));
+    EXPECT_EQ(itemTexts(loaded.mediaTypeBox()), (QStringList{"Same", "Same", "Same"}));
     StdoutCapture output;
 
     for (int step = 0; step < rawValue(picked); ++step)
-        QTest::keyClick(loaded.popUp(), Qt::Key_Down);
+        QTest::keyClick(loaded.mediaTypeBox(), Qt::Key_Down);
     QTest::mouseClick(loaded.castButton(0), Qt::LeftButton);
 
     EXPECT_EQ(output.written(), selectionLineFor(livingRoom(), picked));
@@ -182,7 +182,7 @@ TEST_P(EqualMediaTypeTextsTest, StillGiveThreeItemsEachStandingForItsOwnType)
 INSTANTIATE_TEST_SUITE_P(EachMediaType, EqualMediaTypeTextsTest,
                          ::testing::Values(MediaType::app, MediaType::tab, MediaType::screen), mediaTypeName);
 
-TEST(ViewControllerTest, TheTitleIsEmptyUntilThePanelIsShownThenReadsTheExtensionName)
+TEST(PanelContentTest, TheTitleIsEmptyUntilThePanelIsShownThenReadsTheExtensionName)
 {
     LoadedPanel loaded(initDataWith({livingRoom()}));
     EXPECT_EQ(loaded.panel.windowTitle(), "");
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WidthCase{"AVeryLongName", {{std::string(200, 'W'), "host.example", "long", 1}}}),
     RowName());
 
-TEST(ViewControllerTest, TheDocumentsTextsAreShownAsPlainText)
+TEST(PanelContentTest, TheDocumentsTextsAreShownAsPlainText)
 {
     const InitData marked{.receivers = {{"<b>x</b>", "<i>host</i>", "id", 1}},
                           .defaultMediaType = MediaType::app,
@@ -246,7 +246,7 @@ TEST(ViewControllerTest, TheDocumentsTextsAreShownAsPlainText)
     EXPECT_EQ(name->text(), "<b>x</b>");
     EXPECT_EQ(LoadedPanel::addressLabel(loaded.row(0))->text(), "<i>host</i>:1");
     EXPECT_EQ(textsOf(loaded.headingLabels()), (QStringList{"<h1>Cast</h1>", "line one\nline two"}));
-    EXPECT_EQ(loaded.popUp()->itemText(0), "<img src=\"file:///etc/hostname\">");
+    EXPECT_EQ(loaded.mediaTypeBox()->itemText(0), "<img src=\"file:///etc/hostname\">");
     EXPECT_EQ(loaded.panel.windowTitle(), "<u>Title</u>");
 
     // Read as markup, "<b>x</b>" would show a single bold x; as text it is eight characters wide,

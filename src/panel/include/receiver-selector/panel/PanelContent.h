@@ -6,7 +6,7 @@
 // again.
 #pragma once
 
-#include "receiver-selector/panel/ReceiverView.h"
+#include "receiver-selector/panel/ReceiverRow.h"
 #include "receiver-selector/panel/TypeAhead.h"
 #include "receiver-selector/platform/LazyColumn.h"
 #include "receiver-selector/records/InitData.h"
@@ -24,33 +24,33 @@ class QKeyEvent;
 
 namespace receiver_selector {
 
-class ViewController final : public QWidget {
+class PanelContent final : public QWidget {
     Q_OBJECT
 
 public:
     // Builds the content from `initData`, the input document, inside `window`, whose screen it
     // measures: it is as wide as the texts need, up to that screen's width.
-    ViewController(InitData initData, QWidget* window);
-    ~ViewController() override;
+    PanelContent(InitData initData, QWidget* window);
+    ~PanelContent() override;
 
     // The document, its receivers as the panel lists them now.
     const InitData& initData() const { return initData_; }
-    QComboBox* mediaTypePopUpButton() const { return mediaTypePopUpButton_; }
+    QComboBox* mediaTypeBox() const { return mediaTypeBox_; }
 
     // One entry per receiver, in the order the panel lists them. A row is made when it is first needed, scrolled
     // into view or reached by the keyboard, and the entry is null until then.
-    std::vector<ReceiverView*> receiverViews() const;
+    std::vector<ReceiverRow*> rows() const;
     // The row of the receiver at `index`, made now if need be.
-    ReceiverView* receiverView(std::size_t index);
+    ReceiverRow* rowAt(std::size_t index);
     // Null when the document has no receivers and the panel is not live.
-    platform::LazyColumn* receiverList() const { return receiverList_; }
+    platform::LazyColumn* rowList() const { return rowList_; }
     // What a live panel shows below the heading while it has no receivers: a spinner, turning, and
     // no text, since the panel has none of its own. Null on a panel that is not live.
     platform::Spinner* waitingSpinner() const { return waitingSpinner_; }
 
     // Disables the pop-up and every row, and tells of the choice: `receiver` with the media type
     // the pop-up shows.
-    void didCast(Receiver receiver);
+    void castTo(Receiver receiver);
 
     // A live panel's new list of receivers. A row that stays (the same id; where ids repeat, the
     // first with an id stays the first, and so on) keeps its focus and what shows of it, in its
@@ -72,26 +72,26 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void makeReceiverView(std::size_t index);
+    void makeRow(std::size_t index);
     std::optional<std::size_t> rowOf(const QWidget* widget) const;
     void focusChanged(QWidget* now);
     // Page Up, Page Down, Home, End and typed letters move the focus through the cast buttons.
     bool moveFocusFor(const QKeyEvent& event);
     void focusRow(std::size_t index, Qt::FocusReason reason = Qt::TabFocusReason);
-    void updatePopUpToolTip();
+    void updateMediaTypeToolTip();
     // The column shows while there are rows, the spinner of a live panel while there are none.
     void showRowsOrWaiting();
 
     InitData initData_;
-    QComboBox* mediaTypePopUpButton_ = nullptr;
-    platform::LazyColumn* receiverList_ = nullptr;
+    QComboBox* mediaTypeBox_ = nullptr;
+    platform::LazyColumn* rowList_ = nullptr;
     TypeAhead typeAhead_;
     platform::Spinner* waitingSpinner_ = nullptr;
     // While a cast runs every row is disabled, also those made later.
     bool cast_ = false;
     // The row of the cast running, and the row that shows why the last one failed.
-    QPointer<ReceiverView> castRow_;
-    QPointer<ReceiverView> failedRow_;
+    QPointer<ReceiverRow> castRow_;
+    QPointer<ReceiverRow> failedRow_;
     // Set while the rows change: the focus then moves without scrolling the list.
     bool updating_ = false;
     // Set once the content is built: the usual width, unless the caption needs more.
