@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "receiver-selector/panel/Numbers.h"
+#include "panel/Numbers.h"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>

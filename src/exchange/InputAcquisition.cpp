@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "exchange/InputAcquisition.h"
+#include "InputAcquisition.h"
 
-#include "exchange/Utf8Repair.h"
+#include "Utf8Repair.h"
 #include "records/JsonDocument.h"
 
 namespace receiver_selector {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "exchange/ProcessContract.h"
+#include "ProcessContract.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "exchange/SelectionOutput.h"
+#include "SelectionOutput.h"
 
-#include "exchange/ProcessContract.h"
+#include "ProcessContract.h"
 #include "records/JsonDocument.h"
 
 #include <fcntl.h>

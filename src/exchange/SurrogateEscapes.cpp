@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "exchange/SurrogateEscapes.h"
+#include "SurrogateEscapes.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "exchange/UpdateInput.h"
+#include "UpdateInput.h"
 
-#include "exchange/Utf8Repair.h"
+#include "Utf8Repair.h"
 #include "records/JsonDocument.h"
 
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "exchange/Utf8Repair.h"
+#include "Utf8Repair.h"
 
-#include "exchange/SurrogateEscapes.h"
+#include "SurrogateEscapes.h"
 #include "records/Utf8.h"
 
 #include <optional>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "receiver-selector/panel/AppDelegate.h"
+#include "AppDelegate.h"
 
 #include "exchange/SelectionOutput.h"
 
@@ -15,7 +15,7 @@ AppDelegate::AppDelegate(InitData initData) : mainWindow_(std::move(initData))
 {
     QObject::connect(mainWindow_.content(), &PanelContent::selectionMade, &mainWindow_,
                      [](const ReceiverSelection& selection) { writeSelection(selection); });
-    QObject::connect(&focusLoss_, &platform::FocusLossWatcher::focusLost, &mainWindow_, &QWidget::close);
+    QObject::connect(&focusLoss_, &desktop::FocusLossWatcher::focusLost, &mainWindow_, &QWidget::close);
     // The panel is the program's only window: closing it, by its close button, by Escape or on a
     // loss of focus, ends the event loop with 0, by this connection alone.
     QApplication::setQuitOnLastWindowClosed(false);

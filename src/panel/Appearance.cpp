@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "receiver-selector/panel/Appearance.h"
+#include "Appearance.h"
 
-#include "receiver-selector/panel/Numbers.h"
-#include "receiver-selector/platform/PanelStyle.h"
+#include "Numbers.h"
+#include "widgets/PanelStyle.h"
 
 #include <QApplication>
 
@@ -11,7 +11,7 @@ namespace receiver_selector {
 void useAppearance()
 {
     // The style first: setting a style puts its own palette in place of one not set yet.
-    QApplication::setStyle(new platform::PanelStyle(QColor(numbers::focusRingColour)));
+    QApplication::setStyle(new widgets::PanelStyle(QColor(numbers::focusRingColour)));
     QApplication::setPalette(panelPalette());
 }
 

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "receiver-selector/panel/MakeLabel.h"
+#include "MakeLabel.h"
 
 #include "QtText.h"
 
 namespace receiver_selector {
 
-platform::ElidingLabel* makeLabel(std::string_view text, double size, const QColor& color)
+widgets::ElidingLabel* makeLabel(std::string_view text, double size, const QColor& color)
 {
     // Plain text: QLabel would otherwise guess at markup, and a receiver called "<img src=...>"
     // would load an image.
-    auto* label = new platform::ElidingLabel;
+    auto* label = new widgets::ElidingLabel;
     label->setText(toQString(text));
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     if (size > 0) {

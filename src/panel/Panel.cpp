@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "receiver-selector/panel/Panel.h"
+#include "Panel.h"
 
+#include "Numbers.h"
 #include "QtText.h"
-#include "receiver-selector/panel/Numbers.h"
-#include "receiver-selector/platform/EmptyTitle.h"
-#include "receiver-selector/platform/OpeningAnnouncement.h"
-#include "receiver-selector/platform/WindowButtons.h"
-#include "receiver-selector/platform/WindowSystem.h"
+#include "desktop/EmptyTitle.h"
+#include "desktop/OpeningAnnouncement.h"
+#include "desktop/WindowButtons.h"
+#include "desktop/WindowSystem.h"
 
 #include <QAccessibleWidget>
 #include <QCursor>
@@ -34,7 +34,7 @@ QAccessibleInterface* panelAccessible(const QString&, QObject* object)
 QScreen* screenUnderPointer()
 {
     QScreen* screen = nullptr;
-    if (!platform::onWayland())
+    if (!desktop::onWayland())
         screen = QGuiApplication::screenAt(QCursor::pos());
     return screen != nullptr ? screen : QGuiApplication::primaryScreen();
 }
@@ -55,7 +55,7 @@ Panel::Panel(InitData initData)
     // Qt leaves tool windows out of the count of open windows, but this panel is the whole program:
     // closing it must end the process.
     setAttribute(Qt::WA_QuitOnClose, true);
-    new platform::OpeningAnnouncement(this);
+    new desktop::OpeningAnnouncement(this);
     // Before the content, which fits the screen it is on.
     setScreen(screenUnderPointer());
     auto* layout = new QVBoxLayout(this);
@@ -72,7 +72,7 @@ void Panel::setTitle(const QString& title)
 {
     setWindowTitle(title);
     if (title.isEmpty())
-        platform::setEmptyTitle(windowHandle());
+        desktop::setEmptyTitle(windowHandle());
 }
 
 void Panel::showEvent(QShowEvent* event)
@@ -81,7 +81,7 @@ void Panel::showEvent(QShowEvent* event)
     setTitle(toQString(content_->initData().i18n_extensionName));
     // The native window exists now, with the hints Qt gave it, and is not yet on screen: the
     // window manager reads the close button alone when it first frames the panel.
-    platform::offerCloseButtonOnly(windowHandle());
+    desktop::offerCloseButtonOnly(windowHandle());
     // The panel may be minimized all the same: openbox offers that on every title bar, whatever a
     // window asks, and so does the title bar Qt draws itself on Wayland. A person who puts the
     // panel away has turned to something else, and it closes as on a loss of focus: minimized, it
@@ -103,7 +103,7 @@ void Panel::setVisible(bool visible)
     // would lack the focus ring, which a second frame adds a moment later. The first frame waits
     // for the keyboard, as long as a frame or two at most. Elsewhere nothing waits: a Wayland
     // compositor gives the keyboard only to a window that has shown a frame.
-    if (visible && !isVisible() && !shownOnce_ && platform::onX11()) {
+    if (visible && !isVisible() && !shownOnce_ && desktop::onX11()) {
         shownOnce_ = true;
         setUpdatesEnabled(false);
         QTimer::singleShot(numbers::keyboardWait, this, &Panel::paintFirstFrame);
@@ -111,7 +111,7 @@ void Panel::setVisible(bool visible)
     QWidget::setVisible(visible);
     // On Wayland the desktop learns of the window, with Qt's title for it, only as it is shown.
     if (visible && windowTitle().isEmpty())
-        platform::setEmptyTitle(windowHandle());
+        desktop::setEmptyTitle(windowHandle());
 }
 
 void Panel::center()
@@ -193,7 +193,7 @@ int Panel::heightAroundPanel() const
     // is 32 high) nor, when it draws the title bar itself, how tall that is (sway's is 25, above a
     // window it centres without it, so that as much again goes unused below). The panel leaves
     // room for all of it, or for the frame Qt draws itself where that is taller.
-    if (platform::onWayland())
+    if (desktop::onWayland())
         return std::max(frame, numbers::waylandUnseenHeight);
     return frame;
 }
@@ -207,7 +207,7 @@ void Panel::fitToScreen()
     // A live panel grows as its rows arrive, its top edge where it is, so that nothing a person
     // aims at moves: down to the bottom of the screen, and then its list scrolls. (A Wayland
     // compositor does not say where the panel is.)
-    if (content_->initData().liveUpdates && isVisible() && !platform::onWayland())
+    if (content_->initData().liveUpdates && isVisible() && !desktop::onWayland())
         room = availableArea().bottom() + 1 - frameGeometry().top() - heightAroundPanel();
     setFixedSize(wanted.width(), std::min(wanted.height(), room));
 }

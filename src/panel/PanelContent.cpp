@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "receiver-selector/panel/PanelContent.h"
+#include "PanelContent.h"
 
+#include "MakeLabel.h"
+#include "Numbers.h"
 #include "QtText.h"
-#include "receiver-selector/panel/MakeLabel.h"
-#include "receiver-selector/panel/Numbers.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -105,14 +105,14 @@ PanelContent::PanelContent(InitData initData, QWidget* window)
     // screenful can show are made now; the others when they are scrolled to or reached. A live
     // panel has its list from the start, however empty, and a spinner where its rows will come.
     if (!document.receivers.empty() || document.liveUpdates) {
-        rowList_ = new platform::LazyColumn(document.receivers.size(), numbers::spacing, numbers::focusOutlineMargin);
-        connect(rowList_, &platform::LazyColumn::itemNeeded, this, &PanelContent::makeRow);
+        rowList_ = new widgets::LazyColumn(document.receivers.size(), numbers::spacing, numbers::focusOutlineMargin);
+        connect(rowList_, &widgets::LazyColumn::itemNeeded, this, &PanelContent::makeRow);
         content->addWidget(rowList_);
         rowList_->makeItemsWithin(screen()->availableGeometry().height());
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
     }
     if (document.liveUpdates) {
-        waitingSpinner_ = new platform::Spinner(numbers::spinnerSide, numbers::spinnerSpokes, numbers::spinnerTurn);
+        waitingSpinner_ = new widgets::Spinner(numbers::spinnerSide, numbers::spinnerSpokes, numbers::spinnerTurn);
         waitingSpinner_->setObjectName("waitingSpinner");
         content->addWidget(waitingSpinner_, 0, Qt::AlignHCenter);
         waitingSpinner_->startAnimation();
@@ -269,7 +269,7 @@ void PanelContent::updateMediaTypeToolTip()
 {
     const bool shortened = mediaTypeBox_->width() < mediaTypeBox_->sizeHint().width();
     const QString text = mediaTypeBox_->currentText();
-    mediaTypeBox_->setToolTip(shortened ? platform::literalToolTip(text) : QString());
+    mediaTypeBox_->setToolTip(shortened ? widgets::literalToolTip(text) : QString());
     // Without a description of its own, a screen reader would be given the tooltip, markup and all.
     mediaTypeBox_->setAccessibleDescription(shortened ? text : QString());
 }

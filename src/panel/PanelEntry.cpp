@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The panel module's entry point: starts Qt and runs the application on a document already read.
-#include "receiver-selector/panel/PanelEntry.h"
+#include "PanelEntry.h"
 
-#include "DisplayLoss.h"
+#include "desktop/DisplayLoss.h"
 
+#include "AppDelegate.h"
+#include "Appearance.h"
+#include "desktop/DesktopFont.h"
+#include "desktop/QuietMessages.h"
+#include "desktop/WindowSystem.h"
 #include "exchange/ProcessContract.h"
-#include "receiver-selector/panel/AppDelegate.h"
-#include "receiver-selector/panel/Appearance.h"
-#include "receiver-selector/platform/DesktopFont.h"
-#include "receiver-selector/platform/QuietMessages.h"
-#include "receiver-selector/platform/WindowSystem.h"
 
 #include <QApplication>
 #include <QtGui/private/qguiapplication_p.h>
@@ -65,7 +65,7 @@ void honourAccessibilityBusAddress()
 
 int receiverSelectorRunPanel(receiver_selector::InitData& initData)
 {
-    receiver_selector::platform::installQuietMessageHandler(receiver_selector::failureExitStatus);
+    receiver_selector::desktop::installQuietMessageHandler(receiver_selector::failureExitStatus);
 
     // Qt starts, unasked, what this panel has no use for; each costs start-up time. No input
     // method: the panel has no text to edit, so keys reach its buttons as they are. No session
@@ -102,7 +102,7 @@ int receiverSelectorRunPanel(receiver_selector::InitData& initData)
     // The panel draws with its own style and palette; of a desktop's theme it would take the font
     // alone, which is read here the way the desktop's own programs read it, at a fraction of what
     // loading the theme costs.
-    receiver_selector::platform::useNoDesktopTheme();
+    receiver_selector::desktop::useNoDesktopTheme();
 
     // Qt is given the program's name alone: it would take arguments such as -reverse or -style
     // as its own options, while this program has no options at all.
@@ -111,12 +111,12 @@ int receiverSelectorRunPanel(receiver_selector::InitData& initData)
     int qtArgc = 1;
     QApplication qtApplication(qtArgc, qtArgv);
     // After Qt has opened the display, whose handler of its loss it sets then.
-    receiver_selector::endQuietlyOnDisplayLoss(receiver_selector::failureExitStatus);
+    receiver_selector::desktop::endQuietlyOnDisplayLoss(receiver_selector::failureExitStatus);
     honourAccessibilityBusAddress();
     if (readingFonts)
         pthread_join(fontConfiguration, nullptr);
 
-    if (const std::optional<QFont> font = receiver_selector::platform::desktopFont())
+    if (const std::optional<QFont> font = receiver_selector::desktop::desktopFont())
         QApplication::setFont(*font);
     receiver_selector::useAppearance();
 
@@ -126,7 +126,7 @@ int receiverSelectorRunPanel(receiver_selector::InitData& initData)
     // turn for a read that no thread makes any more: the panel is gone but the process never ends,
     // and its host waits on it. Nothing is left to do by then (the selection was flushed when it
     // was written), so on Wayland the process ends without taking Qt down.
-    if (receiver_selector::platform::onWayland()) {
+    if (receiver_selector::desktop::onWayland()) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "receiver-selector/panel/ReceiverRow.h"
+#include "ReceiverRow.h"
 
+#include "MakeLabel.h"
+#include "Numbers.h"
 #include "QtText.h"
-#include "receiver-selector/panel/MakeLabel.h"
-#include "receiver-selector/panel/Numbers.h"
-#include "receiver-selector/platform/ElidingLabel.h"
+#include "widgets/ElidingLabel.h"
 
 #include <QAccessibleWidget>
 #include <QBoxLayout>
@@ -86,7 +86,7 @@ ReceiverRow::ReceiverRow(Receiver receiver, const InitData& initData, QWidget* p
 
     // The name above the address, both at the leading edge.
     nameLabel_ = makeLabel(receiver_.friendlyName, numbers::nameFontSize);
-    platform::ElidingLabel* addressLabel = makeLabel(addressText(receiver_), numbers::addressFontSize, dimTextColor());
+    widgets::ElidingLabel* addressLabel = makeLabel(addressText(receiver_), numbers::addressFontSize, dimTextColor());
     // A long host is shortened in its middle, so that the port stays in view.
     addressLabel->setElideMode(Qt::ElideMiddle);
     addressLabel_ = addressLabel;
@@ -97,7 +97,7 @@ ReceiverRow::ReceiverRow(Receiver receiver, const InitData& initData, QWidget* p
     labels_->addWidget(addressLabel_, 0, Qt::AlignLeading);
 
     // Between the labels and the button, hidden and taking no room until a cast.
-    spinner_ = new platform::Spinner(numbers::spinnerSide, numbers::spinnerSpokes, numbers::spinnerTurn);
+    spinner_ = new widgets::Spinner(numbers::spinnerSide, numbers::spinnerSpokes, numbers::spinnerTurn);
     spinner_->setHidden(true);
 
     const QString caption = toQString(initData.i18n_castButtonTitle);
@@ -195,7 +195,7 @@ void ReceiverRow::setCastButtonWidth(int width)
     for (QString& line : lines)
         line = metrics.elidedText(line, Qt::ElideRight, room);
     castButton_->setText(literalCaption(lines.join(u'\n')));
-    castButton_->setToolTip(platform::literalToolTip(caption_));
+    castButton_->setToolTip(widgets::literalToolTip(caption_));
 }
 
 void ReceiverRow::onCast()

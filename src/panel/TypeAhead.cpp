@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "receiver-selector/panel/TypeAhead.h"
+#include "TypeAhead.h"
 
+#include "Numbers.h"
 #include "QtText.h"
-#include "receiver-selector/panel/Numbers.h"
 
 namespace receiver_selector {
 

@@ -2,7 +2,7 @@
 #include "PanelModule.h"
 
 #include "exchange/ProcessContract.h"
-#include "receiver-selector/panel/PanelEntry.h"
+#include "panel/PanelEntry.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "receiver-selector/records/Documents.h"
 
-#include "records/JsonDocument.h"
+#include "JsonDocument.h"
 
 namespace receiver_selector {
 

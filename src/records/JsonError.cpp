@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "records/JsonError.h"
+#include "JsonError.h"
 
 namespace receiver_selector::detail {
 

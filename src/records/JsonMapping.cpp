@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "records/JsonMapping.h"
+#include "JsonMapping.h"
 
-#include "records/Utf8.h"
+#include "Utf8.h"
 
 namespace receiver_selector::detail {
 

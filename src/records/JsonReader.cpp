@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "records/JsonReader.h"
+#include "JsonReader.h"
 
 #include <boost/json/array.hpp>
 #include <boost/json/basic_parser_impl.hpp>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "records/JsonRecords.h"
+#include "JsonRecords.h"
 
 namespace receiver_selector::detail {
 

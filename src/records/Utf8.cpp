@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "records/Utf8.h"
+#include "Utf8.h"
 
 #include <cstdint>
 #include <cstring>

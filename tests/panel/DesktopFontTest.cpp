@@ -2,7 +2,7 @@
 // Reading the desktop's interface font without its platform theme: GTK's font names, the XSETTINGS
 // property, GTK's settings.ini files, KDE's kdeglobals, and which desktop follows which. That the
 // program takes the font and loads no theme is seen on a real X server (DesktopFontOnXServerTest).
-#include "receiver-selector/platform/DesktopFont.h"
+#include "desktop/DesktopFont.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +19,7 @@
 namespace receiver_selector::test {
 namespace {
 
-using platform::DesktopToolkit;
+using desktop::DesktopToolkit;
 
 // What a font name gives, where it gives a font.
 struct Expected {
@@ -65,7 +65,7 @@ TEST(PangoNameTest, GivesTheFamiliesStyleAndSizeAsGtkReadsThem)
     const QFont base(QStringLiteral("Base Family"), 7);
     for (const PangoCase& testCase : cases) {
         SCOPED_TRACE(testCase.row);
-        const std::optional<QFont> font = platform::fontFromPangoName(QString::fromUtf8(testCase.name), base);
+        const std::optional<QFont> font = desktop::fontFromPangoName(QString::fromUtf8(testCase.name), base);
         ASSERT_EQ(font.has_value(), testCase.expected.has_value());
         if (!font)
             continue;
@@ -173,11 +173,11 @@ TEST(XSettingsTest, FindsTheFontNameAmongSettingsOfEveryKindInEitherByteOrder)
             .string("Gtk/FontName", "Cantarell 11")
             .string("Gtk/MonospaceFontName", "Source Code Pro 10");
         const QByteArray bytes = property.bytes();
-        EXPECT_EQ(platform::xsettingsString(bytes, "Gtk/FontName"), QStringLiteral("Cantarell 11"));
-        EXPECT_EQ(platform::xsettingsString(bytes, "Gtk/MonospaceFontName"), QStringLiteral("Source Code Pro 10"));
-        EXPECT_EQ(platform::xsettingsString(bytes, "Gtk/Font"), std::nullopt);
+        EXPECT_EQ(desktop::xsettingsString(bytes, "Gtk/FontName"), QStringLiteral("Cantarell 11"));
+        EXPECT_EQ(desktop::xsettingsString(bytes, "Gtk/MonospaceFontName"), QStringLiteral("Source Code Pro 10"));
+        EXPECT_EQ(desktop::xsettingsString(bytes, "Gtk/Font"), std::nullopt);
         // An integer is no string, whatever its name.
-        EXPECT_EQ(platform::xsettingsString(bytes, "Xft/DPI"), std::nullopt);
+        EXPECT_EQ(desktop::xsettingsString(bytes, "Xft/DPI"), std::nullopt);
     }
 }
 
@@ -199,7 +199,7 @@ TEST(XSettingsTest, APropertyThatIsNotWellFormedGivesNothing)
     };
     for (const auto& [row, bytes] : properties) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(platform::xsettingsString(bytes, "Gtk/FontName"), std::nullopt);
+        EXPECT_EQ(desktop::xsettingsString(bytes, "Gtk/FontName"), std::nullopt);
     }
 }
 
@@ -217,7 +217,7 @@ TEST(GtkSettingsFileTest, TheUsersFileComesFirstThenTheSystemsInGtksOrder)
     const QString user = root.filePath("user");
     const QStringList systemConfig{root.filePath("xdg-first"), root.filePath("xdg-second")};
     const QStringList system{root.filePath("etc"), root.filePath("share")};
-    const auto fontName = [&] { return platform::gtkSettingsFontName(user, systemConfig, system); };
+    const auto fontName = [&] { return desktop::gtkSettingsFontName(user, systemConfig, system); };
 
     EXPECT_EQ(fontName(), std::nullopt);
     write(system[1] + "/gtk-3.0/settings.ini", "[Settings]\ngtk-font-name=From Share 9\n");
@@ -251,7 +251,7 @@ TEST(GtkSettingsFileTest, ReadsTheKeyOfTheSettingsGroupAsAKeyFileHasIt)
         SCOPED_TRACE(row);
         const QTemporaryDir root;
         write(root.filePath("user/gtk-3.0/settings.ini"), file.first);
-        EXPECT_EQ(platform::gtkSettingsFontName(root.filePath("user"), {}, {}), file.second);
+        EXPECT_EQ(desktop::gtkSettingsFontName(root.filePath("user"), {}, {}), file.second);
     }
 }
 
@@ -259,17 +259,17 @@ TEST(KdeGlobalsTest, TheFirstDirectoryThatSetsAFontGivesItAsQtsKdeThemeReadsIt)
 {
     const QTemporaryDir root;
     const QStringList directories{root.filePath("user"), root.filePath("system")};
-    EXPECT_EQ(platform::kdeGlobalsFont(directories), std::nullopt);
+    EXPECT_EQ(desktop::kdeGlobalsFont(directories), std::nullopt);
 
     write(directories[1] + "/kdeglobals", "[General]\nfont=Noto Sans,10,-1,5,50,0,0,0,0,0\n");
     write(directories[0] + "/kdeglobals", "[General]\nColorScheme=BreezeDark\n");
-    std::optional<QFont> font = platform::kdeGlobalsFont(directories);
+    std::optional<QFont> font = desktop::kdeGlobalsFont(directories);
     ASSERT_TRUE(font.has_value());
     EXPECT_EQ(font->family(), QStringLiteral("Noto Sans"));
     EXPECT_EQ(font->pointSizeF(), 10);
 
     write(directories[0] + "/kdeglobals", "[General]\nfont=\"DejaVu Serif,13,-1,5,75,0,0,0,0,0\"\n");
-    font = platform::kdeGlobalsFont(directories);
+    font = desktop::kdeGlobalsFont(directories);
     ASSERT_TRUE(font.has_value());
     EXPECT_EQ(font->family(), QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(font->pointSizeF(), 13);
@@ -286,7 +286,7 @@ TEST(GSettingsTest, GivesTheFontNameOfGnomesInterfaceSettings)
         qEnvironmentVariableIsSet("XDG_CONFIG_HOME") ? std::optional(qgetenv("XDG_CONFIG_HOME")) : std::nullopt;
     qputenv("GSETTINGS_BACKEND", "keyfile");
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    EXPECT_EQ(platform::gsettingsFontName(), QStringLiteral("DejaVu Serif 15"));
+    EXPECT_EQ(desktop::gsettingsFontName(), QStringLiteral("DejaVu Serif 15"));
     qunsetenv("GSETTINGS_BACKEND");
     if (configHome)
         qputenv("XDG_CONFIG_HOME", *configHome);
@@ -349,7 +349,7 @@ TEST(DesktopToolkitTest, FollowsTheDesktopAsQtDoesWhenItPicksATheme)
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.row);
         const SessionVariables session(testCase.variables);
-        EXPECT_EQ(platform::desktopToolkit(), testCase.toolkit);
+        EXPECT_EQ(desktop::desktopToolkit(), testCase.toolkit);
     }
 }
 

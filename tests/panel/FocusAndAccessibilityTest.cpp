@@ -5,8 +5,8 @@
 #include "LoadedPanel.h"
 #include "NamedRows.h"
 #include "StdoutCapture.h"
-#include "receiver-selector/panel/Appearance.h"
-#include "receiver-selector/panel/Numbers.h"
+#include "panel/Appearance.h"
+#include "panel/Numbers.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

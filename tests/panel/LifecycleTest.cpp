@@ -4,7 +4,7 @@
 // ends the loop with 0.
 #include "LoadedPanel.h"
 #include "Samples.h"
-#include "receiver-selector/panel/AppDelegate.h"
+#include "panel/AppDelegate.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -36,7 +36,7 @@ protected:
         loaded.showAndActivate();
     }
 
-    platform::LazyColumn* column() const { return loaded.content.rowList(); }
+    widgets::LazyColumn* column() const { return loaded.content.rowList(); }
 
     std::vector<std::string> names()
     {
@@ -76,7 +76,7 @@ protected:
 
 TEST_F(LiveListTest, WithNoReceiversTheHeadingStandsWithASpinnerBelowItAndNoTextOfItsOwn)
 {
-    const platform::Spinner* waiting = loaded.content.waitingSpinner();
+    const widgets::Spinner* waiting = loaded.content.waitingSpinner();
     ASSERT_NE(waiting, nullptr);
     EXPECT_TRUE(waiting->isVisible());
     EXPECT_TRUE(waiting->isAnimating());

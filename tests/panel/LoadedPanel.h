@@ -6,8 +6,8 @@
 
 #include "Samples.h"
 #include "exchange/SelectionOutput.h"
-#include "receiver-selector/panel/Panel.h"
-#include "receiver-selector/panel/PanelContent.h"
+#include "panel/Panel.h"
+#include "panel/PanelContent.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -3,7 +3,7 @@
 // reached with the keyboard and the wheel, and rows are made only as they are needed.
 #include "LoadedPanel.h"
 #include "StdoutCapture.h"
-#include "receiver-selector/panel/TypeAhead.h"
+#include "panel/TypeAhead.h"
 
 #include <QAccessible>
 #include <QScreen>

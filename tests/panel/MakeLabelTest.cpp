@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The one factory for the panel's read-only text. That two labels of the same text each show in
 // their own place is seen in the rows of two equal receivers (PanelContentTest).
-#include "receiver-selector/panel/MakeLabel.h"
+#include "panel/MakeLabel.h"
 #include "NamedRows.h"
-#include "receiver-selector/panel/Numbers.h"
+#include "panel/Numbers.h"
 
 #include <QApplication>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A receiver row on its own: its address text, its button, and what a press does, heard or not.
-#include "receiver-selector/panel/ReceiverRow.h"
+#include "panel/ReceiverRow.h"
 #include "LoadedPanel.h"
 #include "NamedRows.h"
-#include "receiver-selector/platform/ElidingLabel.h"
+#include "widgets/ElidingLabel.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -170,9 +170,9 @@ public:
     // The row as wide as the panel makes it.
     static constexpr int rowWidth = 334;
 
-    static platform::ElidingLabel* nameOf(const ReceiverRow& row)
+    static widgets::ElidingLabel* nameOf(const ReceiverRow& row)
     {
-        return qobject_cast<platform::ElidingLabel*>(LoadedPanel::nameLabel(&row));
+        return qobject_cast<widgets::ElidingLabel*>(LoadedPanel::nameLabel(&row));
     }
     static QString accessibleName(QWidget* widget)
     {
@@ -188,7 +188,7 @@ TEST_P(ControlCharacterNameTest, ANameThatFitsIsShownWholeLineByLineWithoutATool
     row.setFixedWidth(rowWidth);
     row.show();
 
-    platform::ElidingLabel* name = nameOf(row);
+    widgets::ElidingLabel* name = nameOf(row);
     EXPECT_EQ(name->shownText(), c.lines);
     EXPECT_FALSE(name->isTruncated());
     EXPECT_EQ(name->toolTip(), "");
@@ -209,7 +209,7 @@ TEST_P(ControlCharacterNameTest, ANameThatIsShortenedHasItsWholeTextInItsTooltip
     row.setFixedWidth(rowWidth);
     row.show();
 
-    platform::ElidingLabel* name = nameOf(row);
+    widgets::ElidingLabel* name = nameOf(row);
     EXPECT_TRUE(name->isTruncated());
     EXPECT_TRUE(name->shownText().endsWith(u'…')) << name->shownText().toStdString();
     EXPECT_EQ(toolTipAsShown(name), longLines);

@@ -3,7 +3,7 @@
 // wide as its texts need (up to the screen) before any of them is shortened.
 #include "LoadedPanel.h"
 #include "NamedRows.h"
-#include "receiver-selector/platform/ElidingLabel.h"
+#include "widgets/ElidingLabel.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -37,9 +37,9 @@ InitData documentWith(const Texts& texts, std::vector<Receiver> receivers = {liv
 }
 
 // The heading's label that shows `text`.
-const platform::ElidingLabel* label(const LoadedPanel& loaded, const char* text)
+const widgets::ElidingLabel* label(const LoadedPanel& loaded, const char* text)
 {
-    return qobject_cast<const platform::ElidingLabel*>(loaded.headingLabel(QString::fromUtf8(text)));
+    return qobject_cast<const widgets::ElidingLabel*>(loaded.headingLabel(QString::fromUtf8(text)));
 }
 
 int leftOf(const QWidget* widget, const LoadedPanel& loaded)
@@ -109,7 +109,7 @@ TEST_P(MirrorTest, MirroredTheHeadingReadsFromTheRightAndTheButtonsStandOnTheLef
                                             Receiver{longArabic, "192.168.1.21", "b", 1}}));
     loaded.showAndActivate();
     // A shortened name ends in its ellipsis at its logical end, whatever its direction.
-    const auto* cut = qobject_cast<const platform::ElidingLabel*>(LoadedPanel::nameLabel(loaded.row(2)));
+    const auto* cut = qobject_cast<const widgets::ElidingLabel*>(LoadedPanel::nameLabel(loaded.row(2)));
     ASSERT_NE(cut, nullptr);
     EXPECT_TRUE(cut->isTruncated());
     EXPECT_TRUE(cut->shownText().endsWith(u'…'));
@@ -180,7 +180,7 @@ TEST(FitTest, PastTheScreensWidthTextsAreShortenedWithTheirWholeTextInATooltip)
     loaded.showAndActivate();
 
     EXPECT_EQ(loaded.panel.width(), loaded.panel.screen()->availableGeometry().width());
-    const platform::ElidingLabel* castLabel = label(loaded, longLabel.c_str());
+    const widgets::ElidingLabel* castLabel = label(loaded, longLabel.c_str());
     EXPECT_TRUE(castLabel->isTruncated());
     EXPECT_EQ(toolTipAsShown(castLabel).toStdString(), longLabel);
     EXPECT_TRUE(castLabel->shownText().endsWith(u'…'));
@@ -192,7 +192,7 @@ TEST(FitTest, PastTheScreensWidthTextsAreShortenedWithTheirWholeTextInATooltip)
     EXPECT_LE(button->mapTo(&loaded.panel, QPoint(button->width(), 0)).x(), loaded.panel.width());
 
     // A host too long for its row is shortened in its middle: the port stays in view.
-    const auto* address = qobject_cast<const platform::ElidingLabel*>(LoadedPanel::addressLabel(loaded.row(0)));
+    const auto* address = qobject_cast<const widgets::ElidingLabel*>(LoadedPanel::addressLabel(loaded.row(0)));
     ASSERT_NE(address, nullptr);
     EXPECT_TRUE(address->isTruncated());
     EXPECT_TRUE(address->shownText().startsWith("a-very"));

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The panel's tests run on Qt's offscreen platform: real widgets, real events, no display needed.
-#include "receiver-selector/panel/Appearance.h"
+#include "panel/Appearance.h"
 
 #include <QApplication>
 

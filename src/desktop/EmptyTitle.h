@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+// What Qt will not do: give a window an empty title. Qt puts the application's name in its place,
+// on X11 and on Wayland alike, whenever it hands a title to the desktop.
+#pragma once
+
+class QWindow;
+
+namespace receiver_selector::desktop {
+
+// Sets the title the desktop shows for the window again, empty: _NET_WM_NAME on X11, the
+// toplevel's title on Wayland. Elsewhere Qt's own title stands.
+void setEmptyTitle(QWindow* window);
+
+} // namespace receiver_selector::desktop

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+#include "ElidingLabel.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+#include <QStyle>
+
+namespace receiver_selector::widgets {
+namespace {
+
+// The text as lines, each as it is drawn. A line ends wherever Unicode says a line must: at a line
+// feed, a carriage return (with or without a line feed after it), a vertical tab, a form feed, a
+// next line (U+0085), a line separator (U+2028) or a paragraph separator (U+2029). Qt's drawing
+// ends a line only at the first and at U+2028, and would run "one\u2029two" together as "onetwo".
+// A tab has no column to go to in a line of its own: it is a space, which is what Qt draws of it,
+// and it is measured as one, which Qt's shortening would not do.
+QStringList linesOf(const QString& text)
+{
+    QStringList lines{QString()};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        switch (const char16_t character = text.at(i).unicode()) {
+        case u'\r':
+            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            lines.append(QString());
+            break;
+        case u'\n':
+        case u'\v':
+        case u'\f':
+        case u'\u0085':
+        case u'\u2028':
+        case u'\u2029': lines.append(QString()); break;
+        case u'\t': lines.last().append(u' '); break;
+        default: lines.last().append(QChar(character)); break;
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+// A tooltip that looks like markup is taken for markup by Qt ("<b>Den</b>" would show a bold
+// "Den"), and a plain one breaks lines where Qt's drawing does. This one is markup made from the
+// lines, every character escaped and every space kept, so that it shows the text as a label does.
+QString literalToolTip(const QString& text)
+{
+    const QStringList lines = linesOf(text);
+    QStringList escaped;
+    escaped.reserve(lines.size());
+    for (const QString& line : lines)
+        escaped.append(line.toHtmlEscaped());
+    return QStringLiteral("<p style=\"white-space:pre\">") + escaped.join(QStringLiteral("<br>")) +
+           QStringLiteral("</p>");
+}
+
+ElidingLabel::ElidingLabel(QWidget* parent) : QLabel(parent)
+{
+    // Plain text only: the shortened lines are drawn as text, never read as markup.
+    setTextFormat(Qt::PlainText);
+}
+
+void ElidingLabel::setElideMode(Qt::TextElideMode mode)
+{
+    elideMode_ = mode;
+    update();
+}
+
+QSize ElidingLabel::sizeHint() const
+{
+    // The lines as they are drawn, each whole.
+    const QRect whole = fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                                                   Qt::AlignLeft | Qt::AlignTop, linesOf(text()).join(u'\n'));
+    const QMargins margins = contentsMargins();
+    return QSize(whole.width() + margins.left() + margins.right(), whole.height() + margins.top() + margins.bottom())
+        .expandedTo(minimumSize());
+}
+
+QSize ElidingLabel::minimumSizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + contentsMargins().left() + contentsMargins().right(),
+            sizeHint().height()};
+}
+
+bool ElidingLabel::isTruncated() const
+{
+    return shownText() != linesOf(text()).join(u'\n');
+}
+
+void ElidingLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    const bool truncated = isTruncated();
+    setToolTip(truncated ? literalToolTip(text()) : QString());
+    // A screen reader reads the whole text as the label's name. Without a description of its own,
+    // Qt would describe the label by its tooltip, markup and all; so it is described, as before,
+    // by the whole text while it is shortened.
+    setAccessibleDescription(truncated ? text() : QString());
+}
+
+void ElidingLabel::paintEvent(QPaintEvent*)
+{
+    // Always drawn here, never by QLabel: a label that labels a control would take an "&" in its
+    // text for a mnemonic and hide it.
+    QPainter painter(this);
+    // The text's own direction orders its letters; the label's layout decides where it stands.
+    painter.setLayoutDirection(text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    style()->drawItemText(&painter, contentsRect(),
+                          static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())), palette(),
+                          isEnabled(), shownText(), foregroundRole());
+}
+
+QString ElidingLabel::shownText() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    QStringList lines = linesOf(text());
+    for (QString& line : lines)
+        line = metrics.elidedText(line, elideMode_, contentsRect().width());
+    return lines.join(u'\n');
+}
+
+} // namespace receiver_selector::widgets

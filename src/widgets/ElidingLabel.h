@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+// A line of read-only text that, given less room than it needs, is shortened with an ellipsis
+// instead of being cut through a letter. Its text stays whole: screen readers read it all, and a
+// tooltip shows it while it is shortened, whatever characters it holds. Every line break that
+// Unicode knows starts a new line, and a tab shows as a space. Each label's text reads in its own direction (a Latin
+// name in a right-to-left panel reads left to right), at the leading edge of the label's layout.
+#pragma once
+
+#include <QLabel>
+
+namespace receiver_selector::widgets {
+
+// A tooltip that shows `text` exactly as a label shows it, whatever it holds: never read as
+// markup, its lines broken where the label breaks them.
+QString literalToolTip(const QString& text);
+
+class ElidingLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit ElidingLabel(QWidget* parent = nullptr);
+
+    // Where a line too long for its room is shortened: at its logical end (the default), or in
+    // its middle, which keeps both of its ends in view.
+    void setElideMode(Qt::TextElideMode mode);
+
+    // The whole text, as it is drawn.
+    QSize sizeHint() const override;
+    // May be squeezed down to an ellipsis; its preferred size is still the whole text.
+    QSize minimumSizeHint() const override;
+
+    bool isTruncated() const;
+    // The text as it is drawn at the label's present width.
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    Qt::TextElideMode elideMode_ = Qt::ElideRight;
+};
+
+} // namespace receiver_selector::widgets

@@ -1,0 +1,485 @@
+// SPDX-License-Identifier: MIT
+#include "LazyColumn.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QFrame>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyleOptionFocusRect>
+
+#include <algorithm>
+#include <chrono>
+
+namespace receiver_selector::widgets {
+namespace {
+
+QFrame* makeSeparator(QWidget* parent)
+{
+    auto* separator = new QFrame(parent);
+    separator->setObjectName("separator");
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    return separator;
+}
+
+// Holds the items, and outlines the one that holds the keyboard focus itself (a row after a cast,
+// say) in the spacing around it, where the outline touches none of its text.
+class Content : public QWidget {
+    Q_OBJECT
+
+public:
+    Content(int spacing, int sideMargin) : spacing_(spacing), sideMargin_(sideMargin) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            update();
+        return QWidget::eventFilter(watched, event);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QWidget* focused = focusWidget();
+        if (focused == nullptr || !focused->hasFocus() || focused->parentWidget() != this)
+            return;
+        QPainter painter(this);
+        QStyleOptionFocusRect option;
+        option.initFrom(focused);
+        option.rect = focused->geometry().adjusted(-sideMargin_, -spacing_ / 2, sideMargin_, spacing_ / 2);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, focused);
+    }
+
+private:
+    int spacing_;
+    int sideMargin_;
+};
+
+} // namespace
+
+LazyColumn::LazyColumn(std::size_t count, int spacing, int sideMargin, QWidget* parent)
+    : QScrollArea(parent),
+      spacing_(spacing),
+      sideMargin_(sideMargin),
+      items_(count),
+      content_(new Content(spacing, sideMargin))
+{
+    // Nothing of the scroll area's own shows: no frame, no background, no focus stop of its own.
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    viewport()->setAutoFillBackground(false);
+    content_->setObjectName("columnContent");
+    content_->setAutoFillBackground(false);
+    setWidget(content_);
+    updateTops();
+
+    inBackground_.setInterval(0);
+    connect(&inBackground_, &QTimer::timeout, this, &LazyColumn::makeSomeMissingItems);
+    QAccessible::installActivationObserver(this);
+    if (QAccessible::isActive())
+        inBackground_.start();
+}
+
+LazyColumn::~LazyColumn()
+{
+    QAccessible::removeActivationObserver(this);
+}
+
+void LazyColumn::setItem(std::size_t index, QWidget* item)
+{
+    item->setParent(content_);
+    items_.at(index).widget = item;
+}
+
+void LazyColumn::rearrange(const std::vector<std::optional<std::size_t>>& previous)
+{
+    std::vector<bool> kept(items_.size(), false);
+    for (const std::optional<std::size_t>& before : previous) {
+        if (before)
+            kept.at(*before) = true;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    const bool underPointer = viewport()->underMouse();
+    const std::optional<std::size_t> anchored = anchorAmong(kept, underPointer);
+    const int offset = anchored ? slotTop(*anchored) - bar->value() : 0;
+
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Slot& slot = items_[i];
+        if (kept[i] || slot.widget == nullptr)
+            continue;
+        // Told while the item is still whole, so that a screen reader can say which one went.
+        QAccessibleEvent gone(slot.widget, QAccessible::ObjectDestroyed);
+        QAccessible::updateAccessibility(&gone);
+        slot.widget->hide();
+        slot.separator->hide();
+        // Not deleted at once: the item may be the one whose event is being handled.
+        slot.widget->deleteLater();
+        slot.separator->deleteLater();
+    }
+
+    std::vector<Slot> items(previous.size());
+    std::optional<std::size_t> anchorNow;
+    for (std::size_t i = 0; i < previous.size(); ++i) {
+        if (const std::optional<std::size_t>& before = previous[i]) {
+            items[i] = items_[*before];
+            if (before == anchored)
+                anchorNow = i;
+        } else {
+            items[i].announce = true;
+        }
+    }
+    items_ = std::move(items);
+    // Children in the order of the list, for screen readers and painting.
+    for (const Slot& slot : items_) {
+        if (slot.widget != nullptr) {
+            slot.separator->raise();
+            slot.widget->raise();
+        }
+    }
+    firstMissing_ = 0;
+    if (QAccessible::isActive())
+        inBackground_.start();
+
+    // The anchor shows at its offset again, by scrolling, and where scrolling cannot do it (items
+    // above it went, and the column is scrolled to its top), by blank room above the items, while
+    // the pointer rests there.
+    topGap_ = 0;
+    held_.reset();
+    anchor_.reset();
+    updateTops();
+    if (anchorNow) {
+        const int scroll = slotTop(*anchorNow) - offset;
+        if (underPointer && scroll < 0) {
+            topGap_ = -scroll;
+            updateTops();
+        }
+        anchor_ = Anchor{*anchorNow, offset};
+        if (underPointer)
+            held_ = anchor_;
+    }
+    showScrollBarFor(height());
+    placeItems();
+    keepAnchor();
+    updateGeometry();
+}
+
+QWidget* LazyColumn::item(std::size_t index)
+{
+    if (items_.at(index).widget == nullptr)
+        make(index);
+    return items_[index].widget;
+}
+
+std::optional<std::size_t> LazyColumn::indexOf(const QWidget* widget) const
+{
+    while (widget != nullptr && widget->parentWidget() != content_)
+        widget = widget->parentWidget();
+    if (widget == nullptr)
+        return std::nullopt;
+    const auto found =
+        std::find_if(items_.begin(), items_.end(), [&](const Slot& slot) { return slot.widget == widget; });
+    if (found == items_.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(found - items_.begin());
+}
+
+void LazyColumn::makeItemsWithin(int height)
+{
+    for (std::size_t i = 0; i < items_.size() && slotTop(i) < height; ++i)
+        item(i);
+}
+
+std::size_t LazyColumn::itemsPerPage() const
+{
+    const int pitch = separatorHeight_ + 2 * spacing_ + estimatedHeight_;
+    return static_cast<std::size_t>(std::max(1, viewport()->height() / pitch));
+}
+
+void LazyColumn::scrollToItem(std::size_t index)
+{
+    item(index);
+    const int top = slotTop(index);
+    const int bottom = slotTop(index) + separatorHeight_ + spacing_ + items_[index].height;
+    QScrollBar* bar = verticalScrollBar();
+    if (top < bar->value())
+        bar->setValue(top);
+    else if (bottom > bar->value() + viewport()->height())
+        bar->setValue(bottom - viewport()->height());
+}
+
+QSize LazyColumn::sizeHint() const
+{
+    int width = 0;
+    for (const Slot& slot : items_) {
+        if (slot.widget != nullptr)
+            width = std::max(width, slot.widget->sizeHint().width());
+    }
+    // While the pointer rests on the column after a change, tall enough to show everything from
+    // the anchor's scroll position down, and no taller: grown by what came above the anchor, it
+    // could not scroll that out of view.
+    const int height = held_ ? contentHeight() - std::max(0, slotTop(held_->index) - held_->offset) : contentHeight();
+    return {width + 2 * sideMargin_, height};
+}
+
+QSize LazyColumn::minimumSizeHint() const
+{
+    // One item stays in view however little room there is.
+    return {0, std::min(contentHeight(), separatorHeight_ + spacing_ + estimatedHeight_)};
+}
+
+bool LazyColumn::event(QEvent* event)
+{
+    // Before the scroll area lays out its viewport for the new size.
+    if (event->type() == QEvent::Resize)
+        showScrollBarFor(static_cast<const QResizeEvent*>(event)->size().height());
+    return QScrollArea::event(event);
+}
+
+void LazyColumn::showScrollBarFor(int height)
+{
+    // Decided here, as the column is sized, rather than by Qt's "as needed", which decides in a
+    // queued call: a list taller than the screen would show its first frame without the bar, and
+    // every row as wide as if there were none, and jump a frame later.
+    // While the pointer rests on the items after they changed, the bar stays as it is: coming or
+    // going, it would make the items narrower or wider, and move what is under the pointer sideways.
+    // It is decided again once the pointer leaves.
+    if (held_)
+        return;
+    const Qt::ScrollBarPolicy policy = contentHeight() > height ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (verticalScrollBarPolicy() != policy)
+        setVerticalScrollBarPolicy(policy);
+}
+
+bool LazyColumn::eventFilter(QObject* watched, QEvent* event)
+{
+    // An item that shows more or less than before (a line added to it, say) takes the room it needs.
+    if (event->type() == QEvent::LayoutRequest && watched->isWidgetType()) {
+        if (const std::optional<std::size_t> index = indexOf(static_cast<QWidget*>(watched));
+            index && items_[*index].widget == watched)
+            remeasure(*index);
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+bool LazyColumn::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave)
+        release();
+    return QScrollArea::viewportEvent(event);
+}
+
+void LazyColumn::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    placeItems();
+    // The panel takes its new size after the items have changed: the anchor stays where it was.
+    keepAnchor();
+    makeVisibleItems();
+}
+
+void LazyColumn::scrollContentsBy(int dx, int dy)
+{
+    // Scrolled by a person, or to show the focus: what shows now is theirs to keep.
+    if (!keepingAnchor_ && !making_)
+        anchor_.reset();
+    // The items coming into view are made before the content moves, so that nothing is painted
+    // without them.
+    makeVisibleItems();
+    QScrollArea::scrollContentsBy(dx, dy);
+}
+
+std::optional<std::size_t> LazyColumn::anchorAmong(const std::vector<bool>& kept, bool underPointer) const
+{
+    const int scroll = verticalScrollBar()->value();
+    if (items_.empty() || (!underPointer && scroll == 0))
+        return std::nullopt;
+    // The slot under the pointer, or the first whose top is in view.
+    const int y = underPointer ? viewport()->mapFromGlobal(QCursor::pos()).y() + scroll : scroll;
+    const auto after = std::upper_bound(slotTops_.begin(), slotTops_.end() - 1, y);
+    std::size_t slot = static_cast<std::size_t>(after - slotTops_.begin());
+    if (underPointer && slot > 0)
+        slot -= 1; // the slot that holds y
+    slot = std::min(slot, items_.size() - 1);
+    // Of those that stay: the nearest at or after it, or else the nearest before it.
+    for (std::size_t i = slot; i < items_.size(); ++i) {
+        if (kept[i])
+            return i;
+    }
+    for (std::size_t i = slot; i-- > 0;) {
+        if (kept[i])
+            return i;
+    }
+    return std::nullopt;
+}
+
+void LazyColumn::keepAnchor()
+{
+    if (!anchor_)
+        return;
+    keepingAnchor_ = true;
+    verticalScrollBar()->setValue(slotTop(anchor_->index) - anchor_->offset);
+    keepingAnchor_ = false;
+}
+
+void LazyColumn::release()
+{
+    anchor_.reset();
+    if (!held_)
+        return;
+    topGap_ = 0;
+    held_.reset();
+    updateTops();
+    showScrollBarFor(height());
+    placeItems();
+    updateGeometry();
+}
+
+void LazyColumn::remeasure(std::size_t index)
+{
+    Slot& slot = items_[index];
+    const int height = slot.widget->sizeHint().height();
+    if (height == slot.height)
+        return;
+    const int before = slot.height;
+    slot.height = height;
+    layOutResized(index, height - before);
+}
+
+void LazyColumn::layOutResized(std::size_t index, int change)
+{
+    // What is in view stays where it is when an item above it turns out taller or shorter.
+    QScrollBar* bar = verticalScrollBar();
+    const bool above = bar->value() > 0 && slotTop(index) < bar->value();
+    updateTops();
+    showScrollBarFor(height());
+    placeItems();
+    if (above)
+        bar->setValue(bar->value() + change);
+    updateGeometry();
+}
+
+bool LazyColumn::focusNextPrevChild(bool next)
+{
+    // QScrollArea's own scrolls with its margin, which is what this skips.
+    return QWidget::focusNextPrevChild(next); // NOLINT(bugprone-parent-virtual-call)
+}
+
+int LazyColumn::slotTop(std::size_t index) const
+{
+    return slotTops_[index];
+}
+
+int LazyColumn::contentHeight() const
+{
+    // The last item has no spacing after it.
+    return items_.empty() ? 0 : slotTops_.back() - spacing_;
+}
+
+void LazyColumn::make(std::size_t index)
+{
+    Slot& slot = items_[index];
+    slot.separator = makeSeparator(content_);
+    // Answered with setItem before the signal returns.
+    emit itemNeeded(index);
+    slot.widget->installEventFilter(content_);
+    slot.widget->installEventFilter(this);
+    // Children stay in the order of the list, as screen readers and the paint order expect it.
+    for (std::size_t next = index + 1; next < items_.size(); ++next) {
+        if (items_[next].widget != nullptr) {
+            slot.separator->stackUnder(items_[next].separator);
+            slot.widget->stackUnder(items_[next].separator);
+            break;
+        }
+    }
+    slot.height = slot.widget->sizeHint().height();
+
+    const int before = estimatedHeight_;
+    if (estimatedHeight_ == 0) {
+        // The first item made stands for all those not made yet.
+        separatorHeight_ = slot.separator->sizeHint().height();
+        estimatedHeight_ = slot.height;
+    }
+    if (slot.height != before) {
+        layOutResized(index, slot.height - before);
+    } else {
+        const int width = content_->width() - 2 * sideMargin_;
+        slot.separator->setGeometry(sideMargin_, slotTop(index), width, separatorHeight_);
+        slot.widget->setGeometry(sideMargin_, slotTop(index) + separatorHeight_ + spacing_, width, slot.height);
+    }
+    slot.separator->show();
+    slot.widget->show();
+    if (slot.announce) {
+        QAccessibleEvent added(slot.widget, QAccessible::ObjectCreated);
+        QAccessible::updateAccessibility(&added);
+    }
+}
+
+void LazyColumn::updateTops()
+{
+    slotTops_.resize(items_.size() + 1);
+    int top = topGap_;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        slotTops_[i] = top;
+        top += separatorHeight_ + spacing_ + itemHeight(items_[i]) + spacing_;
+    }
+    slotTops_[items_.size()] = top;
+    // The wheel and the arrows of the scroll bar move by whole items, as in a list view.
+    verticalScrollBar()->setSingleStep(std::max(1, separatorHeight_ + 2 * spacing_ + estimatedHeight_));
+}
+
+void LazyColumn::placeItems()
+{
+    content_->resize(viewport()->width(), contentHeight());
+    const int width = viewport()->width() - 2 * sideMargin_;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Slot& slot = items_[i];
+        if (slot.widget == nullptr)
+            continue;
+        slot.separator->setGeometry(sideMargin_, slotTop(i), width, separatorHeight_);
+        slot.widget->setGeometry(sideMargin_, slotTop(i) + separatorHeight_ + spacing_, width, slot.height);
+    }
+}
+
+void LazyColumn::makeVisibleItems()
+{
+    if (making_)
+        return;
+    making_ = true;
+    const auto firstAfter = [&](int y) {
+        return static_cast<std::size_t>(std::upper_bound(slotTops_.begin(), slotTops_.end() - 1, y) -
+                                        slotTops_.begin());
+    };
+    const int top = verticalScrollBar()->value();
+    for (std::size_t i = firstAfter(top) > 0 ? firstAfter(top) - 1 : 0;
+         i < items_.size() && slotTop(i) < verticalScrollBar()->value() + viewport()->height(); ++i) {
+        if (items_[i].widget == nullptr)
+            make(i);
+    }
+    making_ = false;
+}
+
+void LazyColumn::accessibilityActiveChanged(bool active)
+{
+    if (active)
+        inBackground_.start();
+}
+
+void LazyColumn::makeSomeMissingItems()
+{
+    // A slice of a frame at a time, so that input is never kept waiting.
+    constexpr auto slice = std::chrono::milliseconds(4);
+    const auto until = std::chrono::steady_clock::now() + slice;
+    while (firstMissing_ < items_.size() && std::chrono::steady_clock::now() < until)
+        item(firstMissing_++);
+    if (firstMissing_ == items_.size())
+        inBackground_.stop();
+}
+
+} // namespace receiver_selector::widgets
+
+#include "LazyColumn.moc"

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: MIT
+// A column of items, each under a separator line, that scrolls once it is taller than the room it
+// is given. Items are made only when they are first needed (scrolled into view, or asked for), and
+// kept from then on, so that what a long list costs follows what has been shown, not its length.
+// A screen reader finds items in the accessibility tree, not on the screen: while one runs, the
+// items not made yet are asked for in the background, a few at a time, in the column's order.
+//
+// The scroll range covers every item from the start: an item not made yet counts with the height
+// of the first item, and when it is made with another height the range is corrected (keeping what
+// is in view where it is).
+//
+// The items may change while the column shows them (rearrange), and still nothing a person aims
+// at moves: the item under the pointer stays under it, whatever comes or goes above it, until the
+// pointer leaves the column; a column scrolled down keeps its first item in view where it was.
+#pragma once
+
+#include <QAccessible>
+#include <QScrollArea>
+#include <QTimer>
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+class QFrame;
+
+namespace receiver_selector::widgets {
+
+class LazyColumn : public QScrollArea, private QAccessible::ActivationObserver {
+    Q_OBJECT
+
+public:
+    // `count` items, `spacing` apart from their separators, with `sideMargin` on either side of
+    // them, where the outline of an item that holds the keyboard focus is drawn.
+    LazyColumn(std::size_t count, int spacing, int sideMargin, QWidget* parent = nullptr);
+    ~LazyColumn() override;
+
+    std::size_t count() const { return items_.size(); }
+
+    // Hands in the item at `index`, asked for by itemNeeded; the column owns it from then on.
+    void setItem(std::size_t index, QWidget* item);
+
+    // Changes the items to `previous.size()` of them: the item at i is the one that stood at
+    // previous[i], as it was, or a new one, made when it is needed, where previous[i] holds no
+    // value. An item that no entry names is destroyed; one of them that holds the keyboard focus
+    // must have passed it on before. Screen readers hear of the items that come and go.
+    void rearrange(const std::vector<std::optional<std::size_t>>& previous);
+
+    // The item at `index`, made now if it does not exist yet.
+    QWidget* item(std::size_t index);
+    // The item at `index`, or null while it has not been made.
+    QWidget* existingItem(std::size_t index) const { return items_.at(index).widget; }
+    // The index of the item that is or holds `widget`.
+    std::optional<std::size_t> indexOf(const QWidget* widget) const;
+
+    // Makes the leading items that fit in `height`: the most the column could show before it is
+    // scrolled. Their heights make the size the column asks for exact when the list is short.
+    void makeItemsWithin(int height);
+
+    // How many items one screenful of the column shows.
+    std::size_t itemsPerPage() const;
+
+    // Scrolls as little as needed to show the item whole, with its separator.
+    void scrollToItem(std::size_t index);
+
+    // As tall as every item; the layout may give less, and the column then scrolls.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    // The item at `index` is needed now; whoever fills the column answers with setItem at once.
+    void itemNeeded(std::size_t index);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    // Focus moves through the items without the scroll area's own scrolling, which keeps a
+    // margin of its own; the owner scrolls the focused item into view.
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    struct Slot {
+        QWidget* widget = nullptr;
+        QFrame* separator = nullptr;
+        int height = 0; // 0 until made
+        // Came with a rearrangement: screen readers are told of it once it is made.
+        bool announce = false;
+    };
+
+    // An item that is to show at `offset` from the top of the viewport, as it did before the
+    // items changed.
+    struct Anchor {
+        std::size_t index;
+        int offset;
+    };
+
+    int itemHeight(const Slot& slot) const { return slot.widget != nullptr ? slot.height : estimatedHeight_; }
+    // Where slot `index` begins (its separator), in the content's coordinates.
+    int slotTop(std::size_t index) const;
+    int contentHeight() const;
+    void make(std::size_t index);
+    // The item (by its index before the change) that is to stay where it shows: the one under the
+    // pointer, or the first in view in a column scrolled down; among those that `kept` says stay.
+    std::optional<std::size_t> anchorAmong(const std::vector<bool>& kept, bool underPointer) const;
+    // Scrolls so that the anchor shows where it did.
+    void keepAnchor();
+    // The pointer has left: the room held for it goes.
+    void release();
+    void remeasure(std::size_t index);
+    // Lays the items out again once the slot at `index` has grown by `change` (shrunk, when it is
+    // negative), its tops not yet counted again.
+    void layOutResized(std::size_t index, int change);
+    void updateTops();
+    void placeItems();
+    void makeVisibleItems();
+    // Shows the scroll bar when the items are taller than `height`, and hides it otherwise.
+    void showScrollBarFor(int height);
+
+    void accessibilityActiveChanged(bool active) override;
+    void makeSomeMissingItems();
+
+    int spacing_;
+    int sideMargin_;
+    std::vector<Slot> items_;
+    // slotTops_[i] is where slot i begins; one more entry gives the content's height.
+    std::vector<int> slotTops_;
+    QWidget* content_;
+    // Both known once the first item is made.
+    int separatorHeight_ = 0;
+    int estimatedHeight_ = 0;
+    // Set while items are being made, when a correction of the scroll position must not make more.
+    bool making_ = false;
+    // Kept in place until the layout has settled or someone scrolls.
+    std::optional<Anchor> anchor_;
+    bool keepingAnchor_ = false;
+    // While the pointer rests on the column after the items changed: the item under it, and blank
+    // room above the items, where items went that stood above it.
+    std::optional<Anchor> held_;
+    int topGap_ = 0;
+    // Makes the items not made yet while a screen reader runs. The items above this one all exist.
+    QTimer inBackground_;
+    std::size_t firstMissing_ = 0;
+};
+
+} // namespace receiver_selector::widgets

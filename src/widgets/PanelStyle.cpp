@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+#include "PanelStyle.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QStyleOption>
+
+namespace receiver_selector::widgets {
+
+PanelStyle::PanelStyle(const QColor& focusRing) : QProxyStyle(QStyleFactory::create("Fusion")), focusRing_(focusRing) {}
+
+void PanelStyle::drawFocusRing(QPainter* painter, const QRect& around) const
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPen pen(focusRing_);
+    pen.setWidthF(2.0);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(QRectF(around).adjusted(1, 1, -1, -1), 3, 3);
+    painter->restore();
+}
+
+void PanelStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                               const QWidget* widget) const
+{
+    if (element != PE_FrameFocusRect) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    // Buttons and pop-ups get their ring with the control itself, around the whole of it.
+    if (qobject_cast<const QAbstractButton*>(widget) != nullptr || qobject_cast<const QComboBox*>(widget) != nullptr)
+        return;
+    // Fusion's own focus frame is a faint line in the accent colour, too weak on a dark panel, and
+    // it shows only once the keyboard has moved the focus; this ring shows from the first frame.
+    drawFocusRing(painter, option->rect);
+}
+
+void PanelStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                             const QWidget* widget) const
+{
+    QProxyStyle::drawControl(element, option, painter, widget);
+    // Fusion marks a focused button by its outline alone, and only after Tab.
+    if (element == CE_PushButton && (option->state & State_HasFocus))
+        drawFocusRing(painter, option->rect);
+}
+
+void PanelStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                    const QWidget* widget) const
+{
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    // Fusion marks a focused pop-up by its outline alone, and only after Tab.
+    if (control == CC_ComboBox && (option->state & State_HasFocus))
+        drawFocusRing(painter, option->rect);
+}
+
+} // namespace receiver_selector::widgets
