@@ -68,6 +68,21 @@ Panel::Panel(InitData initData)
     fitToScreen();
 }
 
+void Panel::follow(UpdateReader& updates)
+{
+    connect(&updates, &UpdateReader::receiversChanged, content_, &PanelContent::updateReceivers);
+    connect(&updates, &UpdateReader::castFailed, this, [this](const std::string& text) {
+        // Only a cast that runs can fail; said at any other time, the host and the panel no longer
+        // agree on what is going on.
+        if (!content_->castFailed(text))
+            exitWithFailure(Failure::parseUpdate);
+    });
+    // As the close button does.
+    connect(&updates, &UpdateReader::closeRequested, this, &QWidget::close);
+    // A selection written before is whole: it went out in full before this could run.
+    connect(&updates, &UpdateReader::badLine, this, [](Failure failure) { exitWithFailure(failure); });
+}
+
 void Panel::setTitle(const QString& title)
 {
     setWindowTitle(title);

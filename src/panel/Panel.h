@@ -6,6 +6,7 @@
 #pragma once
 
 #include "PanelContent.h"
+#include "UpdateReader.h"
 #include "receiver-selector/records/InitData.h"
 
 #include <QWidget>
@@ -20,6 +21,10 @@ public:
     explicit Panel(InitData initData);
 
     PanelContent* content() const { return content_; }
+
+    // Makes it a live panel that shows what the host's update lines ask for: new receivers, a cast
+    // that failed, closing. A line that is not an update ends the process with its failure.
+    void follow(UpdateReader& updates);
 
     // Puts the panel in the middle of its screen: its content while it has no frame, its frame once
     // the window manager has framed it. A Wayland compositor places windows itself and ignores this.

@@ -4,8 +4,8 @@
 
 #include "desktop/DisplayLoss.h"
 
-#include "AppDelegate.h"
 #include "Appearance.h"
+#include "RunPanel.h"
 #include "desktop/DesktopFont.h"
 #include "desktop/QuietMessages.h"
 #include "desktop/WindowSystem.h"
@@ -120,8 +120,7 @@ int receiverSelectorRunPanel(receiver_selector::InitData& initData)
         QApplication::setFont(*font);
     receiver_selector::useAppearance();
 
-    receiver_selector::AppDelegate delegate(std::move(initData));
-    const int status = QApplication::exec();
+    const int status = receiver_selector::runPanel(std::move(initData));
     // Qt 6.4's Wayland plugin, taken down, can wait forever for its event thread, which waits in
     // turn for a read that no thread makes any more: the panel is gone but the process never ends,
     // and its host waits on it. Nothing is left to do by then (the selection was flushed when it

@@ -26,7 +26,7 @@ namespace {
 
 } // namespace
 
-int runPanel(InitData initData)
+int runPanelModule(InitData initData)
 {
     // Found where it is installed relative to the executable itself, whatever the search path says.
     std::string executable(4096, '\0');

@@ -9,6 +9,6 @@
 namespace receiver_selector {
 
 // Loads the module that lies beside the executable and runs the panel; gives its exit status.
-int runPanel(InitData initData);
+int runPanelModule(InitData initData);
 
 } // namespace receiver_selector

@@ -17,5 +17,5 @@ int main(int argc, char* argv[])
     // a millisecond and needs no display. It is read from the arguments exactly as the process
     // received them, and Qt never sees them.
     const std::vector<std::string> arguments(argv, argv + argc);
-    return receiver_selector::runPanel(receiver_selector::acquireInitData(arguments));
+    return receiver_selector::runPanelModule(receiver_selector::acquireInitData(arguments));
 }

@@ -4,7 +4,8 @@
 // ends the loop with 0.
 #include "LoadedPanel.h"
 #include "Samples.h"
-#include "panel/AppDelegate.h"
+#include "panel/Panel.h"
+#include "panel/RunPanel.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -24,6 +25,16 @@ namespace {
 // The status the loop ends with when `then` failed to end it.
 constexpr int stillRunning = 99;
 
+// The panel the program shows, once it is up.
+Panel* shownPanel()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* panel = qobject_cast<Panel*>(window); panel != nullptr && panel->isVisible())
+            return panel;
+    }
+    return nullptr;
+}
+
 // Runs the program's event loop as the program does and, once the panel is up, does `then` with
 // it; gives the status the loop ended with.
 int runProgram(const InitData& initData, const std::function<void(QWidget& panel)>& then)
@@ -31,7 +42,6 @@ int runProgram(const InitData& initData, const std::function<void(QWidget& panel
     // The program starts as any program does, before it has a window: not the active one.
     QWindowSystemInterface::handleApplicationStateChanged(Qt::ApplicationInactive);
     QWindowSystemInterface::flushWindowSystemEvents();
-    AppDelegate delegate(initData);
     // Gone with this run, so that it cannot end the loop of a run after it.
     QTimer givingUp;
     givingUp.setSingleShot(true);
@@ -41,14 +51,15 @@ int runProgram(const InitData& initData, const std::function<void(QWidget& panel
         // The window system's word on the launch (the panel shown, then active) waits in Qt's
         // queue until the loop reads it, which on a busy machine can be after this timer is due.
         QWindowSystemInterface::flushWindowSystemEvents();
-        if (!delegate.mainWindow()->isVisible())
+        Panel* panel = shownPanel();
+        if (panel == nullptr)
             return;
         launched.stop();
-        then(*delegate.mainWindow());
+        then(*panel);
         givingUp.start(5000);
     });
     launched.start(10);
-    return QApplication::exec();
+    return runPanel(initData);
 }
 
 TEST(LifecycleTest, LaunchShowsTheFilledPanelCentredAndActiveAndItsCloseButtonEndsTheLoopWith0)

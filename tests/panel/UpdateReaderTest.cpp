@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+// The reader of a live panel's update lines: what each line asks for is told in the order of the
+// lines, however they arrive, and nothing is told after a close or a line that is not an update.
+#include "panel/UpdateReader.h"
+#include "Samples.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace receiver_selector::test {
+namespace {
+
+struct ReaderCase {
+    const char* name;
+    std::vector<std::string> pieces; // written one after the other, the reader reading between them
+    std::vector<std::string> told;
+};
+
+void PrintTo(const ReaderCase& readerCase, std::ostream* out)
+{
+    *out << readerCase.name;
+}
+
+class UpdateReaderTest : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(UpdateReaderTest, TellsWhatEachLineAsksForInOrder)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+    std::vector<std::string> told;
+    {
+        UpdateReader reader(pipeEnds[0]);
+        QObject::connect(&reader, &UpdateReader::receiversChanged, [&](const std::vector<Receiver>& receivers) {
+            std::string names = "receivers:";
+            for (const Receiver& receiver : receivers)
+                names += ' ' + receiver.friendlyName;
+            told.push_back(names);
+        });
+        QObject::connect(&reader, &UpdateReader::castFailed,
+                         [&](const std::string& text) { told.push_back("castFailed: " + text); });
+        QObject::connect(&reader, &UpdateReader::closeRequested, [&] { told.push_back("close"); });
+        QObject::connect(&reader, &UpdateReader::badLine, [&](Failure failure) {
+            told.push_back(failure == Failure::parseUpdate ? "bad line" : "another failure");
+        });
+        for (const std::string& piece : GetParam().pieces) {
+            ASSERT_EQ(write(pipeEnds[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+            // Until the reader has read it all, the pipe empty again, or has stopped reading.
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                QCoreApplication::processEvents();
+                int waiting = 0;
+                const bool stopped = !told.empty() && (told.back() == "close" || told.back() == "bad line");
+                return stopped || (ioctl(pipeEnds[0], FIONREAD, &waiting) == 0 && waiting == 0);
+            }));
+            QCoreApplication::processEvents();
+        }
+        close(pipeEnds[1]);
+        QTest::qWait(20);
+    }
+    close(pipeEnds[0]);
+    EXPECT_EQ(told, GetParam().told);
+}
+
+const std::string kitchen = R"({"friendlyName":"Kitchen","host":"192.168.1.31","id":"kitchen","port":4711})";
+const std::string hall = R"({"friendlyName":"Hall","host":"192.168.1.32","id":"hall","port":4711})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, UpdateReaderTest,
+    ::testing::Values(
+        ReaderCase{"each kind, one read",
+                   {"{\"receivers\":[" + kitchen + "]}\n{\"castFailed\":\"Busy\"}\n{\"receivers\":[" + kitchen + "," +
+                    hall + "]}\n"},
+                   {"receivers: Kitchen", "castFailed: Busy", "receivers: Kitchen Hall"}},
+        ReaderCase{"a line in pieces",
+                   {"{\"receivers\":[", kitchen, "]}", "\n{\"castFailed\":", "\"Busy\"}\n"},
+                   {"receivers: Kitchen", "castFailed: Busy"}},
+        ReaderCase{"nothing after a close",
+                   {"{\"close\":true}\n{\"receivers\":[" + kitchen + "]}\n", "{\"castFailed\":\"Busy\"}\n"},
+                   {"close"}},
+        ReaderCase{"nothing after a bad line",
+                   {"{\"receivers\":[" + kitchen + "]}\n{\"receivers\":3}\n{\"receivers\":[" + hall + "]}\n"},
+                   {"receivers: Kitchen", "bad line"}},
+        ReaderCase{"input ended in the middle of a line", {"{\"receivers\":[" + kitchen}, {"bad line"}},
+        ReaderCase{"input ended after whole lines", {"{\"castFailed\":\"Busy\"}\n"}, {"castFailed: Busy"}}),
+    [](const ::testing::TestParamInfo<ReaderCase>& line) {
+        std::string name = line.param.name;
+        for (char& c : name)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+} // namespace
+} // namespace receiver_selector::test
