@@ -63,6 +63,8 @@ Panel::Panel(InitData initData)
     layout->setSpacing(0);
     // The panel sizes itself (fitToScreen) rather than taking its content's size hint as it stands.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
+    title_ = toQString(initData.i18n_extensionName);
+    live_ = initData.liveUpdates;
     content_ = new PanelContent(std::move(initData), this);
     layout->addWidget(content_);
     fitToScreen();
@@ -93,7 +95,7 @@ void Panel::setTitle(const QString& title)
 void Panel::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    setTitle(toQString(content_->initData().i18n_extensionName));
+    setTitle(title_);
     // The native window exists now, with the hints Qt gave it, and is not yet on screen: the
     // window manager reads the close button alone when it first frames the panel.
     desktop::offerCloseButtonOnly(windowHandle());
@@ -222,7 +224,7 @@ void Panel::fitToScreen()
     // A live panel grows as its rows arrive, its top edge where it is, so that nothing a person
     // aims at moves: down to the bottom of the screen, and then its list scrolls. (A Wayland
     // compositor does not say where the panel is.)
-    if (content_->initData().liveUpdates && isVisible() && !desktop::onWayland())
+    if (live_ && isVisible() && !desktop::onWayland())
         room = availableArea().bottom() + 1 - frameGeometry().top() - heightAroundPanel();
     setFixedSize(wanted.width(), std::min(wanted.height(), room));
 }

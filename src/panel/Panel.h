@@ -54,6 +54,10 @@ private:
     void paintFirstFrame();
 
     PanelContent* content_;
+    // The document's extension name, the panel's title once it is shown.
+    QString title_;
+    // A live panel grows as its rows arrive.
+    bool live_ = false;
     // Set once the window manager's frame around the panel is known.
     bool framed_ = false;
     // Set as the panel is first shown.

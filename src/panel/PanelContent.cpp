@@ -12,9 +12,7 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <deque>
 #include <string>
-#include <unordered_map>
 
 namespace receiver_selector {
 namespace {
@@ -41,7 +39,10 @@ Qt::LayoutDirection layoutDirectionFor(const InitData& data)
 } // namespace
 
 PanelContent::PanelContent(InitData initData, QWidget* window)
-    : QWidget(window), initData_(std::move(initData)), typeAhead_(initData_.receivers)
+    : QWidget(window),
+      model_(std::move(initData.receivers)),
+      initData_(std::move(initData)),
+      typeAhead_(model_.receivers())
 {
     const InitData& document = initData_;
 
@@ -104,8 +105,8 @@ PanelContent::PanelContent(InitData initData, QWidget* window)
     // The rows scroll under the heading line, which stays in view. Only the rows that the first
     // screenful can show are made now; the others when they are scrolled to or reached. A live
     // panel has its list from the start, however empty, and a spinner where its rows will come.
-    if (!document.receivers.empty() || document.liveUpdates) {
-        rowList_ = new widgets::LazyColumn(document.receivers.size(), numbers::spacing, numbers::focusOutlineMargin);
+    if (model_.size() > 0 || document.liveUpdates) {
+        rowList_ = new widgets::LazyColumn(model_.size(), numbers::spacing, numbers::focusOutlineMargin);
         connect(rowList_, &widgets::LazyColumn::itemNeeded, this, &PanelContent::makeRow);
         content->addWidget(rowList_);
         rowList_->makeItemsWithin(screen()->availableGeometry().height());
@@ -159,7 +160,7 @@ ReceiverRow* PanelContent::rowAt(std::size_t index)
 
 void PanelContent::makeRow(std::size_t index)
 {
-    auto* row = new ReceiverRow(initData_.receivers[index], initData_, rowList_->widget());
+    auto* row = new ReceiverRow(model_.at(index), initData_, rowList_->widget());
     if (castButtonWidth_ != numbers::castButtonWidth)
         row->setCastButtonWidth(castButtonWidth_);
     connect(row, &ReceiverRow::castPressed, this, [this, row](const Receiver& receiver) {
@@ -301,57 +302,30 @@ void PanelContent::castTo(Receiver receiver)
 
 void PanelContent::updateReceivers(std::vector<Receiver> receivers)
 {
-    const std::vector<Receiver>& before = initData_.receivers;
-    // A receiver is the one it was when its id is the same; of several with one id, the first
-    // before is the first now, and so on.
-    std::unordered_map<std::string, std::deque<std::size_t>> rowsById;
-    for (std::size_t i = 0; i < before.size(); ++i)
-        rowsById[before[i].id].push_back(i);
-    std::vector<std::optional<std::size_t>> previous(receivers.size());
-    std::vector<std::optional<std::size_t>> nowAt(before.size());
-    for (std::size_t i = 0; i < receivers.size(); ++i) {
-        std::deque<std::size_t>& rows = rowsById[receivers[i].id];
-        if (!rows.empty()) {
-            previous[i] = rows.front();
-            nowAt[rows.front()] = i;
-            rows.pop_front();
-        }
-    }
-
-    // The row being cast to stays while its cast runs, after the row before it that stays.
+    // The row being cast to stays while its cast runs.
     const std::optional<std::size_t> castAt = cast_ && castRow_ != nullptr ? rowOf(castRow_) : std::nullopt;
-    if (const std::size_t pressed = castAt.value_or(0); castAt && !nowAt[pressed]) {
-        std::size_t place = 0;
-        for (std::size_t i = pressed; i-- > 0;) {
-            if (const std::optional<std::size_t> stays = nowAt[i]) {
-                place = *stays + 1;
-                break;
-            }
-        }
-        receivers.insert(receivers.begin() + static_cast<std::ptrdiff_t>(place), before[pressed]);
-        previous.insert(previous.begin() + static_cast<std::ptrdiff_t>(place), castAt);
-    }
+    // Asked before the change: the rows are still where they stood.
+    const std::optional<std::size_t> focusedAt = rowOf(QApplication::focusWidget());
+    const ReceiverModel::Change change = model_.update(std::move(receivers), castAt);
 
     // The focus of a row that goes passes to the row that takes its place, or the one before it.
     // (The row being cast to holds it while its cast runs, and stays.)
-    const std::optional<std::size_t> focusedAt = rowOf(QApplication::focusWidget());
-    const bool focusGoes = focusedAt && !nowAt[*focusedAt] && !cast_;
+    const bool focusGoes = focusedAt && !change.nowAt[*focusedAt] && !cast_;
 
     updating_ = true;
     // Taken from the row before it goes, so that Qt does not pass it on by itself.
     if (focusGoes)
         QApplication::focusWidget()->clearFocus();
-    initData_.receivers = std::move(receivers);
-    rowList_->rearrange(previous);
-    for (std::size_t i = 0; i < previous.size(); ++i) {
+    rowList_->rearrange(change.previous);
+    for (std::size_t i = 0; i < model_.size(); ++i) {
         if (auto* row = static_cast<ReceiverRow*>(rowList_->existingItem(i)); row != nullptr)
-            row->setReceiver(initData_.receivers[i]);
+            row->setReceiver(model_.at(i));
     }
     rowList_->makeItemsWithin(screen()->availableGeometry().height());
-    if (focusGoes && initData_.receivers.empty())
+    if (focusGoes && model_.size() == 0)
         mediaTypeBox_->setFocus(Qt::OtherFocusReason);
     else if (focusGoes)
-        focusRow(std::min(*focusedAt, initData_.receivers.size() - 1), Qt::OtherFocusReason);
+        focusRow(std::min(*focusedAt, model_.size() - 1), Qt::OtherFocusReason);
     updating_ = false;
     showRowsOrWaiting();
 }

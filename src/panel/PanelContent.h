@@ -6,6 +6,7 @@
 // again.
 #pragma once
 
+#include "ReceiverModel.h"
 #include "ReceiverRow.h"
 #include "TypeAhead.h"
 #include "receiver-selector/records/InitData.h"
@@ -33,8 +34,8 @@ public:
     PanelContent(InitData initData, QWidget* window);
     ~PanelContent() override;
 
-    // The document, its receivers as the panel lists them now.
-    const InitData& initData() const { return initData_; }
+    // The receivers, as the panel lists them now.
+    const ReceiverModel& model() const { return model_; }
     QComboBox* mediaTypeBox() const { return mediaTypeBox_; }
 
     // One entry per receiver, in the order the panel lists them. A row is made when it is first needed, scrolled
@@ -82,6 +83,8 @@ private:
     // The column shows while there are rows, the spinner of a live panel while there are none.
     void showRowsOrWaiting();
 
+    ReceiverModel model_;
+    // The document's texts; its receivers are the model's.
     InitData initData_;
     QComboBox* mediaTypeBox_ = nullptr;
     widgets::LazyColumn* rowList_ = nullptr;

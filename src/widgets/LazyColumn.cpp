@@ -105,7 +105,9 @@ void LazyColumn::rearrange(const std::vector<std::optional<std::size_t>>& previo
     }
     QScrollBar* bar = verticalScrollBar();
     const bool underPointer = viewport()->underMouse();
-    const std::optional<std::size_t> anchored = anchorAmong(kept, underPointer);
+    const std::optional<int> pointerY =
+        underPointer ? std::optional(viewport()->mapFromGlobal(QCursor::pos()).y() + bar->value()) : std::nullopt;
+    const std::optional<std::size_t> anchored = ViewAnchor::pick(slotTops_, kept, bar->value(), pointerY);
     const int offset = anchored ? slotTop(*anchored) - bar->value() : 0;
 
     for (std::size_t i = 0; i < items_.size(); ++i) {
@@ -145,22 +147,14 @@ void LazyColumn::rearrange(const std::vector<std::optional<std::size_t>>& previo
     if (QAccessible::isActive())
         inBackground_.start();
 
-    // The anchor shows at its offset again, by scrolling, and where scrolling cannot do it (items
-    // above it went, and the column is scrolled to its top), by blank room above the items, while
-    // the pointer rests there.
-    topGap_ = 0;
-    held_.reset();
-    anchor_.reset();
+    // The anchor shows at its offset again, by scrolling, and where scrolling cannot do it, by
+    // blank room above the items while the pointer rests there.
+    anchor_.release();
     updateTops();
     if (anchorNow) {
-        const int scroll = slotTop(*anchorNow) - offset;
-        if (underPointer && scroll < 0) {
-            topGap_ = -scroll;
+        anchor_.keep({*anchorNow, offset}, slotTop(*anchorNow), underPointer);
+        if (anchor_.topGap() != 0)
             updateTops();
-        }
-        anchor_ = Anchor{*anchorNow, offset};
-        if (underPointer)
-            held_ = anchor_;
     }
     showScrollBarFor(height());
     placeItems();
@@ -222,7 +216,8 @@ QSize LazyColumn::sizeHint() const
     // While the pointer rests on the column after a change, tall enough to show everything from
     // the anchor's scroll position down, and no taller: grown by what came above the anchor, it
     // could not scroll that out of view.
-    const int height = held_ ? contentHeight() - std::max(0, slotTop(held_->index) - held_->offset) : contentHeight();
+    const std::optional<ViewAnchor::Place> held = anchor_.held();
+    const int height = held ? contentHeight() - std::max(0, slotTop(held->index) - held->offset) : contentHeight();
     return {width + 2 * sideMargin_, height};
 }
 
@@ -248,7 +243,7 @@ void LazyColumn::showScrollBarFor(int height)
     // While the pointer rests on the items after they changed, the bar stays as it is: coming or
     // going, it would make the items narrower or wider, and move what is under the pointer sideways.
     // It is decided again once the pointer leaves.
-    if (held_)
+    if (anchor_.held())
         return;
     const Qt::ScrollBarPolicy policy = contentHeight() > height ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
     if (verticalScrollBarPolicy() != policy)
@@ -286,53 +281,27 @@ void LazyColumn::scrollContentsBy(int dx, int dy)
 {
     // Scrolled by a person, or to show the focus: what shows now is theirs to keep.
     if (!keepingAnchor_ && !making_)
-        anchor_.reset();
+        anchor_.forget();
     // The items coming into view are made before the content moves, so that nothing is painted
     // without them.
     makeVisibleItems();
     QScrollArea::scrollContentsBy(dx, dy);
 }
 
-std::optional<std::size_t> LazyColumn::anchorAmong(const std::vector<bool>& kept, bool underPointer) const
-{
-    const int scroll = verticalScrollBar()->value();
-    if (items_.empty() || (!underPointer && scroll == 0))
-        return std::nullopt;
-    // The slot under the pointer, or the first whose top is in view.
-    const int y = underPointer ? viewport()->mapFromGlobal(QCursor::pos()).y() + scroll : scroll;
-    const auto after = std::upper_bound(slotTops_.begin(), slotTops_.end() - 1, y);
-    std::size_t slot = static_cast<std::size_t>(after - slotTops_.begin());
-    if (underPointer && slot > 0)
-        slot -= 1; // the slot that holds y
-    slot = std::min(slot, items_.size() - 1);
-    // Of those that stay: the nearest at or after it, or else the nearest before it.
-    for (std::size_t i = slot; i < items_.size(); ++i) {
-        if (kept[i])
-            return i;
-    }
-    for (std::size_t i = slot; i-- > 0;) {
-        if (kept[i])
-            return i;
-    }
-    return std::nullopt;
-}
-
 void LazyColumn::keepAnchor()
 {
-    if (!anchor_)
+    const std::optional<ViewAnchor::Place> kept = anchor_.kept();
+    if (!kept)
         return;
     keepingAnchor_ = true;
-    verticalScrollBar()->setValue(slotTop(anchor_->index) - anchor_->offset);
+    verticalScrollBar()->setValue(slotTop(kept->index) - kept->offset);
     keepingAnchor_ = false;
 }
 
 void LazyColumn::release()
 {
-    anchor_.reset();
-    if (!held_)
+    if (!anchor_.release())
         return;
-    topGap_ = 0;
-    held_.reset();
     updateTops();
     showScrollBarFor(height());
     placeItems();
@@ -422,7 +391,7 @@ void LazyColumn::make(std::size_t index)
 void LazyColumn::updateTops()
 {
     slotTops_.resize(items_.size() + 1);
-    int top = topGap_;
+    int top = anchor_.topGap();
     for (std::size_t i = 0; i < items_.size(); ++i) {
         slotTops_[i] = top;
         top += separatorHeight_ + spacing_ + itemHeight(items_[i]) + spacing_;

@@ -14,6 +14,8 @@
 // pointer leaves the column; a column scrolled down keeps its first item in view where it was.
 #pragma once
 
+#include "ViewAnchor.h"
+
 #include <QAccessible>
 #include <QScrollArea>
 #include <QTimer>
@@ -90,21 +92,11 @@ private:
         bool announce = false;
     };
 
-    // An item that is to show at `offset` from the top of the viewport, as it did before the
-    // items changed.
-    struct Anchor {
-        std::size_t index;
-        int offset;
-    };
-
     int itemHeight(const Slot& slot) const { return slot.widget != nullptr ? slot.height : estimatedHeight_; }
     // Where slot `index` begins (its separator), in the content's coordinates.
     int slotTop(std::size_t index) const;
     int contentHeight() const;
     void make(std::size_t index);
-    // The item (by its index before the change) that is to stay where it shows: the one under the
-    // pointer, or the first in view in a column scrolled down; among those that `kept` says stay.
-    std::optional<std::size_t> anchorAmong(const std::vector<bool>& kept, bool underPointer) const;
     // Scrolls so that the anchor shows where it did.
     void keepAnchor();
     // The pointer has left: the room held for it goes.
@@ -133,13 +125,10 @@ private:
     int estimatedHeight_ = 0;
     // Set while items are being made, when a correction of the scroll position must not make more.
     bool making_ = false;
-    // Kept in place until the layout has settled or someone scrolls.
-    std::optional<Anchor> anchor_;
+    // What stays where it shows while the items change.
+    ViewAnchor anchor_;
+    // Set while the column scrolls to keep the anchor in place, which is not a person scrolling.
     bool keepingAnchor_ = false;
-    // While the pointer rests on the column after the items changed: the item under it, and blank
-    // room above the items, where items went that stood above it.
-    std::optional<Anchor> held_;
-    int topGap_ = 0;
     // Makes the items not made yet while a screen reader runs. The items above this one all exist.
     QTimer inBackground_;
     std::size_t firstMissing_ = 0;
