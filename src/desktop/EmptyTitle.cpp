@@ -29,10 +29,9 @@ void setEmptyX11Title(QWindow* window)
 
 void setEmptyWaylandTitle(QWindow* window)
 {
-    // Qt hands out the window's xdg_toplevel, but not a way to title it. The request is sent as
-    // the stable xdg-shell protocol numbers it, through the Wayland client library that Qt's
-    // Wayland platform has loaded: the program itself does not link it, so that it costs nothing
-    // to start on X11.
+    // Qt 6.4 hands out the window's xdg_toplevel, but no way to title it: the raw set_title request
+    // goes out as xdg-shell numbers it, through the libwayland-client Qt's plugin has loaded, so that
+    // the program need not link it and starts on X11 without it.
     constexpr std::uint32_t setTitleRequest = 2;
     void* toplevel = QGuiApplication::platformNativeInterface()->nativeResourceForWindow("xdg_toplevel", window);
     if (toplevel == nullptr)

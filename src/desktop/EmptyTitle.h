@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// What Qt will not do: give a window an empty title. Qt puts the application's name in its place,
-// on X11 and on Wayland alike, whenever it hands a title to the desktop.
+// What Qt will not do: give a window an empty title. Qt 6.4 puts the application's name in its
+// place (QWindow::setTitle, on X11 and on Wayland alike) whenever it hands a title to the desktop;
+// this goes once Qt leaves an empty title empty.
 #pragma once
 
 class QWindow;

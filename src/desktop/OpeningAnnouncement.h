@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Makes sure a screen reader hears a window open. Qt's bridge to the accessibility bus tells of a
-// window's activation only as the activation passes through the application, and the bridge comes
-// up a few milliseconds after start, once the bus has answered it: a window activated before then
-// would never be announced, and the screen reader would not learn that it is there.
+// Makes sure a screen reader hears a window open. Qt 6.4's AT-SPI bridge tells of a window's
+// activation only as it passes through QApplication::setActiveWindow, and comes up a few
+// milliseconds after start, once the bus has answered: a window activated before then is never
+// announced. This goes once the bridge announces the active window as it comes up.
 #pragma once
 
 #include <QAccessible>
