@@ -113,7 +113,17 @@ Sway::Sway()
         throw DesktopUnavailable("sway is not installed");
     runtimeDirectory_ = temporaryDirectory("selector-sway-");
     logPath_ = runtimeDirectory_ + "/sway.log";
-    std::vector<std::string> command{"/usr/bin/sway", "-c", "/etc/sway/config"};
+    // Debian's own configuration, as a new user has it, but for its wallpaper: without the
+    // sway-backgrounds package sway would show its bar of configuration errors above the windows,
+    // which a person's desktop does not have.
+    const std::string config = runtimeDirectory_ + "/config";
+    {
+        std::istringstream system(readWhole("/etc/sway/config"));
+        std::ofstream ours(config);
+        for (std::string line; std::getline(system, line);)
+            ours << (line.starts_with("output * bg ") ? "output * bg #202020 solid_color" : line) << '\n';
+    }
+    std::vector<std::string> command{"/usr/bin/sway", "-c", config};
     if (geteuid() == 0) {
         constexpr uid_t nobody = 65534;
         if (chown(runtimeDirectory_.c_str(), nobody, nobody) != 0)
