@@ -19,6 +19,7 @@ inline constexpr int focusOutlineMargin = 4;   // the room beside the rows for a
 inline constexpr int waylandUnseenHeight = 96; // of the screen, kept on Wayland for bars and title bars
 inline constexpr int spinnerSide = 16;         // the spinner, square
 inline constexpr int spinnerSpokes = 12;       // the spinner's spokes, one step of its turn each
+inline constexpr int castFailureLines = 6;     // why a cast failed, wrapped; past them, in the tooltip
 
 inline constexpr double nameFontSize = 14;       // a receiver's name; 0 is the desktop's standard size
 inline constexpr double addressFontSize = 11;    // a receiver's address, the small print

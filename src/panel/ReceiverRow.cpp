@@ -152,13 +152,19 @@ void ReceiverRow::showCastFailure(const std::string& text)
     if (castFailure_ == nullptr) {
         castFailure_ = makeLabel({}, numbers::addressFontSize, castFailureColor());
         castFailure_->setObjectName("castFailure");
+        // The host's reason whole, over as many lines as it takes up to a bound, the row growing
+        // to hold it; past the bound the rest is in its tooltip.
+        castFailure_->setWrapping(numbers::castFailureLines);
         castFailure_->setHidden(true);
-        labels_->addWidget(castFailure_, 0, Qt::AlignLeading);
+        labels_->addWidget(castFailure_);
     }
     // Hidden and shown again, so that a second failure in the same row is read out as the first.
     castFailure_->setHidden(true);
     castFailure_->setText(toQString(text));
     castFailure_->setHidden(false);
+    // Not centred while the reason shows: a layout given an alignment takes the labels' size hint,
+    // made before they knew their width, rather than the height the wrapped reason needs there.
+    layout()->setAlignment(labels_, Qt::Alignment());
     showReceiver();
     // Where the platform's screen readers take alerts as events rather than from what shows.
     QAccessibleEvent alert(castFailure_, QAccessible::Alert);
@@ -171,6 +177,7 @@ void ReceiverRow::clearCastFailure()
         return;
     castFailure_->setHidden(true);
     castFailure_->clear();
+    layout()->setAlignment(labels_, Qt::AlignVCenter);
     showReceiver();
 }
 

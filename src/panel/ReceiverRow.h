@@ -6,6 +6,7 @@
 
 #include "receiver-selector/records/InitData.h"
 #include "receiver-selector/records/Receiver.h"
+#include "widgets/ElidingLabel.h"
 #include "widgets/Spinner.h"
 
 #include <QLabel>
@@ -49,7 +50,7 @@ public:
     void showCastFailure(const std::string& text);
     void clearCastFailure();
     // The text shown about a failed cast: null until the first, hidden while there is none.
-    QLabel* castFailureLabel() const { return castFailure_; }
+    widgets::ElidingLabel* castFailureLabel() const { return castFailure_; }
 
     // Whether the cast button takes presses. The row itself stays enabled, so that its labels keep
     // their colours after a cast.
@@ -71,7 +72,7 @@ private:
     Receiver receiver_;
     QLabel* nameLabel_;
     QLabel* addressLabel_;
-    QLabel* castFailure_ = nullptr;
+    widgets::ElidingLabel* castFailure_ = nullptr;
     QVBoxLayout* labels_;
     QPushButton* castButton_;
     widgets::Spinner* spinner_;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyle>
+#include <QTextLayout>
 
 namespace receiver_selector::widgets {
 namespace {
@@ -65,12 +66,90 @@ void ElidingLabel::setElideMode(Qt::TextElideMode mode)
     update();
 }
 
+void ElidingLabel::setWrapping(int lines)
+{
+    wrapLines_ = lines;
+    // Wide enough for a word, as tall as its text at the width it is given.
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(lines > 0);
+    setSizePolicy(policy);
+    updateGeometry();
+}
+
+bool ElidingLabel::hasHeightForWidth() const
+{
+    return wrapLines_ > 0;
+}
+
+int ElidingLabel::heightForWidth(int width) const
+{
+    if (wrapLines_ == 0)
+        return QLabel::heightForWidth(width);
+    const QMargins margins = contentsMargins();
+    const QStringList lines = linesAt(width - margins.left() - margins.right());
+    const QRect drawn = fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                                                   Qt::AlignLeft | Qt::AlignTop, lines.join(u'\n'));
+    return drawn.height() + margins.top() + margins.bottom();
+}
+
+QStringList ElidingLabel::linesAt(int width, bool* shortened) const
+{
+    const QFontMetrics metrics = fontMetrics();
+    QStringList shown;
+    bool lost = false;
+    const QStringList paragraphs = linesOf(text());
+    for (qsizetype p = 0; p < paragraphs.size(); ++p) {
+        const QString& paragraph = paragraphs.at(p);
+        if (wrapLines_ == 0) {
+            shown.append(metrics.elidedText(paragraph, elideMode_, width));
+            lost = lost || shown.last() != paragraph;
+            continue;
+        }
+        // Word by word, as a paragraph of text wraps; a word longer than the line breaks anywhere.
+        QTextLayout layout(paragraph, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            if (shown.size() + 1 == wrapLines_) {
+                // The last line there is room for takes the rest, shortened.
+                const QString rest = paragraph.mid(line.textStart());
+                const bool more = p + 1 < paragraphs.size();
+                shown.append(metrics.elidedText(more ? rest + QStringLiteral("…") : rest, elideMode_, width));
+                lost = lost || more || shown.last() != rest;
+                break;
+            }
+            QString wrapped = paragraph.mid(line.textStart(), line.textLength());
+            // The space a line wraps at is not drawn at its end.
+            while (!wrapped.isEmpty() && wrapped.back().isSpace())
+                wrapped.chop(1);
+            shown.append(wrapped);
+        }
+        layout.endLayout();
+        if (shown.size() == wrapLines_) {
+            lost = lost || p + 1 < paragraphs.size();
+            break;
+        }
+    }
+    if (shortened != nullptr)
+        *shortened = lost;
+    return shown;
+}
+
 QSize ElidingLabel::sizeHint() const
 {
+    const QMargins margins = contentsMargins();
+    if (wrapLines_ > 0) {
+        // Never wider than an ellipsis, so that it widens nothing it stands in; as tall as its text
+        // is at the width it has.
+        const int narrowest = fontMetrics().horizontalAdvance(QStringLiteral("…")) + margins.left() + margins.right();
+        return {narrowest, heightForWidth(std::max(narrowest, width()))};
+    }
     // The lines as they are drawn, each whole.
     const QRect whole = fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
                                                    Qt::AlignLeft | Qt::AlignTop, linesOf(text()).join(u'\n'));
-    const QMargins margins = contentsMargins();
     return QSize(whole.width() + margins.left() + margins.right(), whole.height() + margins.top() + margins.bottom())
         .expandedTo(minimumSize());
 }
@@ -83,7 +162,9 @@ QSize ElidingLabel::minimumSizeHint() const
 
 bool ElidingLabel::isTruncated() const
 {
-    return shownText() != linesOf(text()).join(u'\n');
+    bool shortened = false;
+    linesAt(contentsRect().width(), &shortened);
+    return shortened;
 }
 
 void ElidingLabel::resizeEvent(QResizeEvent* event)
@@ -111,11 +192,7 @@ void ElidingLabel::paintEvent(QPaintEvent*)
 
 QString ElidingLabel::shownText() const
 {
-    const QFontMetrics metrics = fontMetrics();
-    QStringList lines = linesOf(text());
-    for (QString& line : lines)
-        line = metrics.elidedText(line, elideMode_, contentsRect().width());
-    return lines.join(u'\n');
+    return linesAt(contentsRect().width()).join(u'\n');
 }
 
 } // namespace receiver_selector::widgets

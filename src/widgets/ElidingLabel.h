@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // A line of read-only text that, given less room than it needs, is shortened with an ellipsis
-// instead of being cut through a letter. Its text stays whole: screen readers read it all, and a
-// tooltip shows it while it is shortened, whatever characters it holds. Every line break that
-// Unicode knows starts a new line, and a tab shows as a space. Each label's text reads in its own direction (a Latin
-// name in a right-to-left panel reads left to right), at the leading edge of the label's layout.
+// instead of being cut through a letter, or wrapped over a few lines. Its text stays whole: screen
+// readers read it all, and a tooltip shows it while it is shortened, whatever characters it holds.
+// Every line break that Unicode knows starts a new line, and a tab shows as a space. Each label's
+// text reads in its own direction (a Latin name in a right-to-left panel reads left to right), at
+// the leading edge of the label's layout.
 #pragma once
 
 #include <QLabel>
@@ -23,6 +24,13 @@ public:
     // Where a line too long for its room is shortened: at its logical end (the default), or in
     // its middle, which keeps both of its ends in view.
     void setElideMode(Qt::TextElideMode mode);
+    // Wraps the text at word boundaries over as many as `lines` lines in the label's width, the
+    // last of them shortened should the text need more, instead of shortening each line. The
+    // label then asks for the height its text takes at a width (heightForWidth).
+    void setWrapping(int lines);
+
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
     // The whole text, as it is drawn.
     QSize sizeHint() const override;
@@ -38,7 +46,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The lines drawn at `width`, and whether anything of the text had to go.
+    QStringList linesAt(int width, bool* shortened = nullptr) const;
+
     Qt::TextElideMode elideMode_ = Qt::ElideRight;
+    int wrapLines_ = 0; // 0: no wrapping
 };
 
 } // namespace receiver_selector::widgets

@@ -271,6 +271,21 @@ bool LazyColumn::viewportEvent(QEvent* event)
 void LazyColumn::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
+    // An item whose text wraps is as tall as its text is at the new width.
+    if (event->size().width() != event->oldSize().width()) {
+        bool changed = false;
+        for (Slot& slot : items_) {
+            if (slot.widget == nullptr || !slot.widget->hasHeightForWidth())
+                continue;
+            const int height = heightOf(*slot.widget);
+            changed = changed || height != slot.height;
+            slot.height = height;
+        }
+        if (changed) {
+            updateTops();
+            updateGeometry();
+        }
+    }
     placeItems();
     // The panel takes its new size after the items have changed: the anchor stays where it was.
     keepAnchor();
@@ -311,7 +326,7 @@ void LazyColumn::release()
 void LazyColumn::remeasure(std::size_t index)
 {
     Slot& slot = items_[index];
-    const int height = slot.widget->sizeHint().height();
+    const int height = heightOf(*slot.widget);
     if (height == slot.height)
         return;
     const int before = slot.height;
@@ -336,6 +351,12 @@ bool LazyColumn::focusNextPrevChild(bool next)
 {
     // QScrollArea's own scrolls with its margin, which is what this skips.
     return QWidget::focusNextPrevChild(next); // NOLINT(bugprone-parent-virtual-call)
+}
+
+int LazyColumn::heightOf(const QWidget& item) const
+{
+    const int width = viewport()->width() - 2 * sideMargin_;
+    return item.hasHeightForWidth() && width > 0 ? item.heightForWidth(width) : item.sizeHint().height();
 }
 
 int LazyColumn::slotTop(std::size_t index) const
@@ -365,7 +386,7 @@ void LazyColumn::make(std::size_t index)
             break;
         }
     }
-    slot.height = slot.widget->sizeHint().height();
+    slot.height = heightOf(*slot.widget);
 
     const int before = estimatedHeight_;
     if (estimatedHeight_ == 0) {

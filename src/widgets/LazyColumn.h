@@ -92,6 +92,8 @@ private:
         bool announce = false;
     };
 
+    // As tall as it asks to be at the width the column gives its items.
+    int heightOf(const QWidget& item) const;
     int itemHeight(const Slot& slot) const { return slot.widget != nullptr ? slot.height : estimatedHeight_; }
     // Where slot `index` begins (its separator), in the content's coordinates.
     int slotTop(std::size_t index) const;

@@ -182,6 +182,46 @@ TEST_F(LivePanelTest, RowsArriveAndGoACastFailsInItsRowAndTheNextCastWritesASeco
     expectEndedCleanly(*program, lines + selectionLineFor(a, MediaType::tab));
 }
 
+TEST_F(LivePanelTest, ALongReasonForAFailedCastShowsWholeOverSeveralLinesOfItsRow)
+{
+    const Receiver cellar{"Cellar", "192.168.1.50", "cellar-1", 4711};
+    const std::string reason = "The Cellar speaker is busy playing for another listener just now; ask them to stop, "
+                               "or wait until their song ends, then retry.";
+    auto program = start(liveDocument({}));
+    const Window panel = client.waitForPanel(*program);
+    xdotool(server.display(), {"mousemove", "0", "0"});
+    sendAndWaitForResize(ReceiversUpdate{{cellar}}, panel);
+    key("Tab");
+    key("space");
+    EXPECT_EQ(program->waitForStandardOutputLine(), selectionLineFor(cellar, MediaType::tab));
+
+    // A short reason first: one line of it, which gives the height of a line.
+    const Rect casting = client.geometry(panel);
+    const Rect short_ = sendAndWaitForResize(CastFailed{"Busy"}, panel);
+    Coloured oneLine;
+    ASSERT_TRUE(waitUntil([&] { return (oneLine = failureColouredIn(server.display(), short_)).count > 5; }));
+    const int line = short_.height - casting.height;
+    ASSERT_GT(line, 0);
+
+    key("space");
+    program->waitForStandardOutputLines(2);
+    ASSERT_TRUE(waitUntil([&] { return client.geometry(panel).height == casting.height; }));
+    const Rect failed = sendAndWaitForResize(CastFailed{reason}, panel);
+    // The row grows by several lines, and the words fill them, from below the address down.
+    EXPECT_GE(failed.height - casting.height, 3 * line) << "the panel grew by " << failed.height - casting.height;
+    Coloured words;
+    EXPECT_TRUE(waitUntil([&] {
+        words = failureColouredIn(server.display(), failed);
+        return words.bottom - words.top > 2 * line;
+    })) << "the words stand on "
+        << words.bottom - words.top + 1 << " rows of pixels, one line being " << line;
+    EXPECT_EQ(words.top, oneLine.top);
+    EXPECT_LE(words.bottom, failed.y + failed.height);
+
+    send(ClosePanel{});
+    expectEndedCleanly(*program, selectionLineFor(cellar, MediaType::tab) + selectionLineFor(cellar, MediaType::tab));
+}
+
 TEST_F(LivePanelTest, AClickWherethePointerRestsCastsTheRowItRestedOnWhateverArrivedAboveIt)
 {
     const std::vector<Receiver> first{livingRoom(), kitchen()};

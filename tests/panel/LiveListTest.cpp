@@ -317,6 +317,61 @@ TEST_F(LiveListTest, ARowBeingCastToStaysUntilTheCastFailsAndThenShowsWhy)
     EXPECT_EQ(names(), (std::vector<std::string>{"New", "Bedroom"}));
 }
 
+// The host's reason for a failed cast, as long as a real one can be: 126 characters.
+const std::string longReason = "The Cellar speaker is busy playing for another listener just now; ask them to stop, "
+                               "or wait until their song ends, then retry.";
+
+TEST_F(LiveListTest, ALongReasonShowsWholeWrappedInTheRowWhichGrowsToHoldIt)
+{
+    ASSERT_EQ(longReason.size(), 126U);
+    update({livingRoom(), kitchen()});
+    StdoutCapture output;
+    ReceiverRow* pressed = loaded.row(0);
+    QTest::mouseClick(pressed->castButton(), Qt::LeftButton);
+    const int rowBefore = pressed->height();
+    ASSERT_TRUE(loaded.content.castFailed(longReason));
+    QApplication::processEvents();
+
+    widgets::ElidingLabel* reason = pressed->castFailureLabel();
+    // Every word of it, on lines of its own, none shortened: a keyboard user reads it all.
+    const QString shown = reason->shownText();
+    EXPECT_GE(shown.count(u'\n'), 2) << shown.toStdString();
+    EXPECT_EQ(QString(shown).replace(u'\n', u' '), QString::fromStdString(longReason));
+    EXPECT_FALSE(reason->isTruncated());
+    EXPECT_TRUE(reason->toolTip().isEmpty());
+    // Within the panel's width, inside its row, which has grown to hold every line and still
+    // stands above the next row.
+    EXPECT_LE(inWindow(reason).right(), inWindow(pressed->castButton()).left());
+    EXPECT_TRUE(inWindow(pressed).contains(inWindow(reason)));
+    EXPECT_GE(reason->height(), (shown.count(u'\n') + 1) * reason->fontMetrics().lineSpacing());
+    EXPECT_GT(pressed->height(), rowBefore + 2 * reason->fontMetrics().lineSpacing());
+    EXPECT_LT(inWindow(pressed).bottom(), inWindow(loaded.row(1)).top());
+    // The panel grows with it, once the new size has gone up the layouts: both rows show whole,
+    // with nothing to scroll.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loaded.list()->verticalScrollBar()->maximum() == 0; }));
+}
+
+TEST_F(LiveListTest, AReasonPastTheBoundShowsItsStartAndIsWholeInItsTooltip)
+{
+    update({livingRoom()});
+    StdoutCapture output;
+    QTest::mouseClick(loaded.castButton(0), Qt::LeftButton);
+    std::string endless;
+    while (endless.size() < 4000)
+        endless += longReason + ' ';
+    ASSERT_TRUE(loaded.content.castFailed(endless));
+    QApplication::processEvents();
+
+    widgets::ElidingLabel* reason = loaded.row(0)->castFailureLabel();
+    EXPECT_TRUE(reason->isTruncated());
+    EXPECT_TRUE(reason->shownText().startsWith("The Cellar speaker is busy"));
+    EXPECT_TRUE(reason->shownText().endsWith(u'…'));
+    EXPECT_LT(reason->shownText().count(u'\n'), 12);
+    EXPECT_TRUE(reason->toolTip().contains("until their song ends"));
+    // Nothing of it is lost to a screen reader.
+    EXPECT_EQ(reason->text(), QString::fromStdString(endless));
+}
+
 TEST_F(LiveListTest, ACastFailureIsRefusedWhenNoCastRuns)
 {
     EXPECT_FALSE(loaded.content.castFailed("nothing was cast"));
