@@ -222,9 +222,15 @@ void Panel::fitToScreen()
     const QSize wanted = layout()->totalSizeHint();
     int room = availableArea().height() - heightAroundPanel();
     // A live panel grows as its rows arrive, its top edge where it is, so that nothing a person
-    // aims at moves: down to the bottom of the screen, and then its list scrolls. (A Wayland
-    // compositor does not say where the panel is.)
-    if (live_ && isVisible() && !desktop::onWayland())
+    // aims at moves: down to the bottom of the screen, and then its list scrolls. A Wayland
+    // compositor does not say where the panel stands, and one that placed it for its first size
+    // (sway centres it) leaves its top edge there as it grows, off the screen's bottom: there it
+    // takes from the start the height it may grow to, placed whole, and its rows fill it.
+    if (live_ && desktop::onWayland()) {
+        setFixedSize(wanted.width(), room);
+        return;
+    }
+    if (live_ && isVisible())
         room = availableArea().bottom() + 1 - frameGeometry().top() - heightAroundPanel();
     setFixedSize(wanted.width(), std::min(wanted.height(), room));
 }

@@ -116,6 +116,8 @@ PanelContent::PanelContent(InitData initData, QWidget* window)
         waitingSpinner_ = new widgets::Spinner(numbers::spinnerSide, numbers::spinnerSpokes, numbers::spinnerTurn);
         waitingSpinner_->setObjectName("waitingSpinner");
         content->addWidget(waitingSpinner_, 0, Qt::AlignHCenter);
+        // Where the panel is taller than its rows so far, they stand at its top.
+        content->addStretch();
         waitingSpinner_->startAnimation();
         showRowsOrWaiting();
     }

@@ -7,8 +7,11 @@
 #include "ProgramEnd.h"
 #include "Samples.h"
 #include "Subprocess.h"
+#include "UniqueFd.h"
 #include "Weston.h"
 #include "XSession.h"
+
+#include "receiver-selector/records/Documents.h"
 
 #include <QImage>
 
@@ -17,6 +20,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 namespace receiver_selector::test {
 namespace {
@@ -84,6 +89,89 @@ TEST(TallPanelTest, UnderSwayTheWholePanelTitleBarIncludedStandsWhereSwayLeavesR
     EXPECT_TRUE(program.isRunning()) << program.standardError();
 }
 
+// A live panel that starts empty, and its host's end of its standard input.
+struct LivePanel {
+    explicit LivePanel(const std::map<std::string, std::optional<std::string>>& environment)
+    {
+        InitData initData = initDataWith({});
+        initData.liveUpdates = true;
+        ProcessOptions options = waylandOptions(environment);
+        options.standardInputDescriptor = input.readEnd.get();
+        program =
+            std::make_unique<Subprocess>(std::vector<std::string>{RECEIVER_SELECTOR, documentFor(initData)}, options);
+        input.readEnd.reset();
+    }
+
+    // The host finds the first `count` of `all`, as one more list.
+    void found(const std::vector<Receiver>& all, std::size_t count)
+    {
+        const std::optional<std::string> line =
+            writeUpdateLine(ReceiversUpdate{{all.begin(), all.begin() + static_cast<std::ptrdiff_t>(count)}});
+        ASSERT_TRUE(line.has_value());
+        std::size_t written = 0;
+        while (written < line->size()) {
+            const ssize_t now = write(input.writeEnd.get(), line->data() + written, line->size() - written);
+            ASSERT_GT(now, 0);
+            written += static_cast<std::size_t>(now);
+        }
+    }
+
+    Pipe input;
+    std::unique_ptr<Subprocess> program;
+};
+
+// How many receivers a host finds, and how many at a time.
+struct Filling {
+    std::size_t receivers;
+    std::size_t step;
+};
+
+void PrintTo(const Filling& filling, std::ostream* out)
+{
+    *out << filling.receivers << " receivers";
+}
+
+const auto fillings = ::testing::Values(Filling{24, 4}, Filling{1200, 200});
+const auto fillingName = [](const ::testing::TestParamInfo<Filling>& filling) {
+    return std::to_string(filling.param.receivers) + "Receivers";
+};
+
+class LiveOnSwayTest : public ::testing::TestWithParam<Filling> {};
+
+TEST_P(LiveOnSwayTest, ALivePanelFillingUpStaysWholeWhereSwayLeavesRoomForWindows)
+{
+    std::unique_ptr<Sway> sway;
+    try {
+        sway = std::make_unique<Sway>();
+    } catch (const DesktopUnavailable& reason) {
+        GTEST_SKIP() << "sway cannot run here: " << reason.what();
+    }
+    LivePanel live(sway->clientEnvironment());
+    const pid_t pid = live.program->pid();
+    ASSERT_TRUE(waitUntil([&] { return sway->wholeWindowOf(pid).has_value() || !live.program->isRunning(); }))
+        << live.program->standardError();
+    const Box area = sway->workspaceArea();
+    const auto whole = [&](const Box& box) {
+        return box.y >= area.y && box.y + box.height <= area.y + area.height && box.x >= area.x &&
+               box.x + box.width <= area.x + area.width;
+    };
+
+    const std::vector<Receiver> all = numberedReceivers(GetParam().receivers);
+    for (std::size_t count = GetParam().step; count <= all.size(); count += GetParam().step) {
+        SCOPED_TRACE(std::to_string(count) + " receivers found");
+        live.found(all, count);
+        // sway's tree, once the panel has had time to take the list; it must stand whole then,
+        // and all the while.
+        settle();
+        const std::optional<Box> shown = sway->wholeWindowOf(pid);
+        ASSERT_TRUE(shown.has_value()) << live.program->standardError();
+        ASSERT_TRUE(whole(*shown)) << "the panel " << describe(*shown) << ", the room for windows " << describe(area);
+    }
+    EXPECT_TRUE(live.program->isRunning()) << live.program->standardError();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, LiveOnSwayTest, fillings, fillingName);
+
 // The rows of a picture of weston's output that show the panel: its backdrop across most of its
 // width. Qt draws the title bar on weston itself, in the panel's colours.
 struct Rows {
@@ -150,6 +238,50 @@ TEST(TallPanelTest, UnderWestonTheWholePanelTitleBarIncludedStandsOnTheScreenBel
     // Something of the desktop shows below the panel: its bottom edge is on the screen.
     EXPECT_LT(rows.bottom, height - 1) << "the panel runs off the bottom of the screen";
 }
+
+class LiveOnWestonTest : public ::testing::TestWithParam<Filling> {};
+
+TEST_P(LiveOnWestonTest, ALivePanelFillingUpStaysWholeOnTheScreenBelowTheShellsPanel)
+{
+    constexpr int width = 1024;
+    constexpr int height = 768;
+    constexpr int shellBar = 32;
+    XServer server;
+    std::unique_ptr<Weston> weston;
+    try {
+        weston = std::make_unique<Weston>(server.display(), width, height);
+    } catch (const WestonUnavailable& reason) {
+        GTEST_SKIP() << "weston cannot run here: " << reason.what();
+    }
+    LivePanel live(weston->clientEnvironment());
+    ASSERT_TRUE(waitUntil([&] { return weston->aWindowHasTheKeyboard() || !live.program->isRunning(); }));
+    ASSERT_TRUE(live.program->isRunning()) << live.program->standardError();
+
+    const std::string picture =
+        std::filesystem::temp_directory_path() / ("selector-weston-" + std::to_string(live.program->pid()) + ".png");
+    ProcessOptions onTheServer;
+    onTheServer.environment = {{"DISPLAY", server.display()}, {"WAYLAND_DISPLAY", std::nullopt}};
+    const auto panelOnScreen = [&] {
+        runToCompletion({GRAB_SCREEN, picture, "0", "0", std::to_string(width), std::to_string(height)}, onTheServer);
+        return panelRows(QImage(QString::fromStdString(picture)));
+    };
+    const std::vector<Receiver> all = numberedReceivers(GetParam().receivers);
+    for (std::size_t count = GetParam().step; count <= all.size(); count += GetParam().step) {
+        SCOPED_TRACE(std::to_string(count) + " receivers found");
+        live.found(all, count);
+        settle();
+        // weston's screen: the panel's backdrop from below the shell's bar to above the screen's
+        // bottom edge, something of the desktop showing below it.
+        const Rows rows = panelOnScreen();
+        ASSERT_GE(rows.top, shellBar) << "the title bar stands under the shell's bar";
+        ASSERT_GT(rows.bottom, rows.top);
+        ASSERT_LT(rows.bottom, height - 1) << "the panel runs off the bottom of the screen";
+    }
+    std::filesystem::remove(picture);
+    EXPECT_TRUE(live.program->isRunning()) << live.program->standardError();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, LiveOnWestonTest, fillings, fillingName);
 
 } // namespace
 } // namespace receiver_selector::test
