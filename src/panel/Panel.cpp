@@ -7,6 +7,7 @@
 #include "desktop/OpeningAnnouncement.h"
 #include "desktop/WindowButtons.h"
 #include "desktop/WindowSystem.h"
+#include "desktop/WorkArea.h"
 
 #include <QAccessibleWidget>
 #include <QCursor>
@@ -187,7 +188,7 @@ bool Panel::event(QEvent* event)
 QRect Panel::availableArea() const
 {
     const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
-    return screen->availableGeometry();
+    return desktop::areaForWindows(screen);
 }
 
 // Qt learns the frame's size by asking the X server about the window manager's frame window, and
@@ -232,7 +233,12 @@ void Panel::fitToScreen()
     }
     if (live_ && isVisible())
         room = availableArea().bottom() + 1 - frameGeometry().top() - heightAroundPanel();
+    const int widthBefore = width();
     setFixedSize(wanted.width(), std::min(wanted.height(), room));
+    // Grown sideways (by a scroll bar beside the rows), a mirrored panel grows to the left, where
+    // its bar stands, so that its rows stay where they are.
+    if (isVisible() && content_->layoutDirection() == Qt::RightToLeft && width() != widthBefore)
+        move(x() - (width() - widthBefore), y());
 }
 
 void Panel::paintFirstFrame()

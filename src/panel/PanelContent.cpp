@@ -4,12 +4,14 @@
 #include "MakeLabel.h"
 #include "Numbers.h"
 #include "QtText.h"
+#include "desktop/WorkArea.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QScreen>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <string>
@@ -92,7 +94,7 @@ PanelContent::PanelContent(InitData initData, QWidget* window)
     // The panel keeps its usual width and its buttons theirs whenever the document's texts fit.
     // Longer texts widen the buttons to their caption and the panel to the heading and the buttons,
     // up to the width the screen has; only past that is a text shortened, whole in its tooltip.
-    const int available = screen()->availableGeometry().width();
+    const int available = desktop::areaForWindows(screen()).width();
     const int captionWidth = ReceiverRow::castButtonWidthFor(document.i18n_castButtonTitle);
     const int restOfRow = numbers::panelWidth - numbers::castButtonWidth;
     const int width = std::min(available, std::max({numbers::panelWidth, headingLine->sizeHint().width() + 2 * sides,
@@ -109,7 +111,7 @@ PanelContent::PanelContent(InitData initData, QWidget* window)
         rowList_ = new widgets::LazyColumn(model_.size(), numbers::spacing, numbers::focusOutlineMargin);
         connect(rowList_, &widgets::LazyColumn::itemNeeded, this, &PanelContent::makeRow);
         content->addWidget(rowList_);
-        rowList_->makeItemsWithin(screen()->availableGeometry().height());
+        rowList_->makeItemsWithin(desktop::areaForWindows(screen()).height());
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
     }
     if (document.liveUpdates) {
@@ -122,6 +124,13 @@ PanelContent::PanelContent(InitData initData, QWidget* window)
         showRowsOrWaiting();
     }
     setFixedWidth(width);
+    if (rowList_ != nullptr) {
+        // A scroll bar that comes beside the rows while the pointer rests on them widens the panel
+        // by its own width, for as long as it stands there, so that no row moves sideways.
+        connect(rowList_, &widgets::LazyColumn::barBesideChanged, this, [this, width](bool beside) {
+            setFixedWidth(beside ? width + rowList_->verticalScrollBar()->sizeHint().width() : width);
+        });
+    }
     // The keyboard starts on the pop-up, and so do keys that come before Qt has heard that the panel
     // holds the keyboard: a Wayland compositor sends them at once, while Qt reports the panel active
     // a round trip later. Until then the focus moves within the panel alone, which is why the rows
@@ -323,7 +332,7 @@ void PanelContent::updateReceivers(std::vector<Receiver> receivers)
         if (auto* row = static_cast<ReceiverRow*>(rowList_->existingItem(i)); row != nullptr)
             row->setReceiver(model_.at(i));
     }
-    rowList_->makeItemsWithin(screen()->availableGeometry().height());
+    rowList_->makeItemsWithin(desktop::areaForWindows(screen()).height());
     if (focusGoes && model_.size() == 0)
         mediaTypeBox_->setFocus(Qt::OtherFocusReason);
     else if (focusGoes)

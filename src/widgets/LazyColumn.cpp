@@ -218,7 +218,8 @@ QSize LazyColumn::sizeHint() const
     // could not scroll that out of view.
     const std::optional<ViewAnchor::Place> held = anchor_.held();
     const int height = held ? contentHeight() - std::max(0, slotTop(held->index) - held->offset) : contentHeight();
-    return {width + 2 * sideMargin_, height};
+    const int bar = barBeside_ ? verticalScrollBar()->sizeHint().width() : 0;
+    return {width + 2 * sideMargin_ + bar, height};
 }
 
 QSize LazyColumn::minimumSizeHint() const
@@ -240,12 +241,19 @@ void LazyColumn::showScrollBarFor(int height)
     // Decided here, as the column is sized, rather than by Qt's "as needed", which decides in a
     // queued call: a list taller than the screen would show its first frame without the bar, and
     // every row as wide as if there were none, and jump a frame later.
-    // While the pointer rests on the items after they changed, the bar stays as it is: coming or
-    // going, it would make the items narrower or wider, and move what is under the pointer sideways.
-    // It is decided again once the pointer leaves.
-    if (anchor_.held())
+    // While the pointer rests on the items after they changed, the items keep their width, which
+    // a bar coming or going would change, moving what is under the pointer sideways: a bar that
+    // the items now need comes beside them, the column asking for its width more, and one they no
+    // longer need stays. It is decided again once the pointer leaves.
+    const bool needed = contentHeight() > height;
+    if (anchor_.held()) {
+        if (needed && verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOn) {
+            setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            setBarBeside(true);
+        }
         return;
-    const Qt::ScrollBarPolicy policy = contentHeight() > height ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    }
+    const Qt::ScrollBarPolicy policy = needed ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
     if (verticalScrollBarPolicy() != policy)
         setVerticalScrollBarPolicy(policy);
 }
@@ -317,6 +325,7 @@ void LazyColumn::release()
 {
     if (!anchor_.release())
         return;
+    setBarBeside(false);
     updateTops();
     showScrollBarFor(height());
     placeItems();
@@ -355,7 +364,7 @@ bool LazyColumn::focusNextPrevChild(bool next)
 
 int LazyColumn::heightOf(const QWidget& item) const
 {
-    const int width = viewport()->width() - 2 * sideMargin_;
+    const int width = itemWidth();
     return item.hasHeightForWidth() && width > 0 ? item.heightForWidth(width) : item.sizeHint().height();
 }
 
@@ -422,10 +431,28 @@ void LazyColumn::updateTops()
     verticalScrollBar()->setSingleStep(std::max(1, separatorHeight_ + 2 * spacing_ + estimatedHeight_));
 }
 
+void LazyColumn::setBarBeside(bool beside)
+{
+    if (beside == barBeside_)
+        return;
+    barBeside_ = beside;
+    updateGeometry();
+    emit barBesideChanged(beside);
+}
+
+int LazyColumn::itemWidth() const
+{
+    // Until the column has the width it asked for, the items keep theirs.
+    const int width = viewport()->width() - 2 * sideMargin_;
+    return barBeside_ ? std::max(width, itemWidth_) : width;
+}
+
 void LazyColumn::placeItems()
 {
-    content_->resize(viewport()->width(), contentHeight());
-    const int width = viewport()->width() - 2 * sideMargin_;
+    const int width = itemWidth();
+    if (!barBeside_)
+        itemWidth_ = width;
+    content_->resize(width + 2 * sideMargin_, contentHeight());
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const Slot& slot = items_[i];
         if (slot.widget == nullptr)

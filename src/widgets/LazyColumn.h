@@ -69,9 +69,16 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // Whether the scroll bar stands beside the items, having come while the pointer rested on
+    // them: the column is then as much wider as the bar, so that the items keep their width.
+    bool isBarBeside() const { return barBeside_; }
+
 signals:
     // The item at `index` is needed now; whoever fills the column answers with setItem at once.
     void itemNeeded(std::size_t index);
+    // The scroll bar came beside the items, or its room beside them went: the column asks for
+    // another width.
+    void barBesideChanged(bool beside);
 
 protected:
     bool event(QEvent* event) override;
@@ -109,6 +116,9 @@ private:
     void layOutResized(std::size_t index, int change);
     void updateTops();
     void placeItems();
+    void setBarBeside(bool beside);
+    // The items' width: the viewport's less the side margins, or what it was before the bar came.
+    int itemWidth() const;
     void makeVisibleItems();
     // Shows the scroll bar when the items are taller than `height`, and hides it otherwise.
     void showScrollBarFor(int height);
@@ -131,6 +141,9 @@ private:
     ViewAnchor anchor_;
     // Set while the column scrolls to keep the anchor in place, which is not a person scrolling.
     bool keepingAnchor_ = false;
+    bool barBeside_ = false;
+    // The items' width before the bar came beside them.
+    int itemWidth_ = 0;
     // Makes the items not made yet while a screen reader runs. The items above this one all exist.
     QTimer inBackground_;
     std::size_t firstMissing_ = 0;

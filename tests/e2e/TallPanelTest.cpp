@@ -283,5 +283,109 @@ TEST_P(LiveOnWestonTest, ALivePanelFillingUpStaysWholeOnTheScreenBelowTheShellsP
 
 INSTANTIATE_TEST_SUITE_P(Lists, LiveOnWestonTest, fillings, fillingName);
 
+// i3 with its wizard's configuration, its bar along the bottom of the screen, and the top of
+// that bar as the bar itself reserves it.
+class UnderI3Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        try {
+            i3 = std::make_unique<I3>(server.display());
+        } catch (const DesktopUnavailable& reason) {
+            GTEST_SKIP() << "i3 cannot run here: " << reason.what();
+        }
+        ASSERT_TRUE(waitUntil([&] { return (barTop = reservedBelow()) < server.height(); }))
+            << "i3bar reserved nothing at the bottom of the screen";
+    }
+
+    int reservedBelow()
+    {
+        for (const Window top : client.mappedTopLevels()) {
+            std::vector<Window> windows = client.childrenOf(top);
+            windows.push_back(top);
+            for (const Window window : windows) {
+                const std::vector<unsigned long> strut = client.property32(window, "_NET_WM_STRUT_PARTIAL");
+                if (strut.size() >= 12 && strut[3] > 0)
+                    return server.height() - static_cast<int>(strut[3]);
+            }
+        }
+        return server.height();
+    }
+
+    XServer server;
+    XClient client{server.display()};
+    std::unique_ptr<I3> i3;
+    int barTop = 0;
+};
+
+TEST_F(UnderI3Test, AListTallerThanTheScreenStandsAboveI3bar)
+{
+    ProcessOptions options;
+    options.environment = programEnvironment(server.display());
+    Subprocess program({RECEIVER_SELECTOR, documentFor(initDataWith(numberedReceivers(1200)))}, options);
+    const std::optional<Window> panel = client.waitForManagedWindowOf(program.pid());
+    ASSERT_TRUE(panel.has_value()) << program.standardError();
+    settle();
+    const Rect frame = client.frameGeometry(*panel);
+    EXPECT_LE(frame.y + frame.height, barTop) << "the panel covers i3bar";
+    EXPECT_GT(frame.height, barTop * 3 / 4) << "the list takes most of the screen's height";
+}
+
+TEST_F(UnderI3Test, ALivePanelsRowsArrivingAboveTheRestingPointerStayInReachAndItStopsAboveI3bar)
+{
+    Pipe input;
+    InitData initData = initDataWith({});
+    initData.liveUpdates = true;
+    ProcessOptions options;
+    options.environment = programEnvironment(server.display());
+    options.standardInputDescriptor = input.readEnd.get();
+    Subprocess program({RECEIVER_SELECTOR, documentFor(initData)}, options);
+    input.readEnd.reset();
+    const std::optional<Window> panel = client.waitForManagedWindowOf(program.pid());
+    ASSERT_TRUE(panel.has_value()) << program.standardError();
+    const auto send = [&](const std::vector<Receiver>& receivers) {
+        const std::optional<std::string> line = writeUpdateLine(ReceiversUpdate{receivers});
+        ASSERT_TRUE(line.has_value());
+        ASSERT_EQ(write(input.writeEnd.get(), line->data(), line->size()), static_cast<ssize_t>(line->size()));
+    };
+
+    // Two rows; the pointer comes to rest on the last one's cast button.
+    const Receiver last{"Workshop", "192.168.1.90", "workshop", 4711};
+    settle();
+    const int empty = client.geometry(*panel).height;
+    send({numberedReceivers(1).front(), last});
+    ASSERT_TRUE(waitUntil([&] { return client.geometry(*panel).height > empty + 60; }));
+    settle();
+    const Rect two = client.geometry(*panel);
+    // Well inside the last row, above its bottom edge.
+    const int x = two.x + two.width - 8 - 50;
+    const int y = two.y + two.height - 8 - 30;
+    xdotool(server.display(), {"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+
+    // Forty rows arrive above it: a scroll bar comes beside the rows, the panel as much wider, so
+    // that the row under the pointer stays where it is.
+    std::vector<Receiver> receivers = numberedReceivers(40);
+    receivers.push_back(last);
+    send(receivers);
+    EXPECT_TRUE(waitUntil([&] { return client.geometry(*panel).width > two.width; }))
+        << "no scroll bar came beside the rows";
+    // The wheel reaches the first row: scrolled all the way up, a click on the first row's cast
+    // button casts to the first receiver.
+    for (int turn = 0; turn < 40; ++turn)
+        xdotool(server.display(), {"click", "4"});
+    settle();
+    const Rect shown = client.geometry(*panel);
+    xdotool(server.display(), {"mousemove", "--sync", std::to_string(x), std::to_string(shown.y + 75)});
+    xdotool(server.display(), {"click", "1"});
+    EXPECT_EQ(program.waitForStandardOutputLine(), selectionLineFor(receivers.front(), MediaType::tab));
+
+    // The pointer gone, the panel shows all it can, down to i3bar and no further.
+    xdotool(server.display(), {"mousemove", "--sync", "5", "5"});
+    settle();
+    const Rect frame = client.frameGeometry(*panel);
+    EXPECT_LE(frame.y + frame.height, barTop) << "the panel covers i3bar";
+    EXPECT_TRUE(program.isRunning()) << program.standardError();
+}
+
 } // namespace
 } // namespace receiver_selector::test

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,51 @@ TEST_F(LiveListTest, TheRowUnderThePointerStaysUnderItWhateverComesOrGoesAboveIt
     // No room is left above the first row.
     EXPECT_EQ(inWindow(linesIn(&loaded.panel).front()).top(), inWindow(loaded.list()).top());
     EXPECT_EQ(loaded.list()->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(LiveListTest, RowsArrivingAboveTheRestingPointerAreReachedByTheScrollBarWheelAndKeys)
+{
+    update({receiverNamed("B", "b"), receiverNamed("D", "d")});
+    ReceiverRow* d = loaded.row(1);
+    pointAt(d->castButton());
+    const QRect before = onScreen(d);
+
+    // More rows arrive above it than the view can show.
+    std::vector<Receiver> receivers;
+    for (int i = 0; i < 40; ++i)
+        receivers.push_back(receiverNamed("Above " + std::to_string(i), "above-" + std::to_string(i)));
+    receivers.push_back(receiverNamed("D", "d"));
+    update(receivers);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loaded.panel.width() > 350; }));
+
+    // The row under the pointer stays where it was, its width too; the bar comes beside the rows,
+    // the panel as much wider.
+    EXPECT_EQ(onScreen(d), before);
+    EXPECT_EQ(QApplication::widgetAt(QCursor::pos()), d->castButton());
+    QScrollBar* bar = loaded.list()->verticalScrollBar();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(loaded.panel.width(), 350 + bar->width());
+
+    // The wheel scrolls up to the first row, a page at most at a time.
+    const QPointF middle = loaded.list()->viewport()->rect().center();
+    for (int turn = 0; turn < 100 && bar->value() > 0; ++turn) {
+        QWheelEvent up(middle, loaded.list()->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, 120 * 10),
+                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(loaded.list()->viewport(), &up);
+    }
+    EXPECT_EQ(bar->value(), 0);
+    // And the keyboard reaches it too, from wherever the focus is.
+    QTest::keyClick(d->castButton(), Qt::Key_End);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    EXPECT_EQ(QApplication::focusWidget(), loaded.castButton(0));
+    EXPECT_TRUE(loaded.list()->viewport()->rect().contains(
+        loaded.list()->viewport()->mapFromGlobal(onScreen(loaded.row(0)).topLeft())));
+
+    // Once the pointer has gone, the panel takes its usual width again, the bar still there.
+    pointAway();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loaded.panel.width() == 350; }));
+    EXPECT_TRUE(bar->isVisible());
 }
 
 TEST_F(LiveListTest, ThePanelGrowsDownwardsWithItsTopEdgeWhereItWasAndThenScrolls)

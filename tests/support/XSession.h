@@ -144,9 +144,10 @@ public:
     // The mapped children of the root window, whoever made them: window managers' frames and the
     // menus they show, and pop-up lists.
     std::vector<Window> mappedTopLevels();
+    // The window's children, mapped or not: a window manager's frame holds the client's window.
+    std::vector<Window> childrenOf(Window window);
 
 private:
-    std::vector<Window> childrenOf(Window window);
     // The process that made the window, as its _NET_WM_PID names it.
     std::optional<pid_t> pidOf(Window window);
 
