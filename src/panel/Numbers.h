@@ -21,9 +21,10 @@ inline constexpr int spinnerSide = 16;         // the spinner, square
 inline constexpr int spinnerSpokes = 12;       // the spinner's spokes, one step of its turn each
 inline constexpr int castFailureLines = 6;     // why a cast failed, wrapped; past them, in the tooltip
 
-inline constexpr double nameFontSize = 14;       // a receiver's name; 0 is the desktop's standard size
-inline constexpr double addressFontSize = 11;    // a receiver's address, the small print
-inline constexpr double addressTextAlpha = 0.55; // an address's text, against the text colour's 1
+inline constexpr double nameFontSize = 14;        // a receiver's name; 0 is the desktop's standard size
+inline constexpr double addressFontSize = 11;     // a receiver's address, the small print
+inline constexpr double addressTextAlpha = 0.55;  // an address's text, against the text colour's 1
+inline constexpr double widestForReceivers = 0.5; // of the screen's width, the most names widen the panel to
 
 inline constexpr auto spinnerTurn = 1000ms;       // one turn of the spinner
 inline constexpr auto typeAheadInterval = 1000ms; // letters typed within it gather into one name

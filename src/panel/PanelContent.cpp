@@ -93,12 +93,16 @@ PanelContent::PanelContent(InitData initData, QWidget* window)
 
     // The panel keeps its usual width and its buttons theirs whenever the document's texts fit.
     // Longer texts widen the buttons to their caption and the panel to the heading and the buttons,
-    // up to the width the screen has; only past that is a text shortened, whole in its tooltip.
+    // up to the width the screen has, and to the receivers' names and addresses, up to a share of
+    // it; only past that is a text shortened, whole in its tooltip. Rows that arrive later in a
+    // live panel fit the width it has, so that nothing a person aims at moves.
     const int available = desktop::areaForWindows(screen()).width();
     const int captionWidth = ReceiverRow::castButtonWidthFor(document.i18n_castButtonTitle);
     const int restOfRow = numbers::panelWidth - numbers::castButtonWidth;
-    const int width = std::min(available, std::max({numbers::panelWidth, headingLine->sizeHint().width() + 2 * sides,
-                                                    restOfRow + captionWidth}));
+    const int forTexts = std::max(numbers::panelWidth, static_cast<int>(available * numbers::widestForReceivers));
+    const int width =
+        std::min(available, std::max({numbers::panelWidth, headingLine->sizeHint().width() + 2 * sides,
+                                      restOfRow + captionWidth, widthForReceivers(captionWidth, forTexts)}));
     castButtonWidth_ = std::min(captionWidth, width - restOfRow);
     // Squeezed, the pop-up shortens its text like the labels beside it.
     mediaTypeBox_->setMinimumWidth(mediaTypeBox_->minimumSizeHint().width() -
@@ -144,6 +148,26 @@ PanelContent::~PanelContent()
     // is a QObject alone, which is when it would stop listening by itself: by then the rows it
     // would look at are half gone.
     disconnect(qApp, nullptr, this, nullptr);
+}
+
+int PanelContent::widthForReceivers(int castButtonWidth, int atMost) const
+{
+    // A row: its labels, the spacing before its button and the button, 8 in from either side.
+    const int aroundText = 2 * numbers::edgeInset + numbers::spacing + castButtonWidth;
+    QFont nameFont = font();
+    nameFont.setPixelSize(qRound(numbers::nameFontSize));
+    QFont addressFont = font();
+    addressFont.setPixelSize(qRound(numbers::addressFontSize));
+    const QFontMetrics name(nameFont);
+    const QFontMetrics address(addressFont);
+    int widest = 0;
+    for (const Receiver& receiver : model_.receivers()) {
+        widest = std::max({widest, widgets::wholeTextWidth(toQString(receiver.friendlyName), name),
+                           widgets::wholeTextWidth(toQString(addressText(receiver)), address)});
+        if (aroundText + widest >= atMost)
+            return atMost;
+    }
+    return aroundText + widest;
 }
 
 void PanelContent::showRowsOrWaiting()

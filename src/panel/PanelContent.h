@@ -74,6 +74,9 @@ protected:
 
 private:
     void makeRow(std::size_t index);
+    // The panel's width that shows every receiver's name and address whole beside a cast button
+    // `castButtonWidth` wide, or `atMost`.
+    int widthForReceivers(int castButtonWidth, int atMost) const;
     std::optional<std::size_t> rowOf(const QWidget* widget) const;
     void focusChanged(QWidget* now);
     // Page Up, Page Down, Home, End and typed letters move the focus through the cast buttons.

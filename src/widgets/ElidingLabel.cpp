@@ -54,6 +54,14 @@ QString literalToolTip(const QString& text)
            QStringLiteral("</p>");
 }
 
+int wholeTextWidth(const QString& text, const QFontMetrics& metrics)
+{
+    return metrics
+        .boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), Qt::AlignLeft | Qt::AlignTop,
+                      linesOf(text).join(u'\n'))
+        .width();
+}
+
 ElidingLabel::ElidingLabel(QWidget* parent) : QLabel(parent)
 {
     // Plain text only: the shortened lines are drawn as text, never read as markup.

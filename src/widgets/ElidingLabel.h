@@ -15,6 +15,9 @@ namespace receiver_selector::widgets {
 // markup, its lines broken where the label breaks them.
 QString literalToolTip(const QString& text);
 
+// The width `text` takes drawn whole in `metrics`'s font, as a label draws it: its widest line.
+int wholeTextWidth(const QString& text, const QFontMetrics& metrics);
+
 class ElidingLabel : public QLabel {
     Q_OBJECT
 

@@ -201,20 +201,23 @@ TEST(PanelContentTest, TheTitleIsEmptyUntilThePanelIsShownThenReadsTheExtensionN
 struct WidthCase {
     const char* name;
     std::vector<Receiver> receivers;
+    // Past what 350 shows, a name widens the panel up to half the screen's width.
+    bool widened = false;
 };
 
 class PanelWidthTest : public ::testing::TestWithParam<WidthCase> {};
 
-TEST_P(PanelWidthTest, ThePanelIs350WideAndRowsSpanItLess8OnEachSide)
+TEST_P(PanelWidthTest, ThePanelIs350WideOrWiderForANameAndRowsSpanItLess8OnEachSide)
 {
     LoadedPanel loaded(initDataWith(GetParam().receivers));
     loaded.showAndActivate();
-    EXPECT_EQ(loaded.panel.width(), 350);
+    const int width = GetParam().widened ? loaded.panel.screen()->availableGeometry().width() / 2 : 350;
+    EXPECT_EQ(loaded.panel.width(), width);
     EXPECT_GT(loaded.panel.height(), 0);
     for (std::size_t i = 0; i < GetParam().receivers.size(); ++i) {
         const QRect row = inWindow(loaded.row(i));
         EXPECT_EQ(row.left(), 8);
-        EXPECT_EQ(row.right(), 350 - 8 - 1);
+        EXPECT_EQ(row.right(), width - 8 - 1);
         // The cast button stays whole inside the row, however long the name.
         const QRect button = inWindow(loaded.castButton(i));
         EXPECT_TRUE(row.contains(button));
@@ -225,8 +228,26 @@ TEST_P(PanelWidthTest, ThePanelIs350WideAndRowsSpanItLess8OnEachSide)
 INSTANTIATE_TEST_SUITE_P(
     Documents, PanelWidthTest,
     ::testing::Values(WidthCase{"TwoReceivers", {livingRoom(), kitchen()}}, WidthCase{"NoReceivers", {}},
-                      WidthCase{"AVeryLongName", {{std::string(200, 'W'), "host.example", "long", 1}}}),
+                      WidthCase{"AVeryLongName", {{std::string(200, 'W'), "host.example", "long", 1}}, true}),
     RowName());
+
+TEST(PanelWidthTest, ALongNameThatFitsInHalfTheScreenIsShownWholeThePanelAsWideAsItNeeds)
+{
+    // "Arbeitszimmer im Obergeschoss", as long as a German room's name is, and a long host.
+    const Receiver study{"Arbeitszimmer im Obergeschoss Süd", "arbeitszimmer.heimnetz.example", "study", 4711};
+    LoadedPanel loaded(initDataWith({livingRoom(), study}));
+    loaded.showAndActivate();
+    const auto* name = qobject_cast<const widgets::ElidingLabel*>(LoadedPanel::nameLabel(loaded.row(1)));
+    const auto* address = qobject_cast<const widgets::ElidingLabel*>(LoadedPanel::addressLabel(loaded.row(1)));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(address, nullptr);
+    EXPECT_FALSE(name->isTruncated());
+    EXPECT_FALSE(address->isTruncated());
+    EXPECT_GT(loaded.panel.width(), 350);
+    EXPECT_LT(loaded.panel.width(), loaded.panel.screen()->availableGeometry().width() / 2);
+    // No wider than it needs: the longer of the two texts fills its room.
+    EXPECT_LE(std::max(name->width() - name->sizeHint().width(), address->width() - address->sizeHint().width()), 1);
+}
 
 TEST(PanelContentTest, TheDocumentsTextsAreShownAsPlainText)
 {

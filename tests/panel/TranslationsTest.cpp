@@ -124,7 +124,8 @@ TEST_P(MirrorTest, MirroredTheHeadingReadsFromTheRightAndTheButtonsStandOnTheLef
         const QLabel* name = LoadedPanel::nameLabel(loaded.row(row));
         EXPECT_EQ(mirrored, leftOf(loaded.castButton(row), loaded) < leftOf(name, loaded));
         // Either way the name stands at the panel's leading edge, 8 in.
-        const int leadingGap = mirrored ? 350 - (leftOf(name, loaded) + name->width()) : leftOf(name, loaded);
+        const int leadingGap =
+            mirrored ? loaded.panel.width() - (leftOf(name, loaded) + name->width()) : leftOf(name, loaded);
         EXPECT_EQ(leadingGap, 8);
     }
 }
