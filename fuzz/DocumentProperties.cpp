@@ -4,7 +4,6 @@
 
 #include "exchange/InputAcquisition.h"
 #include "exchange/UpdateInput.h"
-#include "exchange/Utf8Repair.h"
 #include "receiver-selector/records/Documents.h"
 #include "receiver-selector/records/ReceiverSelection.h"
 #include "records/JsonDocument.h"

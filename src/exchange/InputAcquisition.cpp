@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "InputAcquisition.h"
 
-#include "Utf8Repair.h"
 #include "records/JsonDocument.h"
 
 namespace receiver_selector {
@@ -14,8 +13,7 @@ std::expected<InitData, Failure> readInitData(std::span<const std::string> argum
         return std::unexpected(Failure::notEnoughArgs);
     // The text is repaired before it is read, so the conversion failure of the contract never
     // happens here.
-    std::string repaired;
-    ReadResult<InitData> initData = decodeJson<InitData>(repairedForReading(arguments[1], repaired));
+    ReadResult<InitData> initData = decodeRepairedJson<InitData>(arguments[1]);
     if (!initData)
         return std::unexpected(Failure::parseInput);
     return std::move(*initData);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "UpdateInput.h"
 
-#include "Utf8Repair.h"
 #include "records/JsonDocument.h"
 
 #include <fcntl.h>
@@ -19,8 +18,7 @@ using namespace detail;
 
 std::expected<Update, Failure> readUpdate(std::string_view line)
 {
-    std::string repaired;
-    ReadResult<Update> update = decodeJson<Update>(repairedForReading(line, repaired));
+    ReadResult<Update> update = decodeRepairedJson<Update>(line);
     if (!update)
         return std::unexpected(Failure::parseUpdate);
     return std::move(*update);

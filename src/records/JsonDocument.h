@@ -3,6 +3,7 @@
 #pragma once
 
 #include "JsonRecords.h"
+#include "Utf8.h"
 
 #include <boost/json/serialize.hpp>
 
@@ -23,6 +24,15 @@ ReadResult<Record> decodeJson(std::string_view text)
     if (!json.finish())
         return std::unexpected(ReadError{"", ReadProblem::notJson});
     return record;
+}
+
+// As decodeJson, after the repair the selector makes of the bytes a host sends it (Utf8.h): each
+// ill-formed sequence and each escape of half a surrogate pair stands for U+FFFD.
+template <typename Record>
+ReadResult<Record> decodeRepairedJson(std::string_view bytes)
+{
+    std::string storage;
+    return decodeJson<Record>(repairedForReading(bytes, storage));
 }
 
 template <typename Record>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Byte strings and what a decoder that replaces each maximal subpart of an ill-formed sequence by
-// one U+FFFD makes of them. The records tests check well-formedness against this table, the
-// exchange tests the repair, so both always agree on what "well-formed" means.
+// one U+FFFD makes of them. Well-formedness and the repair are both checked against this table, so
+// the two always agree on what "well-formed" means.
 #pragma once
 
 #include <ostream>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Well-formedness of UTF-8, decided by the same table that drives the repair in the exchange layer.
+// Well-formedness of UTF-8, decided by the same table that drives the repair.
 #include "Utf8Cases.h"
 
 #include "records/Utf8.h"

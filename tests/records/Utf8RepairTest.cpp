@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Repair of ill-formed UTF-8, one U+FFFD per maximal subpart, driven by the table that the records
-// tests check well-formedness against.
+// Repair of ill-formed UTF-8, one U+FFFD per maximal subpart, driven by the table that
+// well-formedness is checked against.
 #include "Utf8Cases.h"
 
-#include "exchange/Utf8Repair.h"
 #include "records/Utf8.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Escapes of half a surrogate pair, as a UTF-16 host writes them for a string cut in the middle of
 // a character: inside strings they become U+FFFD, and nothing else in the text changes.
-#include "exchange/SurrogateEscapes.h"
+#include "records/Utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace receiver_selector {
+
+using namespace detail;
 namespace {
 
 TEST(SurrogateEscapes, LoneHalvesInsideStringsBecomeTheReplacementCharacter)
