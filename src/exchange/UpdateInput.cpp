@@ -4,12 +4,14 @@
 #include "records/JsonDocument.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <string>
 
 namespace receiver_selector {
@@ -78,6 +80,7 @@ UpdateInput::UpdateInput(int fd) : fd_(fd)
         }
     }
     // A terminal, a file or a device is read when it is readable: a read then never waits.
+    terminal_ = isatty(fd_) == 1;
 }
 
 UpdateInput::~UpdateInput()
@@ -86,12 +89,34 @@ UpdateInput::~UpdateInput()
         close(fd_);
 }
 
+namespace {
+
+// A read of the terminal by a process outside its foreground process group (a background job of a
+// shell) stops the whole process with SIGTTIN, unless the reading thread blocks that signal: the
+// read then fails with EIO instead, which is the end of what this process may read there.
+ssize_t readTerminal(int fd, char* buffer, std::size_t size)
+{
+    sigset_t stopping;
+    sigset_t before;
+    sigemptyset(&stopping);
+    sigaddset(&stopping, SIGTTIN);
+    pthread_sigmask(SIG_BLOCK, &stopping, &before);
+    const ssize_t got = read(fd, buffer, size);
+    const int error = errno;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return got;
+}
+
+} // namespace
+
 bool UpdateInput::readAvailable(UpdateLines& lines)
 {
     std::array<char, 65536> buffer;
     for (;;) {
-        const ssize_t got =
-            socket_ ? recv(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT) : read(fd_, buffer.data(), buffer.size());
+        const ssize_t got = socket_     ? recv(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT)
+                            : terminal_ ? readTerminal(fd_, buffer.data(), buffer.size())
+                                        : read(fd_, buffer.data(), buffer.size());
         if (got > 0) {
             lines.receive(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
             return true;
@@ -101,7 +126,7 @@ bool UpdateInput::readAvailable(UpdateLines& lines)
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return true;
         // The host has stopped sending, or its end can no longer be read (EIO from a terminal it
-        // let go of, say): either way nothing more will come.
+        // let go of, or one this process is a background job of): either way nothing more will come.
         lines.end();
         return false;
     }

@@ -56,13 +56,15 @@ public:
     int descriptor() const { return fd_; }
 
     // Hands what has arrived to `lines`; false once the input has ended (its end, or an error
-    // reading it, which means no more will come), after which `lines` has been told so.
+    // reading it, which means no more will come), after which `lines` has been told so. A terminal
+    // this process may not read from, as a background job, is such an end; it is never stopped.
     bool readAvailable(UpdateLines& lines);
 
 private:
     int fd_;
-    bool own_ = false;    // fd_ was opened here
-    bool socket_ = false; // read with MSG_DONTWAIT
+    bool own_ = false;      // fd_ was opened here
+    bool socket_ = false;   // read with MSG_DONTWAIT
+    bool terminal_ = false; // read with SIGTTIN blocked
 };
 
 } // namespace receiver_selector
