@@ -20,12 +20,25 @@ std::unexpected<ReadError> failure(const JsonPath& path, ReadProblem problem)
     return std::unexpected(ReadError{path.text(), problem});
 }
 
+// A value of another kind than `expected`: null, or what it is.
+std::unexpected<ReadError> mismatch(const value& json, const JsonPath& path, ReadProblem expected)
+{
+    JsonKind found = JsonKind::number;
+    switch (json.kind()) {
+    case boost::json::kind::null: return failure(path, ReadProblem::null);
+    case boost::json::kind::object: found = JsonKind::object; break;
+    case boost::json::kind::array: found = JsonKind::array; break;
+    case boost::json::kind::string: found = JsonKind::string; break;
+    case boost::json::kind::bool_: found = json.get_bool() ? JsonKind::trueValue : JsonKind::falseValue; break;
+    default: break;
+    }
+    return std::unexpected(ReadError{path.text(), expected, found});
+}
+
 ReadResult<std::string> fromTree(const value& json, const JsonPath& path, std::type_identity<std::string>)
 {
-    if (json.is_null())
-        return failure(path, ReadProblem::null);
     if (!json.is_string())
-        return failure(path, ReadProblem::expectedString);
+        return mismatch(json, path, ReadProblem::expectedString);
     return std::string(json.get_string());
 }
 
@@ -38,17 +51,14 @@ ReadResult<std::int64_t> fromTree(const value& json, const JsonPath& path, std::
         const double number = json.get_double();
         return failure(path, number > -0x1p63 && number < 0x1p63 ? ReadProblem::notInteger : ReadProblem::outOfRange);
     }
-    case boost::json::kind::null: return failure(path, ReadProblem::null);
-    default: return failure(path, ReadProblem::expectedNumber);
+    default: return mismatch(json, path, ReadProblem::expectedNumber);
     }
 }
 
 ReadResult<bool> fromTree(const value& json, const JsonPath& path, std::type_identity<bool>)
 {
-    if (json.is_null())
-        return failure(path, ReadProblem::null);
     if (!json.is_bool())
-        return failure(path, ReadProblem::expectedBoolean);
+        return mismatch(json, path, ReadProblem::expectedBoolean);
     return json.get_bool();
 }
 
@@ -67,10 +77,8 @@ ReadResult<Receiver> fromTree(const value& json, const JsonPath& path, std::type
 template <typename T>
 ReadResult<std::vector<T>> fromTree(const value& json, const JsonPath& path, std::type_identity<std::vector<T>>)
 {
-    if (json.is_null())
-        return failure(path, ReadProblem::null);
     if (!json.is_array())
-        return failure(path, ReadProblem::expectedArray);
+        return mismatch(json, path, ReadProblem::expectedArray);
     std::vector<T> list;
     for (std::size_t i = 0; i < json.get_array().size(); ++i) {
         ReadResult<T> element = fromTree(json.get_array()[i], path.element(i), std::type_identity<T>{});
@@ -95,10 +103,8 @@ ReadResult<std::optional<T>> fromTree(const value& json, const JsonPath& path, s
 template <typename Record, typename... Fields, typename Key, std::size_t N, typename Make>
 ReadResult<Record> recordFromTree(const value& json, const JsonPath& path, const KeySet<Key, N>& keys, Make make)
 {
-    if (json.is_null())
-        return failure(path, ReadProblem::null);
     if (!json.is_object())
-        return failure(path, ReadProblem::expectedObject);
+        return mismatch(json, path, ReadProblem::expectedObject);
     std::tuple<std::optional<Fields>...> values;
     std::optional<ReadError> failed;
     const auto readField = [&]<std::size_t I>(std::integral_constant<std::size_t, I>) {

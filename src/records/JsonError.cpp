@@ -36,4 +36,19 @@ std::string_view describe(ReadProblem problem)
     return {};
 }
 
+std::string_view describe(JsonKind kind)
+{
+    switch (kind) {
+    case JsonKind::none: return "nothing";
+    case JsonKind::object: return "an object";
+    case JsonKind::array: return "an array";
+    case JsonKind::string: return "a string";
+    case JsonKind::number: return "a number";
+    case JsonKind::trueValue: return "true";
+    case JsonKind::falseValue: return "false";
+    case JsonKind::null: return "null";
+    }
+    return {};
+}
+
 } // namespace receiver_selector::detail

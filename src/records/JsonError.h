@@ -49,9 +49,18 @@ enum class ReadProblem {
 
 std::string_view describe(ReadProblem problem);
 
+// What stood where a value of another kind was expected.
+enum class JsonKind { none, object, array, string, number, trueValue, falseValue, null };
+
+// "an object", "a string", "true" ...
+std::string_view describe(JsonKind kind);
+
 struct ReadError {
     std::string path;
     ReadProblem problem;
+    // For the problems that expect a kind (expectedObject to expectedBoolean): what was there
+    // instead, which is never null (that is the problem null); none for every other problem.
+    JsonKind found = JsonKind::none;
 
     friend bool operator==(const ReadError&, const ReadError&) = default;
 };

@@ -5,31 +5,56 @@
 
 namespace receiver_selector::detail {
 
-ReadProblem passOver(JsonReader& json, ReadProblem expected)
+namespace {
+
+JsonKind kindOf(const JsonScalar& value)
+{
+    switch (value.kind) {
+    case JsonScalar::Kind::null: return JsonKind::null;
+    case JsonScalar::Kind::boolean: return value.boolean ? JsonKind::trueValue : JsonKind::falseValue;
+    case JsonScalar::Kind::string: return JsonKind::string;
+    case JsonScalar::Kind::int64:
+    case JsonScalar::Kind::uint64:
+    case JsonScalar::Kind::double_: return JsonKind::number;
+    }
+    return JsonKind::none;
+}
+
+// A scalar of another kind than `expected`: null, or what it is.
+ReadError refusal(const JsonPath& path, const JsonScalar& value, ReadProblem expected)
+{
+    const JsonKind found = kindOf(value);
+    if (found == JsonKind::null)
+        return {path.text(), ReadProblem::null};
+    return {path.text(), expected, found};
+}
+
+} // namespace
+
+ReadError passOver(JsonReader& json, const JsonPath& path, ReadProblem expected)
 {
     if (json.atContainer()) {
+        const JsonKind found = json.atObject() ? JsonKind::object : JsonKind::array;
         json.skip();
-        return expected;
+        return {path.text(), expected, found};
     }
-    return json.scalar(false).kind == JsonScalar::Kind::null ? ReadProblem::null : expected;
+    return refusal(path, json.scalar(false), expected);
 }
 
 ReadResult<std::string> readJson(JsonReader& json, const JsonPath& path, std::type_identity<std::string>)
 {
     if (json.atContainer())
-        return std::unexpected(ReadError{path.text(), passOver(json, ReadProblem::expectedString)});
+        return std::unexpected(passOver(json, path, ReadProblem::expectedString));
     JsonScalar& value = json.scalar(true);
-    switch (value.kind) {
-    case JsonScalar::Kind::string: return std::move(value.text);
-    case JsonScalar::Kind::null: return std::unexpected(ReadError{path.text(), ReadProblem::null});
-    default: return std::unexpected(ReadError{path.text(), ReadProblem::expectedString});
-    }
+    if (value.kind == JsonScalar::Kind::string)
+        return std::move(value.text);
+    return std::unexpected(refusal(path, value, ReadProblem::expectedString));
 }
 
 ReadResult<std::int64_t> readJson(JsonReader& json, const JsonPath& path, std::type_identity<std::int64_t>)
 {
     if (json.atContainer())
-        return std::unexpected(ReadError{path.text(), passOver(json, ReadProblem::expectedNumber)});
+        return std::unexpected(passOver(json, path, ReadProblem::expectedNumber));
     const JsonScalar& value = json.scalar(false);
     switch (value.kind) {
     case JsonScalar::Kind::int64: return value.int64;
@@ -44,21 +69,18 @@ ReadResult<std::int64_t> readJson(JsonReader& json, const JsonPath& path, std::t
         const bool inRange = value.double_ > -0x1p63 && value.double_ < 0x1p63;
         return std::unexpected(ReadError{path.text(), inRange ? ReadProblem::notInteger : ReadProblem::outOfRange});
     }
-    case JsonScalar::Kind::null: return std::unexpected(ReadError{path.text(), ReadProblem::null});
-    default: return std::unexpected(ReadError{path.text(), ReadProblem::expectedNumber});
+    default: return std::unexpected(refusal(path, value, ReadProblem::expectedNumber));
     }
 }
 
 ReadResult<bool> readJson(JsonReader& json, const JsonPath& path, std::type_identity<bool>)
 {
     if (json.atContainer())
-        return std::unexpected(ReadError{path.text(), passOver(json, ReadProblem::expectedBoolean)});
+        return std::unexpected(passOver(json, path, ReadProblem::expectedBoolean));
     const JsonScalar& value = json.scalar(false);
-    switch (value.kind) {
-    case JsonScalar::Kind::boolean: return value.boolean;
-    case JsonScalar::Kind::null: return std::unexpected(ReadError{path.text(), ReadProblem::null});
-    default: return std::unexpected(ReadError{path.text(), ReadProblem::expectedBoolean});
-    }
+    if (value.kind == JsonScalar::Kind::boolean)
+        return value.boolean;
+    return std::unexpected(refusal(path, value, ReadProblem::expectedBoolean));
 }
 
 WriteResult<boost::json::value> writeJson(const std::string& text, const JsonPath& path)

@@ -55,14 +55,14 @@ template <typename T>
 inline constexpr bool isOptionalMember<std::optional<T>> = true;
 
 // Passes over a value that is not of the kind a field takes, and says why it is not: null, or
-// `expected`.
-ReadProblem passOver(JsonReader& json, ReadProblem expected);
+// `expected` and what was there instead.
+ReadError passOver(JsonReader& json, const JsonPath& path, ReadProblem expected);
 
 template <typename T>
 ReadResult<std::vector<T>> readJson(JsonReader& json, const JsonPath& path, std::type_identity<std::vector<T>>)
 {
     if (!json.atArray())
-        return std::unexpected(ReadError{path.text(), passOver(json, ReadProblem::expectedArray)});
+        return std::unexpected(passOver(json, path, ReadProblem::expectedArray));
     std::vector<T> list;
     std::optional<ReadError> failure;
     json.enter();
@@ -94,7 +94,7 @@ auto readObject(JsonReader& json, const JsonPath& path, const KeySet<Key, N>& ke
 {
     static_assert(sizeof...(Fields) == N, "one field for each key");
     if (!json.atObject())
-        return std::unexpected(ReadError{path.text(), passOver(json, ReadProblem::expectedObject)});
+        return std::unexpected(passOver(json, path, ReadProblem::expectedObject));
 
     std::tuple<std::optional<ReadResult<Fields>>...> values;
     const auto readField = [&]<std::size_t I>(std::integral_constant<std::size_t, I>) {

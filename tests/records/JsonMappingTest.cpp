@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The integer kind shared by every record (read here through a receiver's port): what counts as a
-// whole 64-bit number, and which problem names the rest.
+// whole 64-bit number, and which problem names the rest; and what a refusal of a value of another
+// kind says stood there.
 #include "Samples.h"
 
 #include "receiver-selector/records/Receiver.h"
+#include "receiver-selector/records/Update.h"
 #include "records/JsonDocument.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +86,44 @@ INSTANTIATE_TEST_SUITE_P(OnePastTheEnds, IntegerReading,
                          ::testing::Values(IntegerCase{"-9223372036854775809", std::nullopt, ReadProblem::outOfRange},
                                            IntegerCase{"-9223372036854776000", std::nullopt, ReadProblem::outOfRange},
                                            IntegerCase{"9223372036854775808", std::nullopt, ReadProblem::outOfRange}));
+
+// A value of another kind than its member takes is refused naming what stood there instead, so
+// that a person can be told; null is a problem of its own, and so are numbers not written as
+// whole ones.
+TEST(WrongKindReading, NamesWhatStoodThere)
+{
+    const std::string receiver = R"({"receivers":[{"friendlyName":"n","host":"h","id":"i","port":)";
+    const struct {
+        std::string line;
+        std::string_view path;
+        ReadProblem problem;
+        JsonKind found;
+    } cases[] = {
+        {R"({"castFailed":1})", "castFailed", ReadProblem::expectedString, JsonKind::number},
+        {R"({"castFailed":-2.5e3})", "castFailed", ReadProblem::expectedString, JsonKind::number},
+        {R"({"castFailed":true})", "castFailed", ReadProblem::expectedString, JsonKind::trueValue},
+        {R"({"castFailed":[]})", "castFailed", ReadProblem::expectedString, JsonKind::array},
+        {R"({"castFailed":{"a":1}})", "castFailed", ReadProblem::expectedString, JsonKind::object},
+        {R"({"castFailed":null})", "castFailed", ReadProblem::null, JsonKind::none},
+        {R"({"close":"true"})", "close", ReadProblem::expectedBoolean, JsonKind::string},
+        {R"({"close":0})", "close", ReadProblem::expectedBoolean, JsonKind::number},
+        {R"({"receivers":{}})", "receivers", ReadProblem::expectedArray, JsonKind::object},
+        {R"({"receivers":"[]"})", "receivers", ReadProblem::expectedArray, JsonKind::string},
+        {R"({"receivers":[false]})", "receivers[0]", ReadProblem::expectedObject, JsonKind::falseValue},
+        {R"({"receivers":[[]]})", "receivers[0]", ReadProblem::expectedObject, JsonKind::array},
+        {receiver + R"("1"}]})", "receivers[0].port", ReadProblem::expectedNumber, JsonKind::string},
+        {receiver + "[1]}]}", "receivers[0].port", ReadProblem::expectedNumber, JsonKind::array},
+        {receiver + "false}]}", "receivers[0].port", ReadProblem::expectedNumber, JsonKind::falseValue},
+        {receiver + "1.5}]}", "receivers[0].port", ReadProblem::notInteger, JsonKind::none},
+        {receiver + "1e99}]}", "receivers[0].port", ReadProblem::outOfRange, JsonKind::none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const ReadResult<Update> update = decodeJson<Update>(c.line);
+        ASSERT_FALSE(update.has_value());
+        EXPECT_EQ(update.error(), (ReadError{std::string(c.path), c.problem, c.found}));
+    }
+}
 
 } // namespace
 } // namespace receiver_selector
