@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # What an installation holds, in four components: the program (the executable, its panel module,
-# the manual page, the schemas of the two documents and of the update lines, and the licence); the
-# development files of the host contract (the host's Qt-free libraries, their headers and the CMake
-# package that finds them); and the host modules for Python and for Node.js.
+# the checker of documents, their manual pages, the schemas of the two documents and of the update
+# lines, and the licence); the development files of the host contract (the host's Qt-free
+# libraries, their headers and the CMake package that finds them); and the host modules for Python
+# and for Node.js.
 # CPack makes a Debian package of each.
 include(CMakePackageConfigHelpers)
 
@@ -26,23 +27,28 @@ if(SELECTOR_BUILD_PROGRAM)
     install(TARGETS receiver-selector EXPORT ReceiverSelectorProgram
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
     install(TARGETS receiver-selector-panel LIBRARY DESTINATION ${SELECTOR_MODULE_DIR} COMPONENT program)
+    # The checker that tells a host's author what the selector refuses, beside the selector.
+    install(TARGETS receiver-selector-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
     selector_strip_installed(program OPTIONS --remove-section=.comment --remove-section=.note
         FILES ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:receiver-selector>
-              ${SELECTOR_MODULE_DIR}/$<TARGET_FILE_NAME:receiver-selector-panel>)
+              ${SELECTOR_MODULE_DIR}/$<TARGET_FILE_NAME:receiver-selector-panel>
+              ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:receiver-selector-check>)
     # The program as the imported executable ReceiverSelector::receiver-selector, in a file of its
     # own among the development files, which the CMake package reads only where the program is
     # installed too: the development files do not need the program.
     install(EXPORT ReceiverSelectorProgram NAMESPACE ReceiverSelector:: DESTINATION ${SELECTOR_CMAKE_DIR}
         COMPONENT development)
 endif()
-# The manual page goes in compressed, as Debian's policy asks; -n leaves the file's name and time
+# The manual pages go in compressed, as Debian's policy asks; -n leaves the file's name and time
 # out, so that the same page always makes the same file.
-set(SELECTOR_MANUAL_PAGE ${PROJECT_BINARY_DIR}/receiver-selector.1.gz)
-add_custom_command(OUTPUT ${SELECTOR_MANUAL_PAGE}
-    COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh ${PROJECT_SOURCE_DIR}/docs/receiver-selector.1 ${SELECTOR_MANUAL_PAGE}
-    DEPENDS docs/receiver-selector.1 VERBATIM)
-add_custom_target(compressed-manual-page ALL DEPENDS ${SELECTOR_MANUAL_PAGE})
-install(FILES ${SELECTOR_MANUAL_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+foreach(page receiver-selector receiver-selector-check)
+    set(SELECTOR_MANUAL_PAGE ${PROJECT_BINARY_DIR}/${page}.1.gz)
+    add_custom_command(OUTPUT ${SELECTOR_MANUAL_PAGE}
+        COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh ${PROJECT_SOURCE_DIR}/docs/${page}.1 ${SELECTOR_MANUAL_PAGE}
+        DEPENDS docs/${page}.1 VERBATIM)
+    add_custom_target(compressed-manual-page-${page} ALL DEPENDS ${SELECTOR_MANUAL_PAGE})
+    install(FILES ${SELECTOR_MANUAL_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+endforeach()
 install(FILES docs/input-document.schema.json docs/selection-document.schema.json docs/update-line.schema.json
     DESTINATION ${CMAKE_INSTALL_DATADIR}/receiver-selector COMPONENT program)
 if(SELECTOR_BUILD_PROGRAM)
@@ -142,7 +148,9 @@ A host program (a browser extension's native helper, say) starts
 receiver-selector with one JSON document that names the receivers it knows
 and every text the panel shows. The user presses the cast button of one
 receiver, and the selector writes the receiver and the media type chosen as
-one line of JSON on standard output.")
+one line of JSON on standard output. receiver-selector-check tells a host's
+author what the selector would refuse in a document or an update line, and
+where.")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME receiver-selector-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libboost-json1.81-dev")

@@ -7,13 +7,18 @@ namespace receiver_selector {
 
 using namespace detail;
 
+ReadResult<InitData> readInputDocument(std::string_view argument)
+{
+    // The text is repaired before it is read, so the conversion failure of the contract never
+    // happens here.
+    return decodeRepairedJson<InitData>(argument);
+}
+
 std::expected<InitData, Failure> readInitData(std::span<const std::string> arguments)
 {
     if (arguments.size() < 2)
         return std::unexpected(Failure::notEnoughArgs);
-    // The text is repaired before it is read, so the conversion failure of the contract never
-    // happens here.
-    ReadResult<InitData> initData = decodeRepairedJson<InitData>(arguments[1]);
+    ReadResult<InitData> initData = readInputDocument(arguments[1]);
     if (!initData)
         return std::unexpected(Failure::parseInput);
     return std::move(*initData);

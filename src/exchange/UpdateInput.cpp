@@ -18,9 +18,19 @@ namespace receiver_selector {
 
 using namespace detail;
 
+std::expected<Update, UpdateRefusal> readUpdateLine(std::string_view line)
+{
+    if (line.size() > longestUpdateLine)
+        return std::unexpected(UpdateRefusal{.tooLong = true, .error = {}});
+    ReadResult<Update> update = decodeRepairedJson<Update>(line);
+    if (!update)
+        return std::unexpected(UpdateRefusal{.tooLong = false, .error = std::move(update.error())});
+    return std::move(*update);
+}
+
 std::expected<Update, Failure> readUpdate(std::string_view line)
 {
-    ReadResult<Update> update = decodeRepairedJson<Update>(line);
+    std::expected<Update, UpdateRefusal> update = readUpdateLine(line);
     if (!update)
         return std::unexpected(Failure::parseUpdate);
     return std::move(*update);
@@ -51,9 +61,7 @@ std::optional<std::expected<Update, Failure>> UpdateLines::next()
         }
         return std::nullopt;
     }
-    std::expected<Update, Failure> update = std::unexpected(Failure::parseUpdate);
-    if (lineFeed <= longestUpdateLine)
-        update = readUpdate(std::string_view(pending_).substr(0, lineFeed));
+    std::expected<Update, Failure> update = readUpdate(std::string_view(pending_).substr(0, lineFeed));
     failed_ = !update.has_value();
     pending_.erase(0, lineFeed + 1);
     scanned_ = 0;

@@ -6,6 +6,7 @@
 
 #include "ProcessContract.h"
 #include "receiver-selector/records/Update.h"
+#include "records/JsonMapping.h"
 
 #include <cstddef>
 #include <expected>
@@ -18,8 +19,17 @@ namespace receiver_selector {
 // The longest update line taken, its line feed not counted: 1 MiB.
 inline constexpr std::size_t longestUpdateLine = std::size_t{1024} * 1024;
 
+// Why a line is no update: longer than longestUpdateLine, or what the reader refused in it.
+struct UpdateRefusal {
+    bool tooLong = false;
+    detail::ReadError error; // when not too long
+};
+
 // One update line without its line feed, read as the first argument is read: its bytes taken as
 // UTF-8, each ill-formed sequence and each escape of half a surrogate pair standing for U+FFFD.
+std::expected<Update, UpdateRefusal> readUpdateLine(std::string_view line);
+
+// As readUpdateLine, with the failure the selector ends with.
 std::expected<Update, Failure> readUpdate(std::string_view line);
 
 // Cuts what arrives into lines and reads each one.

@@ -39,6 +39,8 @@ grep -q libboost-json1.81-dev <<<"$(field "$dev" Depends)" || fail "the developm
 holds "$programFiles" usr/bin/receiver-selector program
 holds "$programFiles" "$libdir"/receiver-selector/receiver-selector-panel.so program
 holds "$programFiles" usr/share/man/man1/receiver-selector.1.gz program
+holds "$programFiles" usr/bin/receiver-selector-check program
+holds "$programFiles" usr/share/man/man1/receiver-selector-check.1.gz program
 holds "$devFiles" usr/include/receiver-selector/host/SelectorProcess.h development
 holds "$devFiles" "$libdir"/libreceiver-selector-host.a development
 holds "$devFiles" "$libdir"/cmake/ReceiverSelector/ReceiverSelectorConfig.cmake development

@@ -32,17 +32,25 @@ def source(name):
         return f.read()
 
 
-def page_path():
-    return os.path.join(ARGS.source_dir, "docs", "receiver-selector.1")
+def page_path(name="receiver-selector.1"):
+    return os.path.join(ARGS.source_dir, "docs", name)
 
 
-def render():
+def render(name="receiver-selector.1"):
     """The page as plain text, its whitespace runs made single spaces (filling breaks lines anywhere)."""
     result = subprocess.run(
-        ["groff", "-man", "-Tascii", "-P-c", "-P-b", "-P-u", "-rLL=5000n", page_path()],
+        ["groff", "-man", "-Tascii", "-P-c", "-P-b", "-P-u", "-rLL=5000n", page_path(name)],
         capture_output=True, text=True, check=True,
     )
     return " ".join(result.stdout.split())
+
+
+def warnings_of(name):
+    """What groff with every warning on, and man as a reader's man formats it, say of the page."""
+    groff = subprocess.run(["groff", "-ww", "-z", "-man", page_path(name)], capture_output=True, text=True)
+    env = dict(os.environ, MANPAGER="cat", PAGER="cat", MANWIDTH="80")
+    man = subprocess.run(["man", "--warnings", "-l", page_path(name)], capture_output=True, text=True, env=env)
+    return groff.returncode, groff.stdout + groff.stderr, man.returncode, man.stderr, man.stdout
 
 
 def string_literals(text):
@@ -148,6 +156,54 @@ class ManualPage(unittest.TestCase):
         self.assertEqual(list(shown["receiver"]), ["friendlyName", "host", "id", "port"])
         self.assertEqual(section[section.index('{"receiver":'):end], json.dumps(shown, separators=(",", ":")))
 
+class CheckersManualPage(unittest.TestCase):
+    """receiver-selector-check(1): renders cleanly, names every fault the checker prints, and its
+    examples print what the real checker prints."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.text = render("receiver-selector-check.1")
+
+    def test_groff_and_man_print_no_warning(self):
+        groff_status, groff_said, man_status, man_said, shown = warnings_of("receiver-selector-check.1")
+        self.assertEqual((groff_status, groff_said), (0, ""))
+        self.assertEqual((man_status, man_said), (0, ""))
+        self.assertIn("RECEIVER-SELECTOR-CHECK(1)", shown)
+
+    def test_it_has_the_sections_a_reader_looks_for(self):
+        for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "DIAGNOSTICS", "EXAMPLES", "SEE ALSO"):
+            with self.subTest(section):
+                self.assertIn(f" {section} ", self.text)
+
+    def test_every_fault_the_checker_prints_is_there(self):
+        faults = source("Faults.cpp")
+        # The words of what() and of the faults of a whole text, without the text's name.
+        literals = string_literals(faults[faults.index("std::string what("):faults.index("std::string fault(")])
+        literals += string_literals(faults[faults.index("std::optional<std::string> documentFault("):])
+        words = [w.removeprefix("document: ").removeprefix("line: ").strip() for w in literals]
+        words = [w for w in words if len(w.strip(",:")) > 3]
+        self.assertGreater(len(words), 15)
+        for text in words:
+            with self.subTest(text):
+                self.assertIn(text, self.text)
+
+    def test_each_example_prints_what_the_checker_prints(self):
+        examples = self.text[self.text.index(" EXAMPLES "):self.text.index(" SEE ALSO ")] + " $ "
+        shown = list(re.finditer(r"\$ receiver-selector-check ((?:--update )?)'([^']*)' ?(.*?) ?(?=\$ )", examples))
+        self.assertEqual(len(shown), 3, examples)
+        for example in shown:
+            update, text, printed = example.groups()
+            with self.subTest(text):
+                command = [ARGS.checker] + (["--update"] if update else []) + [text]
+                result = subprocess.run(command, capture_output=True, text=True)
+                self.assertEqual(result.stderr, "")
+                # A fault is one line; after a text the selector takes comes the next command.
+                self.assertEqual(result.stdout.strip(), printed)
+                status = re.match(r"\$ echo \$\? (\d)", examples[example.end():])
+                if status:
+                    self.assertEqual(int(status.group(1)), result.returncode)
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -155,6 +211,7 @@ def main():
     parser.add_argument("--selection-line", required=True)
     parser.add_argument("--panel-module", required=True, help="the file name the build gives the panel module")
     parser.add_argument("--module-dir", required=True, help="the folder the panel module is installed in")
+    parser.add_argument("--checker", required=True, help="receiver-selector-check, whose examples are run")
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], "-v"] + rest)
 

@@ -6,7 +6,8 @@ Run with Debian's /usr/bin/python3 (python3-jsonschema is a Debian package; a py
 lacks it):
 
     /usr/bin/python3 check_schemas.py --source-dir TREE --selector PATH/TO/receiver-selector \
-        --selection-line PATH/TO/selection-line --update-reader PATH/TO/exchange-test-driver
+        --selection-line PATH/TO/selection-line --update-reader PATH/TO/exchange-test-driver \
+        [--record-documents FOLDER]
 
 The schemas must be valid draft 2020-12 schemas; every example document must be valid and read by
 the selector; every selection line that the selector's own code writes for them must be valid; and
@@ -24,6 +25,7 @@ import glob
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import unittest
@@ -100,9 +102,21 @@ def selector_environment():
     return env
 
 
+def record(kind, content):
+    """Keeps what the test gives the selector in the folder --record-documents names, one file each,
+    for the checker's agreement test to give the checker and the selector again."""
+    if ARGS.record_documents is None:
+        return
+    os.makedirs(ARGS.record_documents, exist_ok=True)
+    path = os.path.join(ARGS.record_documents, f"{kind}-{len(os.listdir(ARGS.record_documents)):04}")
+    with open(path, "wb") as f:
+        f.write(content)
+
+
 def run_selector(document):
     """The real executable on one document (text or bytes), without a display."""
     argument = document.encode("utf-8", "surrogatepass") if isinstance(document, str) else document
+    record("document", argument)
     return subprocess.run(
         [ARGS.selector, argument],
         stdin=subprocess.DEVNULL,
@@ -130,6 +144,7 @@ def selection_line(document, row):
 def read_updates(lines):
     """The selector's reader of update lines on `lines` (bytes) as its standard input: what it took
     (one line of the driver's each) and how it ended."""
+    record("updates", lines)
     return subprocess.run([ARGS.update_reader, "updates"], input=lines, capture_output=True, timeout=RUN_TIMEOUT,
                           check=False)
 
@@ -526,7 +541,10 @@ def main():
     parser.add_argument("--selector", required=True)
     parser.add_argument("--selection-line", required=True)
     parser.add_argument("--update-reader", required=True, help="the exchange layer's test driver")
+    parser.add_argument("--record-documents", help="a folder to keep every document and update line given in")
     ARGS, rest = parser.parse_known_args()
+    if ARGS.record_documents is not None:
+        shutil.rmtree(ARGS.record_documents, ignore_errors=True)
     unittest.main(argv=[sys.argv[0], "-v"] + rest)
 
 
