@@ -79,7 +79,7 @@ bool makePipe(int& readEnd, int& writeEnd)
 
 std::optional<Clock::time_point> deadlineAfter(std::optional<int> timeoutMilliseconds)
 {
-    if (!timeoutMilliseconds)
+    if (!timeoutMilliseconds || *timeoutMilliseconds < 0)
         return std::nullopt;
     return Clock::now() + std::chrono::milliseconds(*timeoutMilliseconds);
 }
@@ -248,6 +248,8 @@ SelectorProcess::SelectorProcess(SelectorProcess&& other) noexcept
       errFd_(std::exchange(other.errFd_, -1)),
       inFd_(std::exchange(other.inFd_, -1)),
       live_(other.live_),
+      unsent_(std::move(other.unsent_)),
+      closing_(other.closing_),
       out_(std::move(other.out_)),
       err_(std::move(other.err_)),
       exit_(other.exit_),
@@ -269,6 +271,8 @@ SelectorProcess& SelectorProcess::operator=(SelectorProcess&& other) noexcept
         errFd_ = std::exchange(other.errFd_, -1);
         inFd_ = std::exchange(other.inFd_, -1);
         live_ = other.live_;
+        unsent_ = std::move(other.unsent_);
+        closing_ = other.closing_;
         out_ = std::move(other.out_);
         err_ = std::move(other.err_);
         exit_ = other.exit_;
@@ -439,6 +443,7 @@ void SelectorProcess::reap()
     closeDescriptor(pidFd_);
     // Nothing reads what would be written to it now.
     closeDescriptor(inFd_);
+    unsent_.clear();
 
     if (outcome_ && !live_) {
         decideEnding();
@@ -614,18 +619,18 @@ void SelectorProcess::takeLines()
     out_.clear();
 }
 
-std::error_code SelectorProcess::updateReceivers(const std::vector<Receiver>& receivers)
+std::error_code SelectorProcess::updateReceivers(const std::vector<Receiver>& receivers, int timeoutMilliseconds)
 {
-    return send(live_ ? writeUpdateLine(ReceiversUpdate{.receivers = receivers}) : std::nullopt);
+    return send(live_ ? writeUpdateLine(ReceiversUpdate{.receivers = receivers}) : std::nullopt, timeoutMilliseconds);
 }
 
-std::error_code SelectorProcess::reportCastFailure(const std::string& text)
+std::error_code SelectorProcess::reportCastFailure(const std::string& text, int timeoutMilliseconds)
 {
     if (!live_)
-        return send(std::nullopt);
+        return send(std::nullopt, timeoutMilliseconds);
     const std::optional<std::string> line = writeUpdateLine(CastFailed{.text = text});
     if (!line)
-        return send(line);
+        return send(line, timeoutMilliseconds);
     // A cast runs while a selection has come that has had no failure reported. The host can know
     // only of selections read, and every line on its way is read first.
     drainPipes();
@@ -633,25 +638,45 @@ std::error_code SelectorProcess::reportCastFailure(const std::string& text)
         return std::make_error_code(std::errc::operation_not_permitted);
     // Counted before it goes: the next selection may come while the line is still being written.
     failuresReported_ += 1;
-    return send(line);
+    return send(line, timeoutMilliseconds);
 }
 
-std::error_code SelectorProcess::close()
+std::error_code SelectorProcess::close(int timeoutMilliseconds)
 {
-    const std::error_code sent = send(live_ ? writeUpdateLine(ClosePanel{}) : std::nullopt);
-    closeDescriptor(inFd_);
+    if (!live_)
+        return std::make_error_code(std::errc::bad_file_descriptor);
+    if (inFd_ < 0)
+        return std::make_error_code(std::errc::broken_pipe);
+    if (!closing_) {
+        unsent_ += *writeUpdateLine(ClosePanel{}); // NOLINT(bugprone-unchecked-optional-access): it has no text
+        closing_ = true;
+    }
+    const std::error_code sent = flush(timeoutMilliseconds);
+    // Closed now, a close line still waiting would leave the panel open: the selector takes the end
+    // of its input as the host having stopped sending.
+    if (sent != std::errc::timed_out)
+        closeDescriptor(inFd_);
     return sent;
 }
 
-std::error_code SelectorProcess::send(const std::optional<std::string>& line)
+std::error_code SelectorProcess::send(const std::optional<std::string>& line, int timeoutMilliseconds)
 {
     if (!live_)
         return std::make_error_code(std::errc::bad_file_descriptor);
     if (!line)
         return std::make_error_code(std::errc::invalid_argument);
+    if (inFd_ < 0 || closing_)
+        return std::make_error_code(std::errc::broken_pipe);
+    unsent_ += *line;
+    return flush(timeoutMilliseconds);
+}
+
+std::error_code SelectorProcess::flush(int timeoutMilliseconds)
+{
+    const std::optional<Clock::time_point> deadline = deadlineAfter(timeoutMilliseconds);
     std::size_t written = 0;
-    while (inFd_ >= 0 && written < line->size()) {
-        const ssize_t count = writeWithoutSigpipe(inFd_, line->data() + written, line->size() - written);
+    while (inFd_ >= 0 && written < unsent_.size()) {
+        const ssize_t count = writeWithoutSigpipe(inFd_, unsent_.data() + written, unsent_.size() - written);
         if (count > 0) {
             written += static_cast<std::size_t>(count);
             continue;
@@ -665,12 +690,18 @@ std::error_code SelectorProcess::send(const std::optional<std::string>& line)
         }
         // The pipe is full: the selector is busy, or writing to us. What it writes is read
         // meanwhile, so that neither waits on the other; its end ends the wait.
+        if (deadline && Clock::now() >= *deadline) {
+            unsent_.erase(0, written);
+            return std::make_error_code(std::errc::timed_out);
+        }
         std::vector<pollfd> watched{{inFd_, POLLOUT, 0}};
         for (const int fd : {outFd_, errFd_, pidFd_})
             if (fd >= 0)
                 watched.push_back({fd, POLLIN, 0});
-        if (poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR)
+        if (poll(watched.data(), watched.size(), pollTimeout(deadline)) < 0 && errno != EINTR) {
+            unsent_.erase(0, written);
             return lastError();
+        }
         drainPipes();
         decideOnLine();
         if (floodToRefuse())
@@ -679,7 +710,10 @@ std::error_code SelectorProcess::send(const std::optional<std::string>& line)
         if (pidFd_ >= 0 && poll(&ended, 1, 0) == 1)
             reap();
     }
-    if (written < line->size())
+    // Its standard input is closed once the selector no longer reads it, or has ended.
+    const bool out = inFd_ >= 0;
+    unsent_.clear();
+    if (!out)
         return std::make_error_code(std::errc::broken_pipe);
     return {};
 }
@@ -690,6 +724,7 @@ void SelectorProcess::closeDescriptors()
     closeDescriptor(outFd_);
     closeDescriptor(errFd_);
     closeDescriptor(inFd_);
+    unsent_.clear();
 }
 
 } // namespace receiver_selector

@@ -579,6 +579,41 @@ TEST_F(SelectorProcessTest, AnUpdateLongerThanThePipeGoesOutWhileTheSelectorWrit
     EXPECT_EQ(fileText("input"), *writeUpdateLine(ReceiversUpdate{many}) + *writeUpdateLine(ClosePanel{}));
 }
 
+// Whether the process is stopped (by SIGSTOP), as /proc tells.
+bool isStopped(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text{std::istreambuf_iterator<char>(stat), std::istreambuf_iterator<char>()};
+    const std::size_t nameEnd = text.rfind(')');
+    return nameEnd != std::string::npos && text.compare(nameEnd, 3, ") T") == 0;
+}
+
+TEST_F(SelectorProcessTest, AnUpdateToASelectorThatTakesNoInputGivesUpAndLosesNothing)
+{
+    const std::string line = selectionLineFor(livingRoom(), MediaType::tab);
+    SelectorProcess process = SelectorProcess::start(liveDocument({livingRoom()}),
+                                                     script("printf '%s' '" + line + "'\nexec cat > \"$DIR/input\""));
+    EXPECT_EQ(process.nextOutcome(), SelectorOutcome(ReceiverSelection{livingRoom(), MediaType::tab}));
+    // Stopped, it reads nothing: the pipe fills with the first update, longer than the pipe holds.
+    const pid_t pid = process.pid();
+    ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    ASSERT_TRUE(test::waitUntil([&] { return isStopped(pid); }));
+    const std::error_code timedOut = std::make_error_code(std::errc::timed_out);
+    const std::vector<Receiver> many = test::numberedReceivers(3000);
+    EXPECT_EQ(process.updateReceivers(many, 100), timedOut);
+    EXPECT_EQ(process.reportCastFailure("Busy", 100), timedOut);
+    // By default too, a close gives up, and the selector's standard input stays open.
+    EXPECT_EQ(process.close(), timedOut);
+    EXPECT_EQ(process.updateReceivers({kitchen()}), brokenPipe) << "nothing goes after a close";
+
+    ASSERT_EQ(kill(pid, SIGCONT), 0);
+    EXPECT_EQ(process.close(), noError);
+    EXPECT_EQ(process.wait(), (SelectorExit{0, std::nullopt}));
+    // Each line whole, in the order they were made, and the close line once.
+    EXPECT_EQ(fileText("input"), *writeUpdateLine(ReceiversUpdate{many}) + *writeUpdateLine(CastFailed{"Busy"}) +
+                                     *writeUpdateLine(ClosePanel{}));
+}
+
 TEST_F(SelectorProcessTest, ALivePanelsEndAfterItsSelectionsSaysHowItEnded)
 {
     const std::string first = selectionLineFor(livingRoom(), MediaType::tab);

@@ -119,14 +119,20 @@ public:
     //   every selection that has arrived has had its failure reported (or none has arrived). The
     //   selector would refuse the line and end with status 1;
     // - std::errc::broken_pipe (EPIPE): the selector no longer reads, as it has ended, or close()
-    //   was called (a line it stopped reading in the middle of went out in part).
+    //   was called (a line it stopped reading in the middle of went out in part);
+    // - std::errc::timed_out (ETIMEDOUT): the line was not out after `timeoutMilliseconds` (5 s by
+    //   default, a negative value waits for ever), as the selector takes nothing from its pipe (it
+    //   is stopped, or wedged). Nothing is lost: what is left of the line goes out first, whole and
+    //   in order, with the next update or close().
     // The receivers the panel lists from now on; the same id is the same receiver.
-    std::error_code updateReceivers(const std::vector<Receiver>& receivers);
+    std::error_code updateReceivers(const std::vector<Receiver>& receivers, int timeoutMilliseconds = 5'000);
     // The cast of the last selection did not start, for `text`'s reason in the user's language:
     // the pressed row says so, and the user may choose again.
-    std::error_code reportCastFailure(const std::string& text);
-    // Closes the panel; the selector then ends with status 0 (wait() to see it).
-    std::error_code close();
+    std::error_code reportCastFailure(const std::string& text, int timeoutMilliseconds = 5'000);
+    // Closes the panel; the selector then ends with status 0 (wait() to see it). After
+    // std::errc::timed_out its standard input stays open, the close line waiting in it: close()
+    // again to go on waiting, or terminate().
+    std::error_code close(int timeoutMilliseconds = 5'000);
 
     // The selector's process id while it has not been reaped; -1 before it ran or once reaped.
     pid_t pid() const { return pid_; }
@@ -154,8 +160,10 @@ private:
     bool decideOnLine();
     // A live panel's lines, each decided and taken off standard output as it is complete.
     void takeLines();
-    // Writes one update line to a live panel's standard input.
-    std::error_code send(const std::optional<std::string>& line);
+    // Writes one update line to a live panel's standard input, after what is left of those before.
+    std::error_code send(const std::optional<std::string>& line, int timeoutMilliseconds);
+    // Writes what is left to write, until it is out or `timeoutMilliseconds` have passed.
+    std::error_code flush(int timeoutMilliseconds);
     // How the selector ended, for nextOutcome, once it has.
     void decideEnding();
     // Reads what the pipes hold, each up to its bound.
@@ -177,6 +185,9 @@ private:
     int errFd_ = -1;
     int inFd_ = -1; // a live panel's standard input, until close() or the selector's end
     bool live_ = false;
+    // What a write that timed out left of its lines, and whether a close line is among it.
+    std::string unsent_;
+    bool closing_ = false;
     std::string out_;
     std::string err_;
     std::optional<SelectorExit> exit_;
