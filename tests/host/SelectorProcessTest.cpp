@@ -273,8 +273,15 @@ TEST_P(StartFailureTest, IsAFailureOnTheHostsSide)
     if (name == "TextThatIsNotUtf8")
         initData =
             initDataWith({Receiver{.friendlyName = "Caf\xE9", .host = "10.0.0.1", .id = "latin-1", .port = 8009}});
-    if (name == "NotAProgram")
+    if (name == "NotAProgram" || name == "TextNotExecutable")
         std::ofstream(selector, std::ios::trunc) << "neither a script nor a program\n";
+    if (name == "TextNotExecutable")
+        std::filesystem::permissions(selector,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    if (name == "Fifo") {
+        selector = dir_ / "fifo";
+        ASSERT_EQ(mkfifo(selector.c_str(), 0700), 0);
+    }
     // A host that has used up its descriptors: none is left for the pipes.
     rlimit descriptors{};
     getrlimit(RLIMIT_NOFILE, &descriptors);
@@ -302,6 +309,8 @@ INSTANTIATE_TEST_SUITE_P(Failures, StartFailureTest,
                                                         std::errc::argument_list_too_long},
                                            StartFailure{"TextThatIsNotUtf8", std::errc::invalid_argument},
                                            StartFailure{"NotAProgram", std::errc::executable_format_error},
+                                           StartFailure{"TextNotExecutable", std::errc::permission_denied},
+                                           StartFailure{"Fifo", std::errc::permission_denied},
                                            StartFailure{"NoDescriptorLeft", std::errc::too_many_files_open}),
                          [](const ::testing::TestParamInfo<StartFailure>& row) { return row.param.name; });
 
