@@ -11,14 +11,16 @@ const { CLOSE_LINE, encodeCastFailure, encodeInitData, encodeReceiversUpdate } =
 // Time the selector has to end on SIGTERM before it is killed, in milliseconds.
 const TERMINATION_GRACE = 5000;
 
-// Whether the file starts as a program this machine runs, or a script that names its interpreter.
-// Node starts a child through execvp, which hands any other file to /bin/sh; execve refuses it
-// (ENOEXEC), and so does this, so that no shell ever runs. A file that cannot be read here is left
-// to execve, which says why it cannot run it, or runs a program that may be run but not read.
+// Whether execve would run the file. Node's spawn goes through execvp, which hands an executable
+// that is neither a program nor a script naming its interpreter to /bin/sh: refused here, with
+// execve's ENOEXEC. What execve refuses unread (ENOENT; EACCES, a FIFO's too) is left to it.
 function isProgram(file) {
   let fd;
   try {
-    fd = fs.openSync(file, 'r');
+    if (!fs.statSync(file).isFile()) return true;
+    fs.accessSync(file, fs.constants.X_OK);
+    // Without waiting, should the file have been replaced by a FIFO since.
+    fd = fs.openSync(file, fs.constants.O_RDONLY | fs.constants.O_NONBLOCK);
   } catch {
     return true;
   }
@@ -28,7 +30,7 @@ function isProgram(file) {
     const start = head.subarray(0, length).toString('latin1');
     return start === '\x7fELF' || start.startsWith('#!');
   } catch {
-    return true; // a folder: execve says EACCES
+    return true;
   } finally {
     fs.closeSync(fd);
   }
@@ -88,16 +90,19 @@ class SelectorProcess {
       return;
     }
     const child = this.#child;
+    // Only a failure to start comes here (ENOENT, EACCES, EMFILE): once the selector runs, the only
+    // errors a child process reports are those of sending it a signal after it has gone, which
+    // Node already swallows.
+    child.on('error', (error) => this.#failToStart(error.code));
+    // Out of descriptors (EMFILE, ENFILE) Node makes no pipes and no process, and says so only by
+    // that event.
+    if (child.stdout == null) return;
     if (live) {
       this.#stdin = child.stdin;
       // A selector that no longer reads: the writes that were waiting learn of it from their own
       // callbacks, with the error; nothing else is to be done with it.
       child.stdin.on('error', () => { this.#stdin = undefined; });
     }
-    // Only a failure to start comes here (ENOENT, EACCES): once the selector runs, the only errors
-    // a child process reports are those of sending it a signal after it has gone, which Node
-    // already swallows.
-    child.on('error', (error) => this.#failToStart(error.code));
     for (const [stream, add] of [[child.stdout, (chunk) => this.#exchange.addOutput(chunk)],
       [child.stderr, (chunk) => this.#exchange.addError(chunk)]]) {
       this.#pipesOpen += 1;

@@ -5,6 +5,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -111,12 +112,19 @@ test('what cannot be started is a failure with its error', async (t) => {
   // Executable, but no program: execvp would hand it to /bin/sh.
   const noProgram = path.join(scratch, 'no-program');
   fs.writeFileSync(noProgram, 'echo run by a shell >&2\n', { mode: 0o755 });
+  const textNotExecutable = path.join(scratch, 'text-not-executable');
+  fs.writeFileSync(textNotExecutable, 'echo run by a shell >&2\n');
+  // Opened to be read, it would hold this process until a writer came.
+  const fifo = path.join(scratch, 'fifo');
+  execFileSync('/usr/bin/mkfifo', [fifo]);
   const tooLong = initData([{ friendlyName: 'x'.repeat(200000), host: 'h', id: 'i', port: 1 }]);
   const cases = [
     ['no such file', { program: path.join(scratch, 'missing') }, 'ENOENT'],
     ['not executable', { program: notExecutable }, 'EACCES'],
     ['a folder', { program: scratch }, 'EACCES'],
     ['no program, and no interpreter named', { program: noProgram }, 'ENOEXEC'],
+    ['a text file, not executable', { program: textNotExecutable }, 'EACCES'],
+    ['a FIFO', { program: fifo }, 'EACCES'],
     ['a document longer than one argument may be', { init: tooLong }, 'E2BIG'],
   ];
   for (const [name, options, error] of cases) {
@@ -128,6 +136,34 @@ test('what cannot be started is a failure with its error', async (t) => {
       assert.deepEqual(await selector.terminate(), exit({}));
     });
   }
+});
+
+test('out of descriptors, a selector live or not fails to start with EMFILE', () => {
+  // In a Node process of its own, which takes every descriptor its limit leaves before it starts
+  // the two, and gives them back before their outcomes come.
+  const script = `
+    const fs = require('node:fs');
+    const { SelectorProcess } = require(process.argv[1]);
+    const held = [];
+    for (;;) {
+      try {
+        held.push(fs.openSync('/dev/null', 'r'));
+      } catch (error) {
+        if (error.code !== 'EMFILE') throw error;
+        break;
+      }
+    }
+    const init = JSON.parse(process.argv[2]);
+    const started = [false, true].map((liveUpdates) => SelectorProcess.start({ ...init, liveUpdates },
+      { program: process.argv[3] }));
+    for (const fd of held) fs.closeSync(fd);
+    Promise.all(started.map((selector) => selector.outcome())).then((outcomes) => {
+      process.stdout.write(JSON.stringify(outcomes));
+    });`;
+  const said = execFileSync('/bin/sh', ['-c', 'ulimit -n 64 && exec "$0" -e "$@"', process.execPath, script,
+    require.resolve('receiver-selector'), JSON.stringify(initData()), STAND_IN], { env: { ...process.env,
+    STAND_IN_CASE: 'closed' } });
+  assert.deepEqual(JSON.parse(said), [failure({ error: 'EMFILE' }), failure({ error: 'EMFILE' })]);
 });
 
 test('the path is taken as it is, without searching PATH', async () => {
