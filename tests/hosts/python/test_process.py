@@ -10,6 +10,7 @@ import asyncio
 import dataclasses
 import errno
 import os
+import resource
 import shutil
 import signal
 import subprocess
@@ -255,12 +256,19 @@ class ProcessCases:
         with open(no_program, "w") as f:
             f.write("echo run by a shell >&2\n")
         os.chmod(no_program, 0o755)
+        text_not_executable = os.path.join(self.scratch, "text-not-executable")
+        with open(text_not_executable, "w") as f:
+            f.write("echo run by a shell >&2\n")
+        fifo = os.path.join(self.scratch, "fifo")
+        os.mkfifo(fifo)
         too_long = init_data([Receiver(friendly_name="x" * 200_000, host="h", id="i", port=1)])
         cases = [
             ("no such file", None, os.path.join(self.scratch, "missing"), errno.ENOENT),
             ("not executable", None, not_executable, errno.EACCES),
             ("a folder", None, self.scratch, errno.EACCES),
             ("no program, and no interpreter named", None, no_program, errno.ENOEXEC),
+            ("a text file, not executable", None, text_not_executable, errno.EACCES),
+            ("a FIFO", None, fifo, errno.EACCES),
             ("a document longer than one argument may be", too_long, STAND_IN, errno.E2BIG),
         ]
         for name, init, program, error in cases:
@@ -270,6 +278,18 @@ class ProcessCases:
                 self.assertIsNone(selector.pid)
                 self.assertEqual(self.driver.wait(selector), SelectorExit())
                 self.assertEqual(self.driver.terminate(selector), SelectorExit())
+
+    def test_out_of_descriptors_a_selector_live_or_not_fails_to_start_with_emfile(self) -> None:
+        limits = resource.getrlimit(resource.RLIMIT_NOFILE)
+        lowest_free = os.open("/dev/null", os.O_RDONLY)
+        os.close(lowest_free)
+        resource.setrlimit(resource.RLIMIT_NOFILE, (lowest_free, limits[1]))
+        try:
+            started = [self.start("closed", init) for init in (init_data(), self.live())]
+        finally:
+            resource.setrlimit(resource.RLIMIT_NOFILE, limits)
+        for selector in started:
+            self.assertEqual(self.driver.outcome(selector), SelectorFailure(error=errno.EMFILE))
 
     def test_the_path_is_taken_as_it_is_without_searching_path(self) -> None:
         directory, name = os.path.split(STAND_IN)
