@@ -19,7 +19,7 @@ AsyncSelectorProcess is the same for asyncio. Only the standard library is used;
 """
 
 from ._asyncio import AsyncSelectorProcess
-from ._blocking import TERMINATION_GRACE, SelectorProcess
+from ._blocking import TERMINATION_GRACE, UPDATE_TIMEOUT, SelectorProcess
 from ._installation import PROGRAM
 from ._outcome import ERROR_BOUND, LINE_BOUND, Outcome, SelectorClosed, SelectorExit, SelectorFailure
 from ._records import PORT_MAX, PORT_MIN, InitData, MediaType, Receiver, ReceiverSelection
@@ -41,4 +41,5 @@ __all__ = [
     "SelectorFailure",
     "SelectorProcess",
     "TERMINATION_GRACE",
+    "UPDATE_TIMEOUT",
 ]

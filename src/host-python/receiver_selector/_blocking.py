@@ -18,6 +18,8 @@ from ._spawn import Child, ProgramPath
 
 # Time the selector has to end on SIGTERM before it is killed.
 TERMINATION_GRACE = 5.0
+# Time a live panel's update waits, by default, for a selector that takes nothing from its pipe.
+UPDATE_TIMEOUT = 5.0
 
 
 class SelectorProcess:
@@ -35,6 +37,9 @@ class SelectorProcess:
     def __init__(self, child: Child, exchange: Exchange) -> None:
         self._child = child
         self._exchange = exchange
+        # What a write that timed out left of its lines, and whether a close line is among it.
+        self._unsent = bytearray()
+        self._closing = False
 
     @classmethod
     def start(cls, init_data: InitData, program: ProgramPath = PROGRAM) -> SelectorProcess:
@@ -84,22 +89,26 @@ class SelectorProcess:
             waited = True
         return outcome
 
-    def update_receivers(self, receivers: Sequence[Receiver]) -> None:
+    def update_receivers(self, receivers: Sequence[Receiver], timeout: float | None = UPDATE_TIMEOUT) -> None:
         """A live panel lists these receivers from now on; the same id is the same receiver.
 
         Each of the three updates writes one line to the selector's standard input, waiting while
         its pipe is full and reading what the selector writes meanwhile. Raises OSError with
         errno.EBADF when the panel is not live (its standard input is /dev/null), and
         BrokenPipeError (errno.EPIPE) once the selector no longer reads: it has ended, or close()
-        was called."""
-        self._send(receivers_update(receivers))
+        was called. Raises TimeoutError when the line is not out after `timeout` seconds (None
+        waits for ever), as the selector takes nothing from its pipe (it is stopped, or wedged):
+        nothing is lost, and what is left of the line goes out first, whole and in order, with the
+        next update or close()."""
+        self._send(receivers_update(receivers), timeout)
 
-    def report_cast_failure(self, text: str) -> None:
+    def report_cast_failure(self, text: str, timeout: float | None = UPDATE_TIMEOUT) -> None:
         """The cast of the last selection did not start, for `text`'s reason in the user's
         language: the pressed row says so, and the user may choose again. Raises PermissionError
         (errno.EPERM) when no cast runs, since every selection that has arrived has had its
         failure reported (or none has arrived): the selector would refuse the line and end with
         status 1. Otherwise as update_receivers."""
+        line = cast_failure(text)
         self._live()
         # Every line on its way is read first: the host can know only of selections read.
         self._child.drain()
@@ -107,15 +116,28 @@ class SelectorProcess:
             raise PermissionError(errno.EPERM, "no cast runs: no selection awaits its outcome")
         # Counted before it goes: the next selection may come while the line is being written.
         self._exchange.failures_reported += 1
-        self._send(cast_failure(text))
+        self._send(line, timeout)
 
-    def close(self) -> None:
+    def close(self, timeout: float | None = UPDATE_TIMEOUT) -> None:
         """Closes a live panel; the selector then ends with status 0 (wait() to see it). Raises as
-        update_receivers."""
+        update_receivers. After TimeoutError the selector's standard input stays open, the close
+        line waiting in it: close() again to go on waiting, or terminate()."""
+        self._live()
+        if self._child.stdin is None:
+            raise BrokenPipeError(errno.EPIPE, "the selector no longer reads its standard input")
+        if not self._closing:
+            self._unsent += CLOSE
+            self._closing = True
         try:
-            self._send(CLOSE)
-        finally:
+            self._flush(timeout)
+        except TimeoutError:
+            # Closed now, a close line still waiting would leave the panel open: the selector takes
+            # the end of its input as the host having stopped sending.
+            raise
+        except BaseException:
             self._child.close_stdin()
+            raise
+        self._child.close_stdin()
 
     def wait(self, timeout: float | None = None) -> SelectorExit:
         """Waits until the selector has ended (after a selection, when its panel closes) and
@@ -154,20 +176,34 @@ class SelectorProcess:
         if not self._exchange.live:
             raise OSError(errno.EBADF, "the panel is not live: its standard input is /dev/null")
 
-    def _send(self, line: bytes) -> None:
+    def _send(self, line: bytes, timeout: float | None) -> None:
         self._live()
+        if self._closing or self._child.stdin is None:
+            raise BrokenPipeError(errno.EPIPE, "the selector no longer reads its standard input")
+        self._unsent += line
+        self._flush(timeout)
+
+    def _flush(self, timeout: float | None) -> None:
+        """Writes what is left to write, until it is out or `timeout` seconds have passed."""
+        deadline = _deadline(timeout)
         child = self._child
-        rest = memoryview(line)
-        while rest:
-            written = child.write(rest)
-            rest = rest[written:]
-            if rest:
-                # The pipe is full: the selector is busy, or writing to us. What it writes is read
-                # meanwhile, so that neither waits on the other; its end ends the wait.
-                ready = _poll([child.out, child.err, child.pidfd], None, writable=child.stdin)
-                self._read(ready)
-                if child.pidfd in ready:
-                    child.reap()
+        while self._unsent:
+            try:
+                written = child.write(self._unsent)
+            except BrokenPipeError:
+                self._unsent.clear()
+                raise
+            del self._unsent[:written]
+            if not self._unsent:
+                break
+            if _passed(deadline):
+                raise TimeoutError(errno.ETIMEDOUT, "the selector has taken nothing of its input meanwhile")
+            # The pipe is full: the selector is busy, or writing to us. What it writes is read
+            # meanwhile, so that neither waits on the other; its end ends the wait.
+            ready = _poll([child.out, child.err, child.pidfd], deadline, writable=child.stdin)
+            self._read(ready)
+            if child.pidfd in ready:
+                child.reap()
 
     def _pump(self, deadline: float | None) -> None:
         """One wait for the pipes or the process's end, and what it brought."""

@@ -196,7 +196,7 @@ class Child:
                 return
             self.exchange.decide()
 
-    def write(self, data: bytes | memoryview) -> int:
+    def write(self, data: bytes | bytearray | memoryview) -> int:
         """Writes what a live panel's standard input takes now of `data`; gives how much (0 when
         its pipe is full). Raises BrokenPipeError once the selector no longer reads it, and never
         lets SIGPIPE end the host, whatever the host does with that signal."""

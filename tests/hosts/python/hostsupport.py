@@ -52,6 +52,15 @@ def is_alive(pid: int) -> bool:
         return False
 
 
+def is_stopped(pid: int | None) -> bool:
+    """Whether the process is stopped (by SIGSTOP, say)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "T"
+    except FileNotFoundError:
+        return False
+
+
 @contextmanager
 def environment(**changes: str | None) -> Iterator[None]:
     """Sets (or, for None, removes) variables of this process's environment, which a selector

@@ -21,7 +21,16 @@ from collections.abc import Awaitable, Iterator
 from contextlib import contextmanager
 from typing import Any, TypeVar
 
-from hostsupport import INHERITANCE_REPORT, PATIENCE, STAND_IN, environment, init_data, is_alive, wait_until
+from hostsupport import (
+    INHERITANCE_REPORT,
+    PATIENCE,
+    STAND_IN,
+    environment,
+    init_data,
+    is_alive,
+    is_stopped,
+    wait_until,
+)
 from receiver_selector import (
     ERROR_BOUND,
     LINE_BOUND,
@@ -36,6 +45,7 @@ from receiver_selector import (
     SelectorFailure,
     SelectorProcess,
 )
+from receiver_selector._records import CLOSE, cast_failure, receivers_update
 
 T = TypeVar("T")
 
@@ -477,6 +487,32 @@ class BlockingTest(ProcessCases, unittest.TestCase):
         with self.assertRaises(TimeoutError):
             selector.wait(0.05)
         self.assertTrue(is_alive(selector.pid))
+
+    def test_an_update_to_a_selector_that_takes_no_input_gives_up_and_loses_nothing(self) -> None:
+        kept = os.path.join(self.scratch, "input")
+        selector = self.start("live", self.live(), STAND_IN_INPUT=kept)
+        self.assertEqual(selector.next_outcome(PATIENCE), LIVING_ROOM)
+        # Stopped, it reads nothing: the pipe fills with the first update, longer than the pipe holds.
+        assert selector.pid is not None
+        os.kill(selector.pid, signal.SIGSTOP)
+        wait_until(lambda: is_stopped(selector.pid), "the selector is stopped")
+        many = [Receiver(friendly_name=f"Receiver {i}", host="10.0.0.1", id=str(i), port=4711) for i in range(3000)]
+        with self.assertRaises(TimeoutError):
+            selector.update_receivers(many, timeout=0.1)
+        with self.assertRaises(TimeoutError):
+            selector.report_cast_failure("Busy", timeout=0.1)
+        # By default too, a close gives up, and the selector's standard input stays open.
+        with self.assertRaises(TimeoutError):
+            selector.close()
+        with self.assertRaises(BrokenPipeError, msg="nothing goes after a close"):
+            selector.update_receivers([])
+
+        os.kill(selector.pid, signal.SIGCONT)
+        selector.close()
+        self.assertEqual(selector.wait(PATIENCE), SelectorExit(exit_status=0))
+        # Each line whole, in the order they were made, and the close line once.
+        with open(kept, "rb") as f:
+            self.assertEqual(f.read(), receivers_update(many) + cast_failure("Busy") + CLOSE)
 
     def test_leaving_the_context_ends_the_selector(self) -> None:
         with environment(STAND_IN_CASE="select"):
