@@ -78,6 +78,7 @@ class AsyncSelectorProcess:
 
     async def report_cast_failure(self, text: str) -> None:
         """As SelectorProcess.report_cast_failure."""
+        line = cast_failure(text)
         self._live()
         # Every line on its way is read first: the host can know only of selections read.
         self._child.drain()
@@ -85,7 +86,7 @@ class AsyncSelectorProcess:
         if not self._exchange.cast_runs:
             raise PermissionError(errno.EPERM, "no cast runs: no selection awaits its outcome")
         self._exchange.failures_reported += 1
-        await self._send(cast_failure(text))
+        await self._send(line)
 
     async def close(self) -> None:
         """As SelectorProcess.close."""

@@ -6,7 +6,7 @@ from __future__ import annotations
 import enum
 import json
 import re
-from collections.abc import Sequence
+from collections.abc import Iterable, Sequence
 from dataclasses import dataclass
 from typing import Any, NoReturn, TypeVar
 
@@ -26,12 +26,18 @@ class MediaType(enum.IntEnum):
 @dataclass(frozen=True, kw_only=True, slots=True)
 class Receiver:
     """One cast receiver as the host knows it. The selector shows the name and host:port, never the
-    id, and gives all four back unchanged when the receiver is chosen."""
+    id, and gives all four back unchanged when the receiver is chosen. A field of the wrong type
+    raises TypeError, a port outside PORT_MIN to PORT_MAX ValueError, each naming the field."""
 
     friendly_name: str
     host: str
     id: str
     port: int
+
+    def __post_init__(self) -> None:
+        for name in ("friendly_name", "host", "id"):
+            _check_text(getattr(self, name), f"Receiver.{name}")
+        _check_integer(self.port, "Receiver.port", PORT_MIN, PORT_MAX)
 
 
 @dataclass(frozen=True, kw_only=True, slots=True)
@@ -53,8 +59,17 @@ class InitData:
     live_updates: bool = False
 
     def __post_init__(self) -> None:
+        """Raises TypeError for a field of the wrong type and ValueError for a media type other
+        than 0, 1 and 2, each naming the field."""
         # A record is a value: a list the host goes on changing must not change it.
-        object.__setattr__(self, "receivers", tuple(self.receivers))
+        object.__setattr__(self, "receivers", _receivers(self.receivers, "InitData.receivers"))
+        object.__setattr__(self, "default_media_type",
+                           _media_type(self.default_media_type, "InitData.default_media_type"))
+        for name in ("i18n_extension_name", "i18n_cast_button_title", "i18n_media_type_app", "i18n_media_type_tab",
+                     "i18n_media_type_screen", "i18n_media_select_cast_label", "i18n_media_select_to_label"):
+            _check_text(getattr(self, name), f"InitData.{name}")
+        if not isinstance(self.live_updates, bool):
+            raise TypeError(f"InitData.live_updates: expected a bool, found {_kind(self.live_updates)}")
 
     def encode(self) -> bytes:
         """The document as the selector's argument: compact JSON, UTF-8.
@@ -88,6 +103,11 @@ class ReceiverSelection:
     receiver: Receiver
     media_type: MediaType
 
+    def __post_init__(self) -> None:
+        if not isinstance(self.receiver, Receiver):
+            raise TypeError(f"ReceiverSelection.receiver: expected a Receiver, found {_kind(self.receiver)}")
+        object.__setattr__(self, "media_type", _media_type(self.media_type, "ReceiverSelection.media_type"))
+
     @classmethod
     def decode(cls, line: bytes) -> ReceiverSelection:
         """Reads a selection document (one line, without its line feed) as strictly as the selector
@@ -112,16 +132,52 @@ class ReceiverSelection:
 
 def receivers_update(receivers: Sequence[Receiver]) -> bytes:
     """The update line that gives a live panel its receivers from now on, its line feed included;
-    texts as InitData.encode writes them."""
-    return _utf8(_object([("receivers", "[" + ",".join(_receiver_json(r) for r in receivers) + "]")])) + b"\n"
+    texts as InitData.encode writes them. Raises TypeError for what is not a list of Receivers."""
+    listed = _receivers(receivers, "receivers")
+    return _utf8(_object([("receivers", "[" + ",".join(_receiver_json(r) for r in listed) + "]")])) + b"\n"
 
 
 def cast_failure(text: str) -> bytes:
-    """The update line that says the cast of the last selection did not start, and why."""
+    """The update line that says the cast of the last selection did not start, and why. Raises
+    TypeError for a text that is not a str."""
+    _check_text(text, "text")
     return _utf8(_object([("castFailed", _text(text))])) + b"\n"
 
 
 CLOSE = b'{"close":true}\n'
+
+
+def _kind(value: object) -> str:
+    return "None" if value is None else type(value).__name__
+
+
+def _check_text(value: object, field: str) -> None:
+    if not isinstance(value, str):
+        raise TypeError(f"{field}: expected a str, found {_kind(value)}")
+
+
+def _check_integer(value: object, field: str, lowest: int, highest: int) -> int:
+    # True and False are ints to Python, but no number to JSON.
+    if not isinstance(value, int) or isinstance(value, bool):
+        raise TypeError(f"{field}: expected an int, found {_kind(value)}")
+    if not lowest <= value <= highest:
+        raise ValueError(f"{field}: {value} is outside {lowest} to {highest}")
+    return value
+
+
+def _media_type(value: object, field: str) -> MediaType:
+    return MediaType(_check_integer(value, field, MediaType.APP, MediaType.SCREEN))
+
+
+def _receivers(receivers: object, field: str) -> tuple[Receiver, ...]:
+    # A str is a sequence too, of one-letter strs.
+    if isinstance(receivers, (str, bytes)) or not isinstance(receivers, Iterable):
+        raise TypeError(f"{field}: expected a sequence of Receivers, found {_kind(receivers)}")
+    listed = tuple(receivers)
+    for index, receiver in enumerate(listed):
+        if not isinstance(receiver, Receiver):
+            raise TypeError(f"{field}[{index}]: expected a Receiver, found {_kind(receiver)}")
+    return listed
 
 
 def _receiver_json(receiver: Receiver) -> str:

@@ -143,14 +143,13 @@ class PanelTest(unittest.TestCase):
 
         asyncio.run(host())
 
-    def test_a_document_the_selector_refuses(self) -> None:
-        past_64_bits = Receiver(friendly_name="Living room", host="192.168.1.20", id="x", port=PORT_MAX + 1)
-        with SelectorProcess.start(init_data([past_64_bits])) as selector:
-            self.assertEqual(
-                selector.outcome(PATIENCE),
-                SelectorFailure(message="Error: Failed to parse input data\n", exit_status=1),
-            )
-
+    def test_a_selector_without_a_display_fails_with_its_message(self) -> None:
+        with environment(DISPLAY=None, WAYLAND_DISPLAY=None, QT_QPA_PLATFORM=None):
+            with SelectorProcess.start(init_data()) as selector:
+                outcome = selector.outcome(PATIENCE)
+        assert isinstance(outcome, SelectorFailure), outcome
+        self.assertEqual((outcome.exit_status, outcome.signal, outcome.error), (1, None, None))
+        self.assertIn("could not connect to display", outcome.message)
 
 if __name__ == "__main__":
     unittest.main()

@@ -397,6 +397,21 @@ class ProcessCases:
         with self.assertRaises(BrokenPipeError):
             self.driver.update_receivers(selector, [])
 
+    def test_an_update_with_a_wrong_value_is_refused_before_anything_is_written(self) -> None:
+        kept = os.path.join(self.scratch, "input")
+        selector = self.start("live", self.live(), STAND_IN_INPUT=kept)
+        self.assertEqual(self.driver.next_outcome(selector), LIVING_ROOM)
+        with self.assertRaises(TypeError):
+            self.driver.update_receivers(selector, [{"id": "den"}])  # type: ignore[list-item]
+        with self.assertRaises(TypeError):
+            self.driver.report_cast_failure(selector, 404)  # type: ignore[arg-type]
+        # The failure that was not written is not counted: a cast still runs.
+        self.driver.report_cast_failure(selector, "Busy")
+        self.driver.close_panel(selector)
+        self.assertEqual(self.driver.wait(selector), SelectorExit(exit_status=0))
+        with open(kept, "rb") as f:
+            self.assertEqual(f.read(), b'{"castFailed":"Busy"}\n{"close":true}\n')
+
     def test_what_a_live_panel_is_not_told_is_refused_on_the_hosts_side(self) -> None:
         # It writes one selection and never another.
         selector = self.start("select", self.live())

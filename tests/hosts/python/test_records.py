@@ -71,6 +71,60 @@ class InputDocumentTest(unittest.TestCase):
                 validator.validate(json.loads(document.encode()))
 
 
+class WrongValuesTest(unittest.TestCase):
+    """A value of the wrong type, or out of range, is refused where it is written, naming its field."""
+
+    def test_each_is_refused_with_the_fields_name(self) -> None:
+        texts = {name: "" for name in ("i18n_extension_name", "i18n_cast_button_title", "i18n_media_type_app",
+                                       "i18n_media_type_tab", "i18n_media_type_screen",
+                                       "i18n_media_select_cast_label", "i18n_media_select_to_label")}
+
+        def document(**changes: object) -> object:
+            fields: dict[str, object] = {"receivers": [], "default_media_type": MediaType.TAB, **texts}
+            fields.update(changes)
+            return InitData(**fields)  # type: ignore[arg-type]
+
+        cases = [
+            ("a port given as text", lambda: receiver(port="4711"), TypeError, "Receiver.port"),
+            ("a port given as a bool", lambda: receiver(port=True), TypeError, "Receiver.port"),
+            ("a port with a fraction", lambda: receiver(port=4711.0), TypeError, "Receiver.port"),
+            ("a port past 64 bits", lambda: receiver(port=PORT_MAX + 1), ValueError, "Receiver.port"),
+            ("a port below 64 bits", lambda: receiver(port=PORT_MIN - 1), ValueError, "Receiver.port"),
+            ("a name that is None", lambda: receiver(friendly_name=None), TypeError, "Receiver.friendly_name"),
+            ("a host given as bytes", lambda: receiver(host=b"10.0.0.7"), TypeError, "Receiver.host"),
+            ("an id given as a number", lambda: receiver(id=7), TypeError, "Receiver.id"),
+            ("media type 3", lambda: document(default_media_type=3), ValueError, "InitData.default_media_type"),
+            ("media type -1", lambda: document(default_media_type=-1), ValueError, "InitData.default_media_type"),
+            ("a media type given as text", lambda: document(default_media_type="1"), TypeError,
+             "InitData.default_media_type"),
+            ("a media type given as a bool", lambda: document(default_media_type=True), TypeError,
+             "InitData.default_media_type"),
+            ("a receiver given as a dict", lambda: document(receivers=[receiver(), {"id": "den"}]), TypeError,
+             "InitData.receivers[1]"),
+            ("receivers given as a str", lambda: document(receivers="Den"), TypeError, "InitData.receivers"),
+            ("a text that is None", lambda: document(i18n_media_type_tab=None), TypeError,
+             "InitData.i18n_media_type_tab"),
+            ("liveUpdates given as 1", lambda: document(live_updates=1), TypeError, "InitData.live_updates"),
+            ("an update's receiver given as a dict", lambda: receivers_update([{"id": "den"}]),  # type: ignore[list-item]
+             TypeError, "receivers[0]"),
+            ("a cast failure's text given as a number", lambda: cast_failure(404),  # type: ignore[arg-type]
+             TypeError, "text"),
+            ("a selection's media type 3",
+             lambda: ReceiverSelection(receiver=receiver(), media_type=3),  # type: ignore[arg-type]
+             ValueError, "ReceiverSelection.media_type"),
+        ]
+        for name, make, error, field in cases:
+            with self.subTest(name):
+                with self.assertRaises(error) as raised:
+                    make()
+                self.assertTrue(str(raised.exception).startswith(f"{field}: "), raised.exception)
+
+    def test_a_media_type_given_as_its_number_is_kept_as_the_media_type(self) -> None:
+        record = dataclasses.replace(init_data(), default_media_type=2)  # type: ignore[arg-type]
+        self.assertIs(record.default_media_type, MediaType.SCREEN)
+        self.assertEqual(record, dataclasses.replace(init_data(), default_media_type=MediaType.SCREEN))
+
+
 class LivePanelTest(unittest.TestCase):
     def test_live_updates_is_written_only_when_asked_for(self) -> None:
         plain = init_data().encode()
