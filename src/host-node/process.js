@@ -56,7 +56,8 @@ class SelectorProcess {
   #stdin = undefined;
 
   // Starts the selector (by default the installed one) on the document. A selector that cannot be
-  // started gives its failure as the outcome; this throws only for arguments of the wrong type.
+  // started gives its failure as the outcome; this throws only for a wrong argument, as
+  // encodeInitData does for a document the selector would refuse.
   static start(initData, { program = PROGRAM } = {}) {
     return new SelectorProcess(initData, program);
   }
@@ -65,10 +66,11 @@ class SelectorProcess {
     this.#outcome = new Promise((resolve) => { this.#settleOutcome = resolve; });
     this.#exited = new Promise((resolve) => { this.#settleExit = resolve; });
     this.#renewSaid();
+    const document = encodeInitData(initData);
+    if (typeof program !== 'string') throw new TypeError(`program: expected a path, found ${typeof program}`);
     // Standard input is a pipe only for a live panel, which reads its updates there.
     const live = initData.liveUpdates === true;
     this.#exchange = new Exchange(live);
-    const document = encodeInitData(initData);
     // The path is taken as it is: a bare name is a file in the current directory, not one found
     // on PATH.
     const file = program.includes('/') ? program : `./${program}`;
@@ -149,17 +151,31 @@ class SelectorProcess {
   // with null once it is out, or with why it is not: 'EBADF' when the panel is not live, 'EPIPE'
   // when the selector no longer reads (it has ended, or close() was called), 'EPERM' from
   // reportCastFailure when no cast runs (every selection that has come has had its failure
-  // reported, or none has come; the selector would refuse the line and end with status 1).
+  // reported, or none has come; the selector would refuse the line and end with status 1). A value
+  // the selector would refuse rejects with encodeReceiversUpdate's or encodeCastFailure's error,
+  // before anything is written.
   updateReceivers(receivers) {
-    return this.#send(() => encodeReceiversUpdate(receivers));
+    let line;
+    try {
+      line = encodeReceiversUpdate(receivers);
+    } catch (error) {
+      return Promise.reject(error);
+    }
+    return this.#send(() => line);
   }
 
   reportCastFailure(text) {
+    let line;
+    try {
+      line = encodeCastFailure(text);
+    } catch (error) {
+      return Promise.reject(error);
+    }
     return this.#send(() => {
       if (!this.#exchange.castRuns) return 'EPERM';
       // Counted before it goes: the next selection may come while the line is being written.
       this.#exchange.failuresReported += 1;
-      return encodeCastFailure(text);
+      return line;
     });
   }
 

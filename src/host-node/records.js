@@ -10,58 +10,110 @@ const MediaType = Object.freeze({ app: 0, tab: 1, screen: 2 });
 const PORT_MIN = -(2n ** 63n);
 const PORT_MAX = 2n ** 63n - 1n;
 
-function jsonOf(value) {
-  if (typeof value === 'bigint') return value.toString();
-  // A whole Number goes out with every digit of its value, as BigInt spells it.
-  if (typeof value === 'number' && Number.isInteger(value)) return BigInt(value).toString();
-  // Everything else as JSON.stringify writes it: a string with a lone surrogate escaped as \uXXXX
-  // (which the selector reads as U+FFFD), and a value of the wrong type for the selector to refuse
-  // as it refuses any document it cannot read.
-  return JSON.stringify(value) ?? 'null';
+// What a value is, for a message.
+function kindOf(value) {
+  if (value === null) return 'null';
+  if (Array.isArray(value)) return 'an array';
+  if (typeof value === 'object') return 'an object';
+  if (typeof value === 'undefined') return 'undefined';
+  return `a ${typeof value}`;
 }
 
-const RECEIVER_KEYS = ['friendlyName', 'host', 'id', 'port'];
-const INIT_DATA_KEYS = [
-  'receivers', 'defaultMediaType', 'i18n_extensionName', 'i18n_castButtonTitle', 'i18n_mediaTypeApp',
-  'i18n_mediaTypeTab', 'i18n_mediaTypeScreen', 'i18n_mediaSelectCastLabel', 'i18n_mediaSelectToLabel',
+// A host's values are checked where they are written, each named by its place in the document: a
+// TypeError for a value of the wrong type, a RangeError for one out of range.
+function checkText(value, place) {
+  if (typeof value !== 'string') throw new TypeError(`${place}: expected a string, found ${kindOf(value)}`);
+}
+
+function checkInteger(value, place, lowest, highest) {
+  if (typeof value === 'number' && !Number.isInteger(value)) {
+    throw new TypeError(`${place}: expected a whole number, found ${value}`);
+  }
+  if (typeof value !== 'number' && typeof value !== 'bigint') {
+    throw new TypeError(`${place}: expected a whole number, found ${kindOf(value)}`);
+  }
+  // A whole Number holds its value exactly, past 2 ** 53 too, as its BigInt does.
+  if (BigInt(value) < lowest || BigInt(value) > highest) {
+    throw new RangeError(`${place}: ${value} is outside ${lowest} to ${highest}`);
+  }
+}
+
+function checkObject(value, place) {
+  if (value === null || typeof value !== 'object' || Array.isArray(value)) {
+    throw new TypeError(`${place}: expected an object, found ${kindOf(value)}`);
+  }
+}
+
+const RECEIVER_KEYS = ['friendlyName', 'host', 'id'];
+const TEXT_KEYS = [
+  'i18n_extensionName', 'i18n_castButtonTitle', 'i18n_mediaTypeApp', 'i18n_mediaTypeTab', 'i18n_mediaTypeScreen',
+  'i18n_mediaSelectCastLabel', 'i18n_mediaSelectToLabel',
 ];
 
-// Members whose value is undefined are left out, as JSON.stringify leaves them out.
+function checkReceivers(receivers, place) {
+  if (!Array.isArray(receivers)) throw new TypeError(`${place}: expected an array, found ${kindOf(receivers)}`);
+  receivers.forEach((receiver, index) => {
+    const at = `${place}[${index}]`;
+    checkObject(receiver, at);
+    for (const key of RECEIVER_KEYS) checkText(receiver[key], `${at}.${key}`);
+    checkInteger(receiver.port, `${at}.port`, PORT_MIN, PORT_MAX);
+  });
+}
+
+function checkInitData(initData) {
+  checkObject(initData, 'initData');
+  checkReceivers(initData.receivers, 'receivers');
+  // A MediaType, which is a Number.
+  if (typeof initData.defaultMediaType !== 'number') {
+    throw new TypeError(`defaultMediaType: expected 0, 1 or 2, found ${kindOf(initData.defaultMediaType)}`);
+  }
+  checkInteger(initData.defaultMediaType, 'defaultMediaType', 0n, 2n);
+  for (const key of TEXT_KEYS) checkText(initData[key], key);
+  if (initData.liveUpdates !== undefined && typeof initData.liveUpdates !== 'boolean') {
+    throw new TypeError(`liveUpdates: expected true or false, found ${kindOf(initData.liveUpdates)}`);
+  }
+}
+
+// A checked value as JSON: an integer with every digit of its value, as BigInt spells it, and a
+// string as JSON.stringify writes it, with a lone surrogate escaped as \uXXXX (which the selector
+// reads as U+FFFD).
+function jsonOf(value) {
+  return typeof value === 'string' ? JSON.stringify(value) : BigInt(value).toString();
+}
+
 function objectOf(members) {
-  const written = members.filter(([, json]) => json !== undefined);
-  return `{${written.map(([key, json]) => `"${key}":${json}`).join(',')}}`;
-}
-
-function written(value, write = jsonOf) {
-  return value === undefined ? undefined : write(value);
-}
-
-function receiverJson(receiver) {
-  if (receiver === null || typeof receiver !== 'object') return jsonOf(receiver);
-  return objectOf(RECEIVER_KEYS.map((key) => [key, written(receiver[key])]));
+  return `{${members.map(([key, json]) => `"${key}":${json}`).join(',')}}`;
 }
 
 function receiversJson(receivers) {
-  return Array.isArray(receivers) ? `[${receivers.map(receiverJson).join(',')}]` : jsonOf(receivers);
+  const written = receivers.map((receiver) => objectOf(
+    [...RECEIVER_KEYS, 'port'].map((key) => [key, jsonOf(receiver[key])])));
+  return `[${written.join(',')}]`;
 }
 
 // The input document as the selector's argument: compact JSON, the members in their order.
 // liveUpdates is written only when it is set, so that a document without it is what it always was.
+// Throws a TypeError or a RangeError, naming the member, for a value the selector would refuse.
 function encodeInitData(initData) {
+  checkInitData(initData);
   return objectOf([
-    ['receivers', written(initData.receivers, receiversJson)],
-    ...INIT_DATA_KEYS.slice(1).map((key) => [key, written(initData[key])]),
-    ['liveUpdates', initData.liveUpdates === false ? undefined : written(initData.liveUpdates)],
+    ['receivers', receiversJson(initData.receivers)],
+    ['defaultMediaType', jsonOf(initData.defaultMediaType)],
+    ...TEXT_KEYS.map((key) => [key, jsonOf(initData[key])]),
+    ...(initData.liveUpdates ? [['liveUpdates', 'true']] : []),
   ]);
 }
 
 // A live panel's update lines, each with its line feed: the receivers it lists from now on, that
-// the last selection's cast did not start and why, and that it is to close.
+// the last selection's cast did not start and why, and that it is to close. Each throws as
+// encodeInitData does.
 function encodeReceiversUpdate(receivers) {
+  checkReceivers(receivers, 'receivers');
   return `${objectOf([['receivers', receiversJson(receivers)]])}\n`;
 }
 
 function encodeCastFailure(text) {
+  checkText(text, 'castFailed');
   return `${objectOf([['castFailed', jsonOf(text)]])}\n`;
 }
 

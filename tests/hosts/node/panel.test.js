@@ -101,9 +101,10 @@ test('a live session', () => onXServer(async (server) => {
   assert.deepEqual(await selector.wait(), { exitStatus: 0, signal: null });
 }));
 
-test('a document the selector refuses', () => onXServer(async () => {
-  const pastSixtyFourBits = { friendlyName: 'Living room', host: '192.168.1.20', id: 'x', port: PORT_MAX + 1n };
-  assert.deepEqual(await SelectorProcess.start(initData([pastSixtyFourBits])).outcome(), {
-    kind: 'failure', message: 'Error: Failed to parse input data\n', exitStatus: 1, signal: null, error: null,
-  });
-}));
+test('a selector without a display fails with its message', async () => {
+  const outcome = await withEnvironment({ DISPLAY: undefined, WAYLAND_DISPLAY: undefined, QT_QPA_PLATFORM: undefined },
+    () => SelectorProcess.start(initData()).outcome());
+  assert.deepEqual({ ...outcome, message: undefined },
+    { kind: 'failure', message: undefined, exitStatus: 1, signal: null, error: null });
+  assert.match(outcome.message, /could not connect to display/);
+});

@@ -270,6 +270,21 @@ test('a live panel gets its updates as lines, and selections come in the order p
   assert.equal(await selector.updateReceivers([]), 'EPIPE');
 });
 
+test('an update with a wrong value is refused before anything is written', async () => {
+  const kept = path.join(scratch, 'refused-input');
+  const selector = start('live', { init: live(), STAND_IN_INPUT: kept });
+  assert.deepEqual(await selector.nextOutcome(), SELECTION);
+  await assert.rejects(selector.updateReceivers([{ ...LIVING_ROOM, port: '4711' }]), TypeError);
+  await assert.rejects(selector.updateReceivers(LIVING_ROOM), TypeError);
+  await assert.rejects(selector.reportCastFailure(404), TypeError);
+  // The failure that was not written is not counted: a cast still runs.
+  assert.equal(await selector.reportCastFailure('Busy'), null);
+  assert.equal(await selector.close(), null);
+  assert.deepEqual(await selector.wait(), exit({ exitStatus: 0 }));
+  assert.equal(fs.readFileSync(kept, 'utf8'), '{"castFailed":"Busy"}\n{"close":true}\n');
+  assert.throws(() => SelectorProcess.start({ ...initData(), defaultMediaType: 3 }, { program: STAND_IN }), RangeError);
+});
+
 test("what a live panel is not told is refused on the host's side", async () => {
   // It writes one selection and never another.
   const selector = start('select', { init: live() });

@@ -5,7 +5,9 @@
 
 const assert = require('node:assert/strict');
 const test = require('node:test');
-const { MediaType, PORT_MAX, PORT_MIN, decodeSelection, encodeInitData } = require('receiver-selector');
+const {
+  MediaType, PORT_MAX, PORT_MIN, decodeSelection, encodeCastFailure, encodeInitData, encodeReceiversUpdate,
+} = require('receiver-selector');
 const { LIVING_ROOM, initData } = require('./support');
 
 const receiver = (changes) => ({ ...LIVING_ROOM, ...changes });
@@ -24,23 +26,62 @@ test('ports and texts go out exactly', async (t) => {
   const cases = [
     ['the largest port as a BigInt', receiver({ port: PORT_MAX }), '"port":9223372036854775807'],
     ['the smallest port as a BigInt', receiver({ port: PORT_MIN }), '"port":-9223372036854775808'],
-    ['a Number past 2 ** 53 with every digit of its value', receiver({ port: 2 ** 63 }), '"port":9223372036854775808'],
-    ['a Number past 64 bits, for the selector to refuse', receiver({ port: 1e21 }), '"port":1000000000000000000000'],
-    ['a Number with a fraction, for the selector to refuse', receiver({ port: 8009.5 }), '"port":8009.5'],
-    ['a port given as text, for the selector to refuse', receiver({ port: '8009' }), '"port":"8009"'],
+    ['a Number past 2 ** 53 with every digit of its value', receiver({ port: 2 ** 62 }), '"port":4611686018427387904'],
+    ['the smallest port as a Number', receiver({ port: -(2 ** 63) }), '"port":-9223372036854775808'],
     ['quotes, backslashes and controls escaped', receiver({ friendlyName: 'a"b\\c\n\u0001' }),
       '"friendlyName":"a\\"b\\\\c\\n\\u0001"'],
     ['other characters as they are', receiver({ friendlyName: 'Salon – 客厅 📺' }), '"friendlyName":"Salon – 客厅 📺"'],
     ['a name cut in the middle of an emoji: its lone surrogate escaped', receiver({ friendlyName: '📺 TV'.slice(0, 1) }),
       '"friendlyName":"\\ud83d"'],
-    ['a member left undefined is left out', receiver({ host: undefined }),
-      '{"friendlyName":"Living room","id":"living-room-1","port":8009}'],
+    ['members of other names left out', { ...receiver(), model: 'Den speaker' },
+      '{"friendlyName":"Living room","host":"192.168.1.20","id":"living-room-1","port":8009}]'],
   ];
   for (const [name, value, expected] of cases) {
     await t.test(name, () => {
       const document = encodeInitData(initData([value]));
       assert.ok(document.includes(expected), document);
     });
+  }
+});
+
+test('a value the selector would refuse is refused where it is written, naming its member', async (t) => {
+  const document = (changes) => ({ ...initData(), ...changes });
+  const cases = [
+    ['a port given as text', () => encodeInitData(initData([receiver({ port: '4711' })])), TypeError,
+      'receivers[0].port'],
+    ['a port given as true', () => encodeInitData(initData([receiver({ port: true })])), TypeError,
+      'receivers[0].port'],
+    ['a port with a fraction', () => encodeInitData(initData([receiver({ port: 4711.5 })])), TypeError,
+      'receivers[0].port'],
+    ['a port that is NaN', () => encodeInitData(initData([receiver({ port: NaN })])), TypeError, 'receivers[0].port'],
+    ['a port past 64 bits as a Number', () => encodeInitData(initData([receiver({ port: 2 ** 63 })])), RangeError,
+      'receivers[0].port'],
+    ['a port past 64 bits as a BigInt', () => encodeInitData(initData([receiver(), receiver({ port: PORT_MAX + 1n })])),
+      RangeError, 'receivers[1].port'],
+    ['a port below 64 bits', () => encodeInitData(initData([receiver({ port: PORT_MIN - 1n })])), RangeError,
+      'receivers[0].port'],
+    ['a host left out', () => encodeInitData(initData([receiver({ host: undefined })])), TypeError,
+      'receivers[0].host'],
+    ['an id given as a number', () => encodeInitData(initData([receiver({ id: 7 })])), TypeError, 'receivers[0].id'],
+    ['a receiver that is null', () => encodeInitData(initData([null])), TypeError, 'receivers[0]'],
+    ['receivers that are no array', () => encodeInitData(document({ receivers: receiver() })), TypeError, 'receivers'],
+    ['media type 3', () => encodeInitData(document({ defaultMediaType: 3 })), RangeError, 'defaultMediaType'],
+    ['media type -1', () => encodeInitData(document({ defaultMediaType: -1 })), RangeError, 'defaultMediaType'],
+    ['a media type given as text', () => encodeInitData(document({ defaultMediaType: 'tab' })), TypeError,
+      'defaultMediaType'],
+    ['a media type given as a BigInt', () => encodeInitData(document({ defaultMediaType: 1n })), TypeError,
+      'defaultMediaType'],
+    ['a text misspelt, and so left out', () => encodeInitData({ ...document({ i18n_mediaTypeTab: undefined }),
+      i18n_mediaTypTab: 'Tab' }), TypeError, 'i18n_mediaTypeTab'],
+    ['liveUpdates given as text', () => encodeInitData(document({ liveUpdates: 'yes' })), TypeError, 'liveUpdates'],
+    ['no document at all', () => encodeInitData(null), TypeError, 'initData'],
+    ['an update\'s receiver without a port', () => encodeReceiversUpdate([receiver({ port: undefined })]), TypeError,
+      'receivers[0].port'],
+    ['a cast failure\'s text given as a number', () => encodeCastFailure(404), TypeError, 'castFailed'],
+  ];
+  for (const [name, write, error, place] of cases) {
+    await t.test(name, () => assert.throws(write, (thrown) => thrown instanceof error
+      && thrown.message.startsWith(`${place}: `)));
   }
 });
 
