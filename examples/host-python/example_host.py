@@ -65,7 +65,7 @@ def report_cast(selection: ReceiverSelection) -> None:
           f" at {receiver.host}:{receiver.port} ({receiver.id})", flush=True)
 
 
-def run_live(program: str) -> int:
+def run_live(program: str | None) -> int:
     """The live panel: the receivers are found while it is open, and a cast may fail."""
     with SelectorProcess.start(dataclasses.replace(OFFER, receivers=[], live_updates=True), program) as selector:
         opened = time.monotonic()

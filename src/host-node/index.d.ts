@@ -104,7 +104,7 @@ export interface SelectorExit {
 export type UpdateErrorCode = 'EBADF' | 'EPERM' | 'EPIPE';
 
 export interface StartOptions {
-  /** The selector's path, taken as it is (PATH is not searched); by default the installed one. */
+  /** The selector's path, taken as it is (PATH is not searched); by default PROGRAM. */
   program?: string;
 }
 
@@ -117,11 +117,16 @@ export interface TerminateOptions {
  * One run of the selector. It is started without a shell, the document passed as its only
  * argument; its standard input is /dev/null, or for a live panel a pipe (a socket pair, as Node
  * makes one) written here, its standard output and error are pipes read here.
- * Its promises never reject. A selector still running keeps the host's event loop alive: end it
- * with wait() or terminate().
+ * Its promises never reject, but for a value the selector would refuse (as encodeInitData throws
+ * for it). A selector still running keeps the host's event loop alive: end it with wait() or
+ * terminate().
  */
 export declare class SelectorProcess {
-  /** Starts the selector; one that cannot be started gives its failure as the outcome. */
+  /**
+   * Starts the selector; one that cannot be started gives its failure as the outcome. Throws what
+   * encodeInitData throws for a value the selector would refuse, and an Error (code ENOENT) that
+   * says how to name a program when none is given and PROGRAM is null.
+   */
   static start(initData: InitData, options?: StartOptions): SelectorProcess;
   private constructor();
   /** The selector's process id while it runs. */
@@ -140,8 +145,10 @@ export declare class SelectorProcess {
   nextOutcome(): Promise<Outcome>;
   /**
    * A live panel's updates: each writes one line to the selector's standard input and resolves
-   * with null once it is out, or with why it is not (see UpdateErrorCode). The receivers the panel
-   * lists from now on; the same id is the same receiver.
+   * with null once it is out, or with why it is not (see UpdateErrorCode); it rejects, before
+   * anything is written, with what encodeReceiversUpdate or encodeCastFailure throws for a value
+   * the selector would refuse. The receivers the panel lists from now on; the same id is the same
+   * receiver.
    */
   updateReceivers(receivers: readonly Receiver[]): Promise<UpdateErrorCode | null>;
   /** The cast of the last selection did not start, for `text`'s reason; the user may choose again. */
@@ -154,8 +161,12 @@ export declare class SelectorProcess {
   terminate(options?: TerminateOptions): Promise<SelectorExit>;
 }
 
-/** The selector's installed path, the default program. */
-export declare const PROGRAM: string;
+/**
+ * The default program: the one installed beside this module (the Debian package's, or a build
+ * tree's); else the one the environment variable RECEIVER_SELECTOR_PROGRAM names; else
+ * receiver-selector on PATH; else null. Read once, when the module is loaded.
+ */
+export declare const PROGRAM: string | null;
 /** Milliseconds a selector has to end on SIGTERM before it is killed: 5000. */
 export declare const TERMINATION_GRACE: number;
 /** How much of standard output is held before its line ends; past it, the outcome is EBADMSG. */
@@ -163,11 +174,17 @@ export declare const LINE_BOUND: number;
 /** How much of standard error is held; past it, the outcome is EBADMSG. */
 export declare const ERROR_BOUND: number;
 
-/** The input document as the selector's argument, every integer exact. */
+/**
+ * The input document as the selector's argument, every integer exact. A value the selector would
+ * refuse throws where it is written, naming the member by its place ("receivers[0].port: expected
+ * a whole number, found a string"): a TypeError for a value of the wrong type (a member left out, a
+ * port given as text), a RangeError for one out of range (a port past 64 bits, a media type other
+ * than 0, 1 and 2).
+ */
 export declare function encodeInitData(initData: InitData): string;
-/** A live panel's update line (its line feed included) that lists these receivers from now on. */
+/** A live panel's update line (its line feed included) that lists these receivers from now on; throws as encodeInitData. */
 export declare function encodeReceiversUpdate(receivers: readonly Receiver[]): string;
-/** A live panel's update line that says the last selection's cast did not start, and why. */
+/** A live panel's update line that says the last selection's cast did not start, and why; throws as encodeInitData. */
 export declare function encodeCastFailure(text: string): string;
 /** Reads a selection line's bytes (without the line feed) as strictly as the selector reads; throws otherwise. */
 export declare function decodeSelection(bytes: Uint8Array): ReceiverSelection;

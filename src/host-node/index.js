@@ -12,7 +12,7 @@
 'use strict';
 
 const { ERROR_BOUND, LINE_BOUND } = require('./exchange');
-const { PROGRAM } = require('./installation');
+const { PROGRAM } = require('./program');
 const { SelectorProcess, TERMINATION_GRACE } = require('./process');
 const {
   MediaType, PORT_MAX, PORT_MIN, encodeInitData, encodeReceiversUpdate, encodeCastFailure, decodeSelection,

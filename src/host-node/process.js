@@ -5,7 +5,7 @@
 const { spawn } = require('child_process');
 const fs = require('fs');
 const { Exchange } = require('./exchange');
-const { PROGRAM } = require('./installation');
+const { defaultProgram } = require('./program');
 const { CLOSE_LINE, encodeCastFailure, encodeInitData, encodeReceiversUpdate } = require('./records');
 
 // Time the selector has to end on SIGTERM before it is killed, in milliseconds.
@@ -55,11 +55,11 @@ class SelectorProcess {
   // A live panel's standard input while it may be written to.
   #stdin = undefined;
 
-  // Starts the selector (by default the installed one) on the document. A selector that cannot be
-  // started gives its failure as the outcome; this throws only for a wrong argument, as
-  // encodeInitData does for a document the selector would refuse.
-  static start(initData, { program = PROGRAM } = {}) {
-    return new SelectorProcess(initData, program);
+  // Starts the selector (by default PROGRAM) on the document; one that cannot be started gives its
+  // failure as the outcome. Throws only for a wrong argument (encodeInitData's errors), and when
+  // no program is given and PROGRAM is null.
+  static start(initData, { program } = {}) {
+    return new SelectorProcess(initData, program ?? defaultProgram());
   }
 
   constructor(initData, program) {

@@ -47,10 +47,10 @@ holds "$devFiles" "$libdir"/cmake/ReceiverSelector/ReceiverSelectorConfig.cmake 
 holds "$devFiles" "$libdir"/pkgconfig/receiver-selector.pc development
 holds "$devFiles" usr/include/receiver-selector/host/InstalledSelector.h development
 holds "$devFiles" "$libdir"/cmake/ReceiverSelector/ReceiverSelectorProgram.cmake development
-for module in __init__.py _asyncio.py _blocking.py _installation.py _outcome.py _records.py _spawn.py py.typed; do
+for module in __init__.py _asyncio.py _blocking.py _installation.py _outcome.py _program.py _records.py _spawn.py py.typed; do
   holds "$pythonFiles" usr/lib/python3/dist-packages/receiver_selector/$module Python
 done
-for module in package.json index.js index.d.ts exchange.js installation.js process.js records.js; do
+for module in package.json index.js index.d.ts exchange.js installation.js process.js program.js records.js; do
   holds "$nodeFiles" usr/share/nodejs/receiver-selector/$module Node.js
 done
 for pair in "$programFiles:receiver-selector" "$devFiles:receiver-selector-dev" \

@@ -20,8 +20,8 @@ AsyncSelectorProcess is the same for asyncio. Only the standard library is used;
 
 from ._asyncio import AsyncSelectorProcess
 from ._blocking import TERMINATION_GRACE, UPDATE_TIMEOUT, SelectorProcess
-from ._installation import PROGRAM
 from ._outcome import ERROR_BOUND, LINE_BOUND, Outcome, SelectorClosed, SelectorExit, SelectorFailure
+from ._program import PROGRAM
 from ._records import PORT_MAX, PORT_MIN, InitData, MediaType, Receiver, ReceiverSelection
 
 __all__ = [

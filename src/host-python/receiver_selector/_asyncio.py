@@ -11,8 +11,8 @@ from collections.abc import Sequence
 from types import TracebackType
 
 from ._blocking import TERMINATION_GRACE
-from ._installation import PROGRAM
 from ._outcome import Exchange, Outcome, SelectorExit
+from ._program import default_program
 from ._records import CLOSE, InitData, Receiver, cast_failure, receivers_update
 from ._spawn import Child, ProgramPath
 
@@ -48,11 +48,11 @@ class AsyncSelectorProcess:
         self._settle()
 
     @classmethod
-    async def start(cls, init_data: InitData, program: ProgramPath = PROGRAM) -> AsyncSelectorProcess:
-        """Starts the selector (by default the installed one) on the document. A selector that
-        cannot be started gives its failure as the outcome; this raises nothing of its own."""
+    async def start(cls, init_data: InitData, program: ProgramPath | None = None) -> AsyncSelectorProcess:
+        """Starts the selector on the document, as SelectorProcess.start."""
+        path = default_program() if program is None else program
         exchange = Exchange(live=init_data.live_updates)
-        return cls(Child(program, init_data.encode(), exchange), exchange, asyncio.get_running_loop())
+        return cls(Child(path, init_data.encode(), exchange), exchange, asyncio.get_running_loop())
 
     @property
     def pid(self) -> int | None:

@@ -11,8 +11,8 @@ import warnings
 from collections.abc import Sequence
 from types import TracebackType
 
-from ._installation import PROGRAM
 from ._outcome import Exchange, Outcome, SelectorExit
+from ._program import default_program
 from ._records import CLOSE, InitData, Receiver, cast_failure, receivers_update
 from ._spawn import Child, ProgramPath
 
@@ -42,11 +42,13 @@ class SelectorProcess:
         self._closing = False
 
     @classmethod
-    def start(cls, init_data: InitData, program: ProgramPath = PROGRAM) -> SelectorProcess:
-        """Starts the selector (by default the installed one) on the document. A selector that
-        cannot be started gives its failure as the outcome; this raises nothing of its own."""
+    def start(cls, init_data: InitData, program: ProgramPath | None = None) -> SelectorProcess:
+        """Starts the selector (by default PROGRAM, the installed one) on the document. A selector
+        that cannot be started gives its failure as the outcome; this raises only FileNotFoundError,
+        saying how to name a program, when none is given and PROGRAM is None."""
+        path = default_program() if program is None else program
         exchange = Exchange(live=init_data.live_updates)
-        return cls(Child(program, init_data.encode(), exchange), exchange)
+        return cls(Child(path, init_data.encode(), exchange), exchange)
 
     @property
     def pid(self) -> int | None:

@@ -7,8 +7,11 @@
 
 const assert = require('node:assert/strict');
 const test = require('node:test');
-const { MediaType, PORT_MAX, PORT_MIN, SelectorProcess } = require('receiver-selector');
-const { XServer, initData, isAlive, withEnvironment } = require('./support');
+const { MODULE, XServer, initData, isAlive, withEnvironment } = require('./support');
+
+const { MediaType, PORT_MAX, PORT_MIN, PROGRAM, SelectorProcess } = require(MODULE);
+// Each test starts the module's default program.
+const skip = PROGRAM === null ? 'no receiver-selector program: RECEIVER_SELECTOR_PROGRAM names one' : false;
 
 // The first half of 📺's surrogate pair, as a host that cut a name by code units holds it.
 const CUT_NAME = '📺 Living room'.slice(0, 1);
@@ -22,7 +25,7 @@ async function onXServer(body) {
   }
 }
 
-test('a choice comes back exact while the panel stays open', () => onXServer(async (server) => {
+test('a choice comes back exact while the panel stays open', { skip }, () => onXServer(async (server) => {
   const selector = SelectorProcess.start(initData([
     { friendlyName: CUT_NAME, host: '192.168.1.20', id: 'cut', port: PORT_MAX },
     { friendlyName: 'Kitchen', host: '192.168.1.31', id: 'kitchen', port: 8009 },
@@ -40,7 +43,7 @@ test('a choice comes back exact while the panel stays open', () => onXServer(asy
   assert.deepEqual(await selector.wait(), { exitStatus: 0, signal: null });
 }));
 
-test('a port given as a Number comes back as the same Number, and terminate() ends the panel',
+test('a port given as a Number comes back as the same Number, and terminate() ends the panel', { skip },
   () => onXServer(async (server) => {
     const selector = SelectorProcess.start(initData([
       { friendlyName: 'Bedroom', host: '192.168.1.42', id: 'bedroom', port: PORT_MIN },
@@ -56,7 +59,7 @@ test('a port given as a Number comes back as the same Number, and terminate() en
     assert.deepEqual(await selector.terminate(), { exitStatus: null, signal: 'SIGTERM' });
   }));
 
-test('a panel closed without a choice', () => onXServer(async (server) => {
+test('a panel closed without a choice', { skip }, () => onXServer(async (server) => {
   const selector = SelectorProcess.start(initData());
   await server.waitForPanel(selector.pid);
   server.key('Escape');
@@ -64,7 +67,7 @@ test('a panel closed without a choice', () => onXServer(async (server) => {
   assert.deepEqual(await selector.wait(), { exitStatus: 0, signal: null });
 }));
 
-test('a live session', () => onXServer(async (server) => {
+test('a live session', { skip }, () => onXServer(async (server) => {
   // Opened with no receivers, three found one by one, one removed while another has the focus,
   // which stays; a cast that fails, shown in its row with the panel taking input again; a second
   // cast, and close. The panel shows it has taken each update by its height.
@@ -101,7 +104,7 @@ test('a live session', () => onXServer(async (server) => {
   assert.deepEqual(await selector.wait(), { exitStatus: 0, signal: null });
 }));
 
-test('a selector without a display fails with its message', async () => {
+test('a selector without a display fails with its message', { skip }, async () => {
   const outcome = await withEnvironment({ DISPLAY: undefined, WAYLAND_DISPLAY: undefined, QT_QPA_PLATFORM: undefined },
     () => SelectorProcess.start(initData()).outcome());
   assert.deepEqual({ ...outcome, message: undefined },

@@ -10,8 +10,11 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const test = require('node:test');
-const { ERROR_BOUND, LINE_BOUND, MediaType, SelectorProcess, encodeInitData } = require('receiver-selector');
-const { INHERITANCE_REPORT, LIVING_ROOM, STAND_IN, initData, isAlive, withEnvironment } = require('./support');
+const {
+  INHERITANCE_REPORT, LIVING_ROOM, MODULE, STAND_IN, initData, isAlive, withEnvironment,
+} = require('./support');
+
+const { ERROR_BOUND, LINE_BOUND, MediaType, SelectorProcess, encodeInitData } = require(MODULE);
 
 const SELECTION = { kind: 'selection', receiver: LIVING_ROOM, mediaType: MediaType.tab };
 const PARSE_FAILURE = 'Error: Failed to parse input data\n';
@@ -161,7 +164,7 @@ test('out of descriptors, a selector live or not fails to start with EMFILE', ()
       process.stdout.write(JSON.stringify(outcomes));
     });`;
   const said = execFileSync('/bin/sh', ['-c', 'ulimit -n 64 && exec "$0" -e "$@"', process.execPath, script,
-    require.resolve('receiver-selector'), JSON.stringify(initData()), STAND_IN], { env: { ...process.env,
+    MODULE, JSON.stringify(initData()), STAND_IN], { env: { ...process.env,
     STAND_IN_CASE: 'closed' } });
   assert.deepEqual(JSON.parse(said), [failure({ error: 'EMFILE' }), failure({ error: 'EMFILE' })]);
 });
@@ -206,7 +209,8 @@ function inheritedDescriptors() {
   });
 }
 
-test('nothing of the host\'s own signals or descriptors is inherited', async () => {
+test('nothing of the host\'s own signals or descriptors is inherited',
+  { skip: INHERITANCE_REPORT === undefined && 'no inheritance report: ctest builds it' }, async () => {
   // Node ignores SIGPIPE for itself, and holds descriptors of its own (its event loop's, the
   // pipes of other children): none of it reaches the selector. A descriptor Node itself inherited
   // open goes on to every child it starts, this one included.

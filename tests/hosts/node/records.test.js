@@ -5,10 +5,11 @@
 
 const assert = require('node:assert/strict');
 const test = require('node:test');
+const { LIVING_ROOM, MODULE, initData } = require('./support');
+
 const {
   MediaType, PORT_MAX, PORT_MIN, decodeSelection, encodeCastFailure, encodeInitData, encodeReceiversUpdate,
-} = require('receiver-selector');
-const { LIVING_ROOM, initData } = require('./support');
+} = require(MODULE);
 
 const receiver = (changes) => ({ ...LIVING_ROOM, ...changes });
 const selectionLine = (receiverJson = '{"friendlyName":"Living room","host":"192.168.1.20","id":"living-room-1",'

@@ -5,10 +5,17 @@
 
 const { execFileSync, spawn } = require('node:child_process');
 const fs = require('node:fs');
-const { MediaType } = require('receiver-selector');
+const path = require('node:path');
 
-const STAND_IN = process.env.STAND_IN_SELECTOR;
+// ctest names what the tests run: the module as the build tree lays it out beside the program,
+// found through NODE_PATH, and the stand-in selector and the inheritance report. Run by `npm test`
+// in src/host-node, they run the checkout's own module and stand-in; the C++ inheritance report
+// then is not there, nor, unless RECEIVER_SELECTOR_PROGRAM names it, the program.
+const BY_CTEST = process.env.STAND_IN_SELECTOR !== undefined;
+const MODULE = BY_CTEST ? require.resolve('receiver-selector') : path.join(__dirname, '..', '..', '..', 'src', 'host-node');
+const STAND_IN = process.env.STAND_IN_SELECTOR ?? path.join(__dirname, '..', 'stand-in-selector');
 const INHERITANCE_REPORT = process.env.INHERITANCE_REPORT;
+const { MediaType } = require(MODULE);
 // Generous: the sanitizer build on a loaded machine starts slowly. No timing is asserted.
 const PATIENCE = 60000;
 
@@ -140,5 +147,5 @@ class XServer {
   }
 }
 
-module.exports = { STAND_IN, INHERITANCE_REPORT, PATIENCE, LIVING_ROOM, initData, pause, waitUntil, isAlive,
+module.exports = { MODULE, STAND_IN, INHERITANCE_REPORT, PATIENCE, LIVING_ROOM, initData, pause, waitUntil, isAlive,
   withEnvironment, XServer };

@@ -6,15 +6,33 @@ from __future__ import annotations
 
 import os
 import subprocess
+import sys
 import time
 from collections.abc import Callable, Iterator
 from contextlib import contextmanager
 
-from receiver_selector import InitData, MediaType, Receiver
+# ctest names what the tests run: the module as the build tree lays it out beside the program (on
+# PYTHONPATH), the stand-in selector and the inheritance report. Run by `python3 -m unittest`, they
+# run the installed module, or else the checkout's own, and the checkout's stand-in; the C++
+# inheritance report then is not there, nor, unless RECEIVER_SELECTOR_PROGRAM names it, the program.
+HERE = os.path.dirname(os.path.abspath(__file__))
+BY_CTEST = "STAND_IN_SELECTOR" in os.environ
+SOURCE_DIR = os.environ.get("SOURCE_DIR", os.path.dirname(os.path.dirname(os.path.dirname(HERE))))
+STAND_IN = os.environ.get("STAND_IN_SELECTOR", os.path.join(HERE, "..", "stand-in-selector"))
+INHERITANCE_REPORT = os.environ.get("INHERITANCE_REPORT")
+# What the Python tests give node's require() for the Node.js module, whose documents they compare.
+NODE_MODULE = "receiver-selector" if BY_CTEST else os.path.join(SOURCE_DIR, "src", "host-node")
+if not BY_CTEST:
+    try:
+        import receiver_selector  # noqa: F401
+    except ModuleNotFoundError:
+        sys.path.insert(0, os.path.join(SOURCE_DIR, "src", "host-python"))
 
-STAND_IN = os.environ["STAND_IN_SELECTOR"]
-INHERITANCE_REPORT = os.environ["INHERITANCE_REPORT"]
-SOURCE_DIR = os.environ["SOURCE_DIR"]
+import receiver_selector  # noqa: E402
+from receiver_selector import InitData, MediaType, Receiver  # noqa: E402
+
+# Where a Python host these tests start finds the module and this one.
+IMPORT_PATH = os.pathsep.join([os.path.dirname(os.path.dirname(receiver_selector.__file__)), HERE])
 # Generous: the sanitizer build on a loaded machine starts slowly. No timing is asserted.
 PATIENCE = 60.0
 

@@ -15,6 +15,7 @@ from hostsupport import PATIENCE, XServer, environment, init_data, is_alive
 from receiver_selector import (
     PORT_MAX,
     PORT_MIN,
+    PROGRAM,
     AsyncSelectorProcess,
     MediaType,
     Receiver,
@@ -29,6 +30,7 @@ from receiver_selector import (
 CUT_NAME = "📺 Living room".encode()[:2].decode("utf-8", "surrogateescape")
 
 
+@unittest.skipIf(PROGRAM is None, "no receiver-selector program: RECEIVER_SELECTOR_PROGRAM names one")
 class PanelTest(unittest.TestCase):
     def setUp(self) -> None:
         self.server = XServer()

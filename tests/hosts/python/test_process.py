@@ -22,6 +22,7 @@ from contextlib import contextmanager
 from typing import Any, TypeVar
 
 from hostsupport import (
+    IMPORT_PATH,
     INHERITANCE_REPORT,
     PATIENCE,
     STAND_IN,
@@ -325,12 +326,14 @@ class ProcessCases:
         self.assertEqual(self.driver.outcome(self.start("stdin")),
                          SelectorFailure(message="/dev/null", exit_status=3))
 
+    @unittest.skipIf(INHERITANCE_REPORT is None, "no inheritance report: ctest builds it")
     def test_nothing_of_the_hosts_signals_or_descriptors_is_inherited(self) -> None:
         inheritable_read, inheritable_write = os.pipe()
         os.set_inheritable(inheritable_read, True)
         hangup = signal.signal(signal.SIGHUP, signal.SIG_IGN)
         blocked = signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGUSR1})
         try:
+            assert INHERITANCE_REPORT is not None
             selector = self.start("report", program=INHERITANCE_REPORT)
             self.assertEqual(self.driver.outcome(selector),
                              SelectorFailure(message="blocked:\nignored:\ndescriptors:\n", exit_status=3))
@@ -548,7 +551,8 @@ class BlockingTest(ProcessCases, unittest.TestCase):
             "selector.terminate()\n"
         )
         ran = subprocess.run(["/bin/sh", "-c", 'exec "$0" -c "$1" <&- >&-', sys.executable, host],
-                             env={**os.environ, "STAND_IN_CASE": "select"}, capture_output=True, text=True,
+                             env={**os.environ, "STAND_IN_CASE": "select", "PYTHONPATH": IMPORT_PATH},
+                             capture_output=True, text=True,
                              timeout=PATIENCE)
         self.assertEqual(ran.stderr, repr(LIVING_ROOM))
 

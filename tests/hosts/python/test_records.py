@@ -11,7 +11,7 @@ import unittest
 
 from jsonschema import Draft202012Validator
 
-from hostsupport import SOURCE_DIR, init_data
+from hostsupport import NODE_MODULE, SOURCE_DIR, init_data
 from receiver_selector import PORT_MAX, PORT_MIN, InitData, MediaType, Receiver, ReceiverSelection
 from receiver_selector._records import CLOSE, cast_failure, receivers_update
 
@@ -178,7 +178,7 @@ class BothModulesTest(unittest.TestCase):
         listed = ",".join(f"{{friendlyName:{js(r.friendly_name)},host:{js(r.host)},id:{js(r.id)},port:{r.port}n}}"
                           for r in receivers)
         failures = ",".join(js(text) for text in texts)
-        script = ("const m = require('receiver-selector');"
+        script = (f"const m = require({json.dumps(NODE_MODULE)});"
                   f"process.stdout.write(m.encodeReceiversUpdate([{listed}]) + m.encodeReceiversUpdate([])"
                   f" + [{failures}].map(m.encodeCastFailure).join(''))")
         written = subprocess.run(["/usr/bin/node", "-e", script], check=True, capture_output=True).stdout
@@ -200,7 +200,7 @@ class BothModulesTest(unittest.TestCase):
             ("i18n_mediaSelectCastLabel", "i18n_media_select_cast_label"),
             ("i18n_mediaSelectToLabel", "i18n_media_select_to_label")))
         live = ",liveUpdates:true" if record.live_updates else ""
-        script = (f"process.stdout.write(require('receiver-selector').encodeInitData("
+        script = (f"process.stdout.write(require({json.dumps(NODE_MODULE)}).encodeInitData("
                   f"{{receivers:[{receivers}],defaultMediaType:{int(record.default_media_type)},{texts}{live}}}))")
         return subprocess.run(["/usr/bin/node", "-e", script], check=True, capture_output=True).stdout
 
