@@ -80,13 +80,18 @@ mkdir -p "$hostBuild/pkg-config"
 "$compiler" -std=c++20 "${sanitize[@]}" -O1 "$source/examples/host/main.cpp" "${flagsFromPkgconfig[@]}" \
   -o "$hostBuild/pkg-config/example-host"
 
-# The README's complete host compiles and links as it stands, with both compilers.
-readmeHost=$hostBuild/readme-host.cpp
-awk '/^### From C\+\+/ { section = 1 } section && /^```cpp$/ { code = 1; next } code && /^```$/ { exit } code' \
-  "$source/README.md" >"$readmeHost"
-grep -q 'SelectorProcess::start' "$readmeHost" || fail "no host found in the README"
-for cxx in "$compiler" clang++-14; do
-  "$cxx" -std=c++20 -Wall -Wextra -Werror "${sanitize[@]}" "$readmeHost" "${flagsFromPkgconfig[@]}" -o "$hostBuild/readme-host"
+# The C++ library's guide's complete host, and the README's host in ten lines, compile and link as
+# they stand, with both compilers.
+cppBlock() { awk -v heading="$2" '$0 == heading { section = 1 } section && /^```cpp$/ { code = 1; next }
+  code && /^```$/ { exit } code' "$1"; }
+cppBlock "$source/src/host/README.md" '## A complete host' >"$hostBuild/guide-host.cpp"
+cppBlock "$source/README.md" '### Hosts in C++, Python and Node.js' >"$hostBuild/readme-host.cpp"
+for host in guide-host readme-host; do
+  grep -q 'SelectorProcess::start' "$hostBuild/$host.cpp" || fail "no host found for $host"
+  for cxx in "$compiler" clang++-14; do
+    "$cxx" -std=c++20 -Wall -Wextra -Werror "${sanitize[@]}" "$hostBuild/$host.cpp" "${flagsFromPkgconfig[@]}" \
+      -o "$hostBuild/$host"
+  done
 done
 
 # The host library's default, the CMake package's imported executable and the pkg-config variable
