@@ -29,6 +29,7 @@ declare -A packages=(
           i3-wm sway grim libwayland-dev libwayland-bin libxkbcommon-dev
           openbox metacity weston python3-pyatspi at-spi2-core dbus-daemon dbus-x11
           python3-jsonschema groff-base man-db dpkg-dev file nodejs node-typescript mypy
+          python3-venv python3-setuptools python3-wheel
           clang libclang-rt-14-dev qt6-gtk-platformtheme gsettings-desktop-schemas
           lintian"
   [bench]="libbenchmark-dev libx11-dev libxtst-dev libxdamage-dev xvfb qt6-gtk-platformtheme"
