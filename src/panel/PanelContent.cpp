@@ -14,6 +14,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace receiver_selector {
@@ -150,20 +151,55 @@ PanelContent::~PanelContent()
     disconnect(qApp, nullptr, this, nullptr);
 }
 
+namespace {
+
+// A text's width, cheaply where it cannot matter: a run of printable ASCII is no wider than the sum
+// of its characters' advances (kerning only narrows it), which is looked up rather than shaped,
+// and only a text that could be wider than `atMost` is measured whole.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont& font) : metrics_(font)
+    {
+        for (char16_t c = u' '; c < 0x7F; ++c)
+            advances_[c] = metrics_.horizontalAdvance(QChar(c));
+    }
+
+    // The text's width where it could be more than `atLeast`, or `atLeast`.
+    int widthBeyond(const QString& text, int atLeast) const
+    {
+        int sum = 0;
+        for (const QChar c : text) {
+            if (c.unicode() < u' ' || c.unicode() >= 0x7F)
+                return std::max(atLeast, widgets::wholeTextWidth(text, metrics_));
+            sum += advances_[c.unicode()];
+        }
+        return sum <= atLeast ? atLeast : std::max(atLeast, widgets::wholeTextWidth(text, metrics_));
+    }
+
+private:
+    QFontMetrics metrics_;
+    std::array<int, 0x7F> advances_{};
+};
+
+QFont sizedFont(QFont font, double size)
+{
+    font.setPixelSize(qRound(size));
+    return font;
+}
+
+} // namespace
+
 int PanelContent::widthForReceivers(int castButtonWidth, int atMost) const
 {
     // A row: its labels, the spacing before its button and the button, 8 in from either side.
     const int aroundText = 2 * numbers::edgeInset + numbers::spacing + castButtonWidth;
-    QFont nameFont = font();
-    nameFont.setPixelSize(qRound(numbers::nameFontSize));
-    QFont addressFont = font();
-    addressFont.setPixelSize(qRound(numbers::addressFontSize));
-    const QFontMetrics name(nameFont);
-    const QFontMetrics address(addressFont);
-    int widest = 0;
+    const TextWidths names(sizedFont(font(), numbers::nameFontSize));
+    const TextWidths addresses(sizedFont(font(), numbers::addressFontSize));
+    // Only what is wider than the usual panel's room widens it.
+    int widest = numbers::panelWidth - aroundText;
     for (const Receiver& receiver : model_.receivers()) {
-        widest = std::max({widest, widgets::wholeTextWidth(toQString(receiver.friendlyName), name),
-                           widgets::wholeTextWidth(toQString(addressText(receiver)), address)});
+        widest = names.widthBeyond(toQString(receiver.friendlyName), widest);
+        widest = addresses.widthBeyond(toQString(addressText(receiver)), widest);
         if (aroundText + widest >= atMost)
             return atMost;
     }
