@@ -7,7 +7,9 @@
 #include "widgets/ElidingLabel.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QBoxLayout>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 #include <string_view>
@@ -46,12 +48,19 @@ QString literalCaption(const QString& caption)
     return escaped;
 }
 
-// The width a push button asks for to show `caption` whole, its frame and margins included.
+// The width a push button asks for to show `caption` whole, its frame and margins included: what
+// QPushButton::sizeHint gives for a button with no icon and no menu, worked out from the style
+// without making one.
 int wholeCaptionWidth(const QString& caption)
 {
-    QPushButton measure;
-    measure.setText(literalCaption(caption));
-    return measure.sizeHint().width();
+    const QString text = literalCaption(caption);
+    QStyleOptionButton option;
+    option.text = text;
+    option.fontMetrics = QFontMetrics(QApplication::font("QPushButton"));
+    option.palette = QApplication::palette("QPushButton");
+    const QSize size = option.fontMetrics.size(Qt::TextShowMnemonic, text.isEmpty() ? QStringLiteral("XXXX") : text);
+    option.rect = QRect(QPoint(), size);
+    return QApplication::style()->sizeFromContents(QStyle::CT_PushButton, &option, size).width();
 }
 
 // No host name and no IPv4 address has a colon in it: a host that does is an IPv6 literal (or
