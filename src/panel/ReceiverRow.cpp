@@ -105,10 +105,6 @@ ReceiverRow::ReceiverRow(Receiver receiver, const InitData& initData, QWidget* p
     labels_->addWidget(nameLabel_, 0, Qt::AlignLeading);
     labels_->addWidget(addressLabel_, 0, Qt::AlignLeading);
 
-    // Between the labels and the button, hidden and taking no room until a cast.
-    spinner_ = new widgets::Spinner(numbers::spinnerSide, numbers::spinnerSpokes, numbers::spinnerTurn);
-    spinner_->setHidden(true);
-
     const QString caption = toQString(initData.i18n_castButtonTitle);
     caption_ = caption;
     castButton_ = new QPushButton(literalCaption(caption));
@@ -123,8 +119,20 @@ ReceiverRow::ReceiverRow(Receiver receiver, const InitData& initData, QWidget* p
     row->setSpacing(numbers::spacing);
     row->addLayout(labels_);
     row->setAlignment(labels_, Qt::AlignVCenter);
-    row->addWidget(spinner_, 0, Qt::AlignVCenter);
     row->addWidget(castButton_, 0, Qt::AlignVCenter);
+}
+
+widgets::Spinner* ReceiverRow::spinner()
+{
+    // Made for the first cast only: a row that is never pressed has none.
+    if (spinner_ == nullptr) {
+        spinner_ = new widgets::Spinner(numbers::spinnerSide, numbers::spinnerSpokes, numbers::spinnerTurn);
+        spinner_->setHidden(true);
+        spinner_->setAccessibleName(toQString(receiver_.friendlyName));
+        // Between the labels and the button, taking no room while it is hidden.
+        static_cast<QHBoxLayout*>(layout())->insertWidget(1, spinner_, 0, Qt::AlignVCenter);
+    }
+    return spinner_;
 }
 
 void ReceiverRow::showReceiver()
@@ -134,7 +142,8 @@ void ReceiverRow::showReceiver()
     nameLabel_->setText(name);
     addressLabel_->setText(address);
     // Once it turns, the spinner tells a screen reader which receiver is being cast to.
-    spinner_->setAccessibleName(name);
+    if (spinner_ != nullptr)
+        spinner_->setAccessibleName(name);
     // A screen reader hears which receiver the button casts to, in the document's own words, and
     // why a cast to it failed, when one has.
     castButton_->setAccessibleName(name.isEmpty() ? caption_ : caption_ + u' ' + name);
@@ -154,8 +163,10 @@ void ReceiverRow::setReceiver(Receiver receiver)
 
 void ReceiverRow::showCastFailure(const std::string& text)
 {
-    spinner_->stopAnimation();
-    spinner_->setHidden(true);
+    if (spinner_ != nullptr) {
+        spinner_->stopAnimation();
+        spinner_->setHidden(true);
+    }
     // Below the address; made for the first failure only, so that a row that never shows one has
     // nothing more than it always had.
     if (castFailure_ == nullptr) {
@@ -220,7 +231,7 @@ void ReceiverRow::onCast()
     // with the receiver being cast to, and a screen reader says which one it is.
     setFocus(Qt::OtherFocusReason);
     emit castPressed(receiver_);
-    spinner_->setHidden(false);
+    spinner()->setHidden(false);
     spinner_->startAnimation();
 }
 

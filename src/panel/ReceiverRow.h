@@ -39,7 +39,8 @@ public:
 
     const Receiver& receiver() const { return receiver_; }
     QPushButton* castButton() const { return castButton_; }
-    widgets::Spinner* spinner() const { return spinner_; }
+    // Hidden and still until the first cast.
+    widgets::Spinner* spinner();
 
     // Shows another receiver in the row: the same one (by its id) with a new name or address.
     void setReceiver(Receiver receiver);
@@ -75,7 +76,7 @@ private:
     widgets::ElidingLabel* castFailure_ = nullptr;
     QVBoxLayout* labels_;
     QPushButton* castButton_;
-    widgets::Spinner* spinner_;
+    widgets::Spinner* spinner_ = nullptr;
     QString caption_;
 };
 
