@@ -104,9 +104,11 @@ void LazyColumn::rearrange(const std::vector<std::optional<std::size_t>>& previo
             kept.at(*before) = true;
     }
     QScrollBar* bar = verticalScrollBar();
-    const bool underPointer = viewport()->underMouse();
-    const std::optional<int> pointerY =
-        underPointer ? std::optional(viewport()->mapFromGlobal(QCursor::pos()).y() + bar->value()) : std::nullopt;
+    // Where the pointer is now, too: it may have come to rest on an item a moment ago, before the
+    // event loop has told of its arrival.
+    const QPoint pointer = viewport()->mapFromGlobal(QCursor::pos());
+    const bool underPointer = viewport()->underMouse() || viewport()->rect().contains(pointer);
+    const std::optional<int> pointerY = underPointer ? std::optional(pointer.y() + bar->value()) : std::nullopt;
     const std::optional<std::size_t> anchored = ViewAnchor::pick(slotTops_, kept, bar->value(), pointerY);
     const int offset = anchored ? slotTop(*anchored) - bar->value() : 0;
 
