@@ -4,6 +4,7 @@
 
 #include "Appearance.h"
 #include "RunPanel.h"
+#include "ServedPanel.h"
 #include "desktop/DesktopFont.h"
 #include "desktop/DisplayLoss.h"
 #include "desktop/FontConfiguration.h"
@@ -32,9 +33,9 @@ bool sessionBusRuns()
            socket.st_uid == getuid();
 }
 
-} // namespace
-
-int receiverSelectorRunPanel(receiver_selector::InitData& initData)
+// Starts Qt as the panel needs it and gives what `run` gives once Qt runs.
+template <typename Run>
+int withQt(Run run)
 {
     receiver_selector::desktop::installQuietMessageHandler(receiver_selector::failureExitStatus);
 
@@ -79,5 +80,17 @@ int receiverSelectorRunPanel(receiver_selector::InitData& initData)
         QApplication::setFont(*font);
     receiver_selector::useAppearance();
 
-    return receiver_selector::desktop::endWithoutWaylandTeardown(receiver_selector::runPanel(std::move(initData)));
+    return receiver_selector::desktop::endWithoutWaylandTeardown(run());
+}
+
+} // namespace
+
+int receiverSelectorRunPanel(receiver_selector::InitData& initData)
+{
+    return withQt([&initData] { return receiver_selector::runPanel(std::move(initData)); });
+}
+
+int receiverSelectorServePanel(int control)
+{
+    return withQt([control] { return receiver_selector::serveHandedPanel(control); });
 }

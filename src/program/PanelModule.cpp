@@ -5,13 +5,13 @@
 #include "panel/PanelEntry.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 namespace receiver_selector {
 namespace {
@@ -26,23 +26,39 @@ namespace {
 
 } // namespace
 
-int runPanelModule(InitData initData)
+std::string panelModulePath()
 {
-    // Found where it is installed relative to the executable itself, whatever the search path says.
     std::string executable(4096, '\0');
     const ssize_t length = readlink("/proc/self/exe", executable.data(), executable.size());
     if (length < 0 || static_cast<std::size_t>(length) == executable.size())
         failToLoad(length < 0 ? std::strerror(errno) : "its own path is too long");
     executable.resize(static_cast<std::size_t>(length));
-    const std::string module = executable.substr(0, executable.rfind('/') + 1) + SELECTOR_PANEL_MODULE;
+    return executable.substr(0, executable.rfind('/') + 1) + SELECTOR_PANEL_MODULE;
+}
 
-    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+std::string panelModuleIdentity()
+{
+    struct stat module{};
+    if (stat(panelModulePath().c_str(), &module) != 0)
+        return {};
+    return std::to_string(module.st_dev) + ':' + std::to_string(module.st_ino) + ':' + std::to_string(module.st_size) +
+           ':' + std::to_string(module.st_mtim.tv_sec) + '.' + std::to_string(module.st_mtim.tv_nsec);
+}
+
+void* panelModuleEntry(const char* symbol)
+{
+    void* handle = dlopen(panelModulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr)
         failToLoad(dlerror());
-    auto* run = reinterpret_cast<RunPanel*>(dlsym(handle, runPanelSymbol));
-    if (run == nullptr)
+    void* entry = dlsym(handle, symbol);
+    if (entry == nullptr)
         failToLoad(dlerror());
-    return run(initData);
+    return entry;
+}
+
+int runPanelModule(InitData initData)
+{
+    return reinterpret_cast<RunPanel*>(panelModuleEntry(runPanelSymbol))(initData);
 }
 
 } // namespace receiver_selector
