@@ -85,7 +85,8 @@ std::vector<Program> programsToMeasure(const std::string& selectorPath, const st
                        .arguments = std::move(arguments),
                        .standardInput = {},
                        .environment = std::move(environment),
-                       .desktop = std::move(desktop)};
+                       .desktop = std::move(desktop),
+                       .resident = false};
     };
     const auto installed = [&searchPath](std::string name,
                                          std::function<std::vector<std::string>(const Rows&)> arguments,
@@ -98,13 +99,17 @@ std::vector<Program> programsToMeasure(const std::string& selectorPath, const st
                        .arguments = std::move(arguments),
                        .standardInput = std::move(standardInput),
                        .environment = {},
-                       .desktop = std::nullopt};
+                       .desktop = std::nullopt,
+                       .resident = false};
     };
+    Program resident = builtHere("receiver-selector, resident", selectorPath, true, theDocument);
+    resident.resident = true;
 
     return {
         builtHere("receiver-selector", selectorPath, true, theDocument),
         builtHere("receiver-selector, GNOME", selectorPath, true, theDocument, gnome, "GNOME"),
         builtHere("receiver-selector, KDE", selectorPath, true, theDocument, kde, "KDE Plasma"),
+        resident,
         builtHere("bare-qt-list", bareQtListPath, true, theDocument),
         builtHere("bare-qt-window", bareQtWindowPath, false, nothing),
         builtHere("bare-qt-window, no input method", bareQtWindowPath, false, nothing, {noInputMethod}),
@@ -115,6 +120,9 @@ std::vector<Program> programsToMeasure(const std::string& selectorPath, const st
         installed("kdialog", radioList),
         installed(
             "rofi", [](const Rows&) { return std::vector<std::string>{"-dmenu"}; }, linesOnStandardInput),
+        // Twenty lines, a list as tall as the panel's with a long list.
+        installed(
+            "dmenu", [](const Rows&) { return std::vector<std::string>{"-l", "20"}; }, linesOnStandardInput),
     };
 }
 

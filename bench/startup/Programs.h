@@ -46,11 +46,13 @@ struct Program {
     // The desktop whose session `environment` imitates, for the selector started as that desktop
     // starts it; nullopt for every other program.
     std::optional<std::string> desktop;
+    // The selector served by the resident panel, whose server the benchmark runs for it alone.
+    bool resident = false;
 };
 
-// The selector first, then the selector again as each desktop that Qt knows starts it, then the
-// bare Qt programs, then the generic dialog tools, each looked up on
-// `searchPath` (a PATH value).
+// The selector first, then the selector again as each desktop that Qt knows starts it and as the
+// resident panel serves it, then the bare Qt programs, then the generic dialog tools and dmenu, each
+// looked up on `searchPath` (a PATH value).
 std::vector<Program> programsToMeasure(const std::string& selectorPath, const std::string& bareQtListPath,
                                        const std::string& bareQtWindowPath, const std::string& searchPath);
 

@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -77,6 +78,7 @@ constexpr const char* longListName = "long-list";
 struct Options {
     int runs = 7;
     std::string selector = RECEIVER_SELECTOR;
+    std::string server = RECEIVER_SELECTOR_SERVER;
     // The value of --programs, resolved against the programs' names once all options are read;
     // nullopt: every program.
     std::optional<std::string> programs;
@@ -94,6 +96,8 @@ std::optional<Options> parseOptions(int argc, char** argv)
                 return std::nullopt;
         } else if (option == "--selector" && i + 1 < argc) {
             options.selector = argv[++i];
+        } else if (option == "--server" && i + 1 < argc) {
+            options.server = argv[++i];
         } else if (option == "--programs" && i + 1 < argc) {
             options.programs = argv[++i];
         } else {
@@ -540,6 +544,42 @@ void printDesktops(const std::vector<Rows>& rowsBySize, const std::vector<Progra
     }
 }
 
+// The selector served by the resident panel against itself started cold and against dmenu, the
+// fastest of the peers: final frames, medians of the same runs.
+void printResident(const std::vector<Rows>& rowsBySize, const std::vector<Program>& programs, const Results& results)
+{
+    const auto indexOf = [&programs](auto predicate) -> std::optional<std::size_t> {
+        const auto found = std::ranges::find_if(programs, predicate);
+        if (found == programs.end() || !found->path)
+            return std::nullopt;
+        return static_cast<std::size_t>(found - programs.begin());
+    };
+    const std::optional<std::size_t> resident = indexOf([](const Program& program) { return program.resident; });
+    if (!resident)
+        return;
+    const std::optional<std::size_t> dmenu = indexOf([](const Program& program) { return program.name == "dmenu"; });
+    std::printf("\nResident: receiver-selector served by its resident panel, its final frame against itself started\n"
+                "cold and against dmenu (medians; the VmHWM above is the thin selector's own)\n");
+    std::printf("%-10s %12s %12s %12s %14s %14s\n", "receivers", "resident", "cold", "dmenu", "to cold",
+                "to dmenu");
+    for (std::size_t s = 0; s < rowsBySize.size(); ++s) {
+        const StartUpSamples& served = results.startUps[*resident][s];
+        const StartUpSamples& cold = results.startUps.front()[s];
+        const auto median = [](const StartUpSamples& samples) {
+            char text[32] = "-";
+            if (!samples.failure && !samples.finalFrameMs.empty())
+                std::snprintf(text, sizeof text, "%.1f ms", summarize(samples.finalFrameMs).median);
+            return std::string(text);
+        };
+        const StartUpSamples none{};
+        const StartUpSamples& peer = dmenu ? results.startUps[*dmenu][s] : none;
+        std::printf("%-10s %12s %12s %12s %14s %14s\n", rowsBySize[s].label.c_str(), median(served).c_str(),
+                    median(cold).c_str(), dmenu ? median(peer).c_str() : "not installed",
+                    ratioOf(served, cold, &StartUpSamples::finalFrameMs).c_str(),
+                    dmenu ? ratioOf(served, peer, &StartUpSamples::finalFrameMs).c_str() : "-");
+    }
+}
+
 // Prints the report; false when a figure of this tree's programs failed.
 bool printReport(const Options& options, const test::XServer& server, const std::vector<Rows>& rowsBySize,
                  const std::vector<Program>& programs, const Results& results)
@@ -639,6 +679,7 @@ bool printReport(const Options& options, const test::XServer& server, const std:
                 ratio(ours[2].finalFrameMs, ours[0].finalFrameMs).c_str());
 
     printDesktops(rowsBySize, programs, results);
+    printResident(rowsBySize, programs, results);
 
     printFigureHeading("Refused arguments: spawn to reaped exit, without DISPLAY or WAYLAND_DISPLAY");
     printFigure("argument \"{\"", results.badDocument, "status 1, \"Error: Failed to parse input data\\n\"");
@@ -674,7 +715,7 @@ std::string inheritedSearchPath()
     return pathVariable != nullptr ? pathVariable : "/usr/local/bin:/usr/bin:/bin";
 }
 
-int run(const Options& options, const std::vector<Program>& programs, const std::string& searchPath)
+int run(const Options& options, std::vector<Program> programs, const std::string& searchPath)
 {
     const std::vector<Rows> rowsBySize = listsToShow();
     const ScratchDirectory scratch;
@@ -683,6 +724,24 @@ int run(const Options& options, const std::vector<Program>& programs, const std:
     XConnection x(server.display());
     FrameWatch frameWatch(server.display());
     setenv("DISPLAY", server.display().c_str(), 1);
+
+    // The resident panel's server, on a runtime directory of its own that only the resident
+    // selector is given: every other start of the selector stays a cold one.
+    std::unique_ptr<Subprocess> residentServer;
+    if (std::ranges::any_of(programs, [](const Program& program) { return program.resident; })) {
+        const std::filesystem::path runtime = scratch.path() / "resident";
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+        ProcessOptions serverOptions;
+        serverOptions.environment = {{"XDG_RUNTIME_DIR", runtime.string()}};
+        residentServer = std::make_unique<Subprocess>(std::vector<std::string>{options.server}, serverOptions);
+        for (Program& program : programs)
+            if (program.resident)
+                program.environment["XDG_RUNTIME_DIR"] = runtime.string();
+        if (!test::waitUntil([&] { return std::filesystem::exists(runtime / "receiver-selector.socket"); }, 10s))
+            throw std::runtime_error("the resident panel's server did not start: " + residentServer->standardError());
+    }
 
     Results results;
     results.startUps.assign(programs.size(), std::vector<StartUpSamples>(rowsBySize.size()));
@@ -742,7 +801,8 @@ int run(const Options& options, const std::vector<Program>& programs, const std:
 int main(int argc, char* argv[])
 {
     const char* const usage =
-        "usage: startup-bench [--runs N] [--selector PATH-OF-RECEIVER-SELECTOR] [--programs NAME,NAME,...]\n";
+        "usage: startup-bench [--runs N] [--selector PATH-OF-RECEIVER-SELECTOR] [--server PATH-OF-ITS-SERVER]\n"
+        "                     [--programs NAME,NAME,...]\n";
     const std::optional<receiver_selector::bench::Options> options = receiver_selector::bench::parseOptions(argc, argv);
     if (!options) {
         std::fputs(usage, stderr);
