@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: MIT
 # What an installation holds, in four components: the program (the executable, its panel module,
-# the checker of documents, their manual pages, the schemas of the two documents and of the update
-# lines, and the licence); the development files of the host contract (the host's Qt-free
-# libraries, their headers and the CMake package that finds them); and the host modules for Python
-# and for Node.js.
+# the checker of documents, their manual pages, the resident panel's server and its systemd user
+# units, the schemas of the two documents and of the update lines, and the licence); the
+# development files of the host contract (the host's Qt-free libraries, their headers and the CMake
+# package that finds them); and the host modules for Python and for Node.js.
 # CPack makes a Debian package of each.
 include(CMakePackageConfigHelpers)
 
@@ -29,10 +29,19 @@ if(SELECTOR_BUILD_PROGRAM)
     install(TARGETS receiver-selector-panel LIBRARY DESTINATION ${SELECTOR_MODULE_DIR} COMPONENT program)
     # The checker that tells a host's author what the selector refuses, beside the selector.
     install(TARGETS receiver-selector-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+    install(TARGETS receiver-selector-server RUNTIME DESTINATION ${SELECTOR_SERVER_DIR} COMPONENT program)
     selector_strip_installed(program OPTIONS --remove-section=.comment --remove-section=.note
         FILES ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:receiver-selector>
               ${SELECTOR_MODULE_DIR}/$<TARGET_FILE_NAME:receiver-selector-panel>
-              ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:receiver-selector-check>)
+              ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:receiver-selector-check>
+              ${SELECTOR_SERVER_DIR}/$<TARGET_FILE_NAME:receiver-selector-server>)
+    # The resident panel's socket and service among systemd's user units, which nothing enables: a
+    # person or a distribution opts in.
+    install(CODE "
+        set(SELECTOR_SERVER_DIR [[${SELECTOR_SERVER_DIR}]])
+        set(SELECTOR_UNITS_SOURCE [[${PROJECT_SOURCE_DIR}/cmake/systemd]])
+        set(SELECTOR_UNITS_STAGING [[${PROJECT_BINARY_DIR}/systemd]])
+        include([[${PROJECT_SOURCE_DIR}/cmake/InstallUserUnits.cmake]])" COMPONENT program)
     # The program as the imported executable ReceiverSelector::receiver-selector, in a file of its
     # own among the development files, which the CMake package reads only where the program is
     # installed too: the development files do not need the program.

@@ -41,6 +41,9 @@ holds "$programFiles" "$libdir"/receiver-selector/receiver-selector-panel.so pro
 holds "$programFiles" usr/share/man/man1/receiver-selector.1.gz program
 holds "$programFiles" usr/bin/receiver-selector-check program
 holds "$programFiles" usr/share/man/man1/receiver-selector-check.1.gz program
+holds "$programFiles" usr/libexec/receiver-selector/receiver-selector-server program
+holds "$programFiles" usr/lib/systemd/user/receiver-selector.socket program
+holds "$programFiles" usr/lib/systemd/user/receiver-selector.service program
 holds "$devFiles" usr/include/receiver-selector/host/SelectorProcess.h development
 holds "$devFiles" "$libdir"/libreceiver-selector-host.a development
 holds "$devFiles" "$libdir"/cmake/ReceiverSelector/ReceiverSelectorConfig.cmake development
@@ -60,6 +63,11 @@ done
 if grep -q 'usr/include\|\.a$' <<<"$programFiles"; then fail "the program package holds development files"; fi
 if grep -q 'usr/bin' <<<"$devFiles"; then fail "the development package holds the program"; fi
 if grep -q '__pycache__\|\.pyc$' <<<"$pythonFiles"; then fail "the Python package holds bytecode"; fi
+
+# The resident panel's service starts the packaged server.
+dpkg-deb -x "$program" "$out/program"
+grep -qx 'ExecStart=/usr/libexec/receiver-selector/receiver-selector-server' "$out/program/usr/lib/systemd/user/receiver-selector.service" ||
+  fail "the resident panel's service does not start /usr/libexec/receiver-selector/receiver-selector-server"
 
 # The host library's default is the packaged program's path, written for the package's prefix; the
 # host modules find the packaged program beside them.
