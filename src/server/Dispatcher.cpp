@@ -54,6 +54,10 @@ void Dispatcher::log(const std::string& line) const
 
 int Dispatcher::run()
 {
+    if (options_.ownEnvironment) {
+        std::sort(options_.ownEnvironment->begin(), options_.ownEnvironment->end());
+        spawn(*options_.ownEnvironment);
+    }
     for (;;) {
         const Clock::time_point now = Clock::now();
         Clock::time_point wake = lastSelector_ + options_.quietPeriod;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -27,6 +28,9 @@ struct DispatcherOptions {
     std::function<pid_t(int control, const std::vector<std::string>& environment)> startStandby;
     // The panel module's identity as installed now.
     std::function<std::string()> moduleIdentity;
+    // An environment to ready a standby for at once: the server's own, where it was started in a
+    // desktop session (by the session itself, say), so that even the first selector is served.
+    std::optional<std::vector<std::string>> ownEnvironment;
 };
 
 class Dispatcher {

@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+extern char** environ;
+
 namespace {
 
 using namespace receiver_selector;
@@ -169,6 +171,10 @@ int main(int argc, char* argv[])
         return startStandby(program, control, environment);
     };
     options.moduleIdentity = panelModuleIdentity;
+    // systemd's user manager knows of a display only where the session told it: without one, a
+    // standby could only fail.
+    if (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr)
+        options.ownEnvironment = resident::lastingEnvironment(environ);
     const int status = server::Dispatcher(std::move(listening), std::move(options)).run();
 
     // The socket it made goes with it, unless another server has made its own there since.
