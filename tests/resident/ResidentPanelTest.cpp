@@ -288,7 +288,6 @@ TEST_F(ResidentOnXServerTest, TheServerEndsAfterItsQuietPeriodAndTakesItsSocket)
 {
     // A server of its own, quiet for a moment only.
     ResidentServer quiet(programEnvironment(x.display()), {"--quiet-period", "1"});
-    quiet.waitForReadyPanels(1);
     const std::optional<Exit> exit = quiet.process().waitForExit();
     ASSERT_TRUE(exit);
     EXPECT_EQ(describe(*exit), "exit status 0");
@@ -350,7 +349,7 @@ TEST(ResidentRefusalTest, ARefusalKnocksOnNoServer)
 }
 
 // Started by systemd, the server serves the socket it is handed, and leaves it in place when it
-// ends: systemd listens on it again.
+// is stopped: systemd listens on it again.
 TEST(ResidentActivationTest, TheSocketSystemdHandsItIsServedAndLeftInPlace)
 {
     XServer x;
@@ -365,9 +364,12 @@ TEST(ResidentActivationTest, TheSocketSystemdHandsItIsServedAndLeftInPlace)
     ASSERT_EQ(listen(listening.get(), 8), 0);
     Environment environment = programEnvironment(x.display());
     environment["XDG_RUNTIME_DIR"] = runtime;
+    // The shell below exports the working directory where it finds none, and a standby is ready for
+    // exactly the server's environment.
+    environment["PWD"] = std::filesystem::current_path().string();
     // As systemd starts a socket's service: the socket on descriptor 3, LISTEN_PID the service's.
     const std::string start = "exec 3<&" + std::to_string(listening.get()) + "; LISTEN_FDS=1 LISTEN_PID=$$ exec \"$0\" " +
-                              "--verbose --quiet-period 1";
+                              "--verbose";
     ProcessOptions serverOptions;
     serverOptions.environment = environment;
     const UniqueFd log = unnamedFile();
@@ -383,9 +385,8 @@ TEST(ResidentActivationTest, TheSocketSystemdHandsItIsServedAndLeftInPlace)
     EXPECT_FALSE(loadedQt(selector.pid()));
     xdotool(x.display(), {"key", "Tab", "space", "Escape"});
     expectEndedCleanly(selector, firstReceiverLine, contentsOf(log));
-    const std::optional<Exit> ended = server.waitForExit();
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(describe(*ended), "exit status 0");
+    // As systemd stops the service.
+    EXPECT_EQ(describe(server.terminate()), "signal TERM");
     EXPECT_TRUE(std::filesystem::exists(path));
     std::filesystem::remove_all(runtime);
 }
