@@ -560,8 +560,7 @@ void printResident(const std::vector<Rows>& rowsBySize, const std::vector<Progra
     const std::optional<std::size_t> dmenu = indexOf([](const Program& program) { return program.name == "dmenu"; });
     std::printf("\nResident: receiver-selector served by its resident panel, its final frame against itself started\n"
                 "cold and against dmenu (medians; the VmHWM above is the thin selector's own)\n");
-    std::printf("%-10s %12s %12s %12s %14s %14s\n", "receivers", "resident", "cold", "dmenu", "to cold",
-                "to dmenu");
+    std::printf("%-10s %12s %12s %12s %14s %14s\n", "receivers", "resident", "cold", "dmenu", "to cold", "to dmenu");
     for (std::size_t s = 0; s < rowsBySize.size(); ++s) {
         const StartUpSamples& served = results.startUps[*resident][s];
         const StartUpSamples& cold = results.startUps.front()[s];

@@ -46,13 +46,13 @@ std::optional<std::string> socketPath();
 
 // The one-byte words, each alone on the connection.
 namespace word {
-inline constexpr char direct = 'D';    // server to selector: show the panel yourself
-inline constexpr char ready = 'R';     // panel to selector: I hold your document and descriptors
-inline constexpr char go = 'G';        // selector to panel: show it; I wait for you from now on
-inline constexpr char beat = 'H';      // panel to selector, every heartbeatInterval: still here
-inline constexpr char ended = 'E';     // server to selector, followed by the panel's exit status
-inline constexpr char killed = 'K';    // server to selector: the panel died by a signal
-inline constexpr char warm = 'W';      // standby panel to server: ready to be handed a selector
+inline constexpr char direct = 'D'; // server to selector: show the panel yourself
+inline constexpr char ready = 'R';  // panel to selector: I hold your document and descriptors
+inline constexpr char go = 'G';     // selector to panel: show it; I wait for you from now on
+inline constexpr char beat = 'H';   // panel to selector, every heartbeatInterval: still here
+inline constexpr char ended = 'E';  // server to selector, followed by the panel's exit status
+inline constexpr char killed = 'K'; // server to selector: the panel died by a signal
+inline constexpr char warm = 'W';   // standby panel to server: ready to be handed a selector
 } // namespace word
 
 // How often a served panel says it is alive, and how long a selector waits for any word before it

@@ -81,7 +81,8 @@ int Dispatcher::run()
         for (const Standby& standby : standbys_)
             watched.push_back({standby.control.get(), POLLIN, 0});
         const auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
-        const int ready = poll(watched.data(), watched.size(), static_cast<int>(std::clamp<long long>(timeout, 0, 60'000)));
+        const int ready =
+            poll(watched.data(), watched.size(), static_cast<int>(std::clamp<long long>(timeout, 0, 60'000)));
         if (ready < 0 && errno != EINTR)
             return 1;
 

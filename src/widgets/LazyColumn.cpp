@@ -4,10 +4,12 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFrame>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 #include <chrono>
@@ -15,17 +17,12 @@
 namespace receiver_selector::widgets {
 namespace {
 
-QFrame* makeSeparator(QWidget* parent)
-{
-    auto* separator = new QFrame(parent);
-    separator->setObjectName("separator");
-    separator->setFrameShape(QFrame::HLine);
-    separator->setFrameShadow(QFrame::Sunken);
-    return separator;
-}
+// The height of a separator line, as QFrame gives an HLine: its line in the middle of 3 pixels.
+constexpr int separatorLineHeight = 3;
 
-// Holds the items, and outlines the one that holds the keyboard focus itself (a row after a cast,
-// say) in the spacing around it, where the outline touches none of its text.
+// Holds the items, draws the separator line above each, as a QFrame of shape HLine draws it
+// (one widget fewer per row), and outlines the item that holds the keyboard focus itself (a row
+// after a cast, say) in the spacing around it, where the outline touches none of its text.
 class Content : public QWidget {
     Q_OBJECT
 
@@ -39,13 +36,35 @@ public:
         return QWidget::eventFilter(watched, event);
     }
 
-protected:
-    void paintEvent(QPaintEvent*) override
+    void setSeparators(std::vector<QRect> separators)
     {
+        if (separators == separators_)
+            return;
+        separators_ = std::move(separators);
+        update();
+    }
+    const std::vector<QRect>& separators() const { return separators_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        QStyleOptionFrame line;
+        line.initFrom(this);
+        line.frameShape = QFrame::HLine;
+        line.state |= QStyle::State_Sunken;
+        line.lineWidth = 1;
+        line.midLineWidth = 0;
+        for (const QRect& separator : separators_) {
+            if (!separator.intersects(event->rect()))
+                continue;
+            line.rect = separator;
+            style()->drawControl(QStyle::CE_ShapedFrame, &line, &painter, this);
+        }
+
         QWidget* focused = focusWidget();
         if (focused == nullptr || !focused->hasFocus() || focused->parentWidget() != this)
             return;
-        QPainter painter(this);
         QStyleOptionFocusRect option;
         option.initFrom(focused);
         option.rect = focused->geometry().adjusted(-sideMargin_, -spacing_ / 2, sideMargin_, spacing_ / 2);
@@ -55,6 +74,7 @@ protected:
 private:
     int spacing_;
     int sideMargin_;
+    std::vector<QRect> separators_;
 };
 
 } // namespace
@@ -120,10 +140,8 @@ void LazyColumn::rearrange(const std::vector<std::optional<std::size_t>>& previo
         QAccessibleEvent gone(slot.widget, QAccessible::ObjectDestroyed);
         QAccessible::updateAccessibility(&gone);
         slot.widget->hide();
-        slot.separator->hide();
         // Not deleted at once: the item may be the one whose event is being handled.
         slot.widget->deleteLater();
-        slot.separator->deleteLater();
     }
 
     std::vector<Slot> items(previous.size());
@@ -140,10 +158,8 @@ void LazyColumn::rearrange(const std::vector<std::optional<std::size_t>>& previo
     items_ = std::move(items);
     // Children in the order of the list, for screen readers and painting.
     for (const Slot& slot : items_) {
-        if (slot.widget != nullptr) {
-            slot.separator->raise();
+        if (slot.widget != nullptr)
             slot.widget->raise();
-        }
     }
     firstMissing_ = 0;
     if (QAccessible::isActive())
@@ -384,7 +400,6 @@ int LazyColumn::contentHeight() const
 void LazyColumn::make(std::size_t index)
 {
     Slot& slot = items_[index];
-    slot.separator = makeSeparator(content_);
     // Answered with setItem before the signal returns.
     emit itemNeeded(index);
     slot.widget->installEventFilter(content_);
@@ -392,8 +407,7 @@ void LazyColumn::make(std::size_t index)
     // Children stay in the order of the list, as screen readers and the paint order expect it.
     for (std::size_t next = index + 1; next < items_.size(); ++next) {
         if (items_[next].widget != nullptr) {
-            slot.separator->stackUnder(items_[next].separator);
-            slot.widget->stackUnder(items_[next].separator);
+            slot.widget->stackUnder(items_[next].widget);
             break;
         }
     }
@@ -402,17 +416,16 @@ void LazyColumn::make(std::size_t index)
     const int before = estimatedHeight_;
     if (estimatedHeight_ == 0) {
         // The first item made stands for all those not made yet.
-        separatorHeight_ = slot.separator->sizeHint().height();
+        separatorHeight_ = separatorLineHeight;
         estimatedHeight_ = slot.height;
     }
     if (slot.height != before) {
         layOutResized(index, slot.height - before);
     } else {
         const int width = content_->width() - 2 * sideMargin_;
-        slot.separator->setGeometry(sideMargin_, slotTop(index), width, separatorHeight_);
         slot.widget->setGeometry(sideMargin_, slotTop(index) + separatorHeight_ + spacing_, width, slot.height);
+        showSeparators();
     }
-    slot.separator->show();
     slot.widget->show();
     if (slot.announce) {
         QAccessibleEvent added(slot.widget, QAccessible::ObjectCreated);
@@ -459,9 +472,25 @@ void LazyColumn::placeItems()
         const Slot& slot = items_[i];
         if (slot.widget == nullptr)
             continue;
-        slot.separator->setGeometry(sideMargin_, slotTop(i), width, separatorHeight_);
         slot.widget->setGeometry(sideMargin_, slotTop(i) + separatorHeight_ + spacing_, width, slot.height);
     }
+    showSeparators();
+}
+
+void LazyColumn::showSeparators()
+{
+    const int width = content_->width() - 2 * sideMargin_;
+    std::vector<QRect> lines;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i].widget != nullptr)
+            lines.emplace_back(sideMargin_, slotTop(i), width, separatorHeight_);
+    }
+    static_cast<Content*>(content_)->setSeparators(std::move(lines));
+}
+
+std::vector<QRect> LazyColumn::separators() const
+{
+    return static_cast<const Content*>(content_)->separators();
 }
 
 void LazyColumn::makeVisibleItems()

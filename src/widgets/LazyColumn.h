@@ -24,8 +24,6 @@
 #include <optional>
 #include <vector>
 
-class QFrame;
-
 namespace receiver_selector::widgets {
 
 class LazyColumn : public QScrollArea, private QAccessible::ActivationObserver {
@@ -62,6 +60,10 @@ public:
     // How many items one screenful of the column shows.
     std::size_t itemsPerPage() const;
 
+    // The separator lines drawn above the items made, in the coordinates of widget(), the
+    // column's content.
+    std::vector<QRect> separators() const;
+
     // Scrolls as little as needed to show the item whole, with its separator.
     void scrollToItem(std::size_t index);
 
@@ -93,7 +95,6 @@ protected:
 private:
     struct Slot {
         QWidget* widget = nullptr;
-        QFrame* separator = nullptr;
         int height = 0; // 0 until made
         // Came with a rearrangement: screen readers are told of it once it is made.
         bool announce = false;
@@ -117,6 +118,8 @@ private:
     void updateTops();
     void placeItems();
     void setBarBeside(bool beside);
+    // Draws a separator line above each item made, where it now stands.
+    void showSeparators();
     // The items' width: the viewport's less the side margins, or what it was before the bar came.
     int itemWidth() const;
     void makeVisibleItems();

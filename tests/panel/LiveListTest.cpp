@@ -115,10 +115,10 @@ TEST_F(LiveListTest, RowsThatStayAreTheSameRowsInTheNewOrderAndShowWhatTheHostNo
     EXPECT_EQ(LoadedPanel::addressLabel(c)->text(), QString::fromStdString(addressText(renamed)));
     EXPECT_EQ(c->receiver(), renamed);
     // One separator above each row, in the new order.
-    const std::vector<QFrame*> lines = linesIn(&loaded.panel);
+    const std::vector<QRect> lines = linesIn(&loaded.panel);
     ASSERT_EQ(lines.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i)
-        EXPECT_LT(inWindow(lines[i]).bottom(), inWindow(loaded.row(i)).top()) << "row " << i;
+        EXPECT_LT(lines[i].bottom(), inWindow(loaded.row(i)).top()) << "row " << i;
     // A press tells of the receiver as the host now has it.
     StdoutCapture output;
     QTest::mouseClick(c->castButton(), Qt::LeftButton);
@@ -211,7 +211,7 @@ TEST_F(LiveListTest, TheRowUnderThePointerStaysUnderItWhateverComesOrGoesAboveIt
     EXPECT_EQ(names(), (std::vector<std::string>{"C", "D", "E", "G"}));
     EXPECT_EQ(loaded.list()->verticalScrollBar()->value(), 0);
     // No room is left above the first row.
-    EXPECT_EQ(inWindow(linesIn(&loaded.panel).front()).top(), inWindow(loaded.list()).top());
+    EXPECT_EQ(linesIn(&loaded.panel).front().top(), inWindow(loaded.list()).top());
     EXPECT_EQ(loaded.list()->verticalScrollBar()->maximum(), 0);
 }
 

@@ -8,6 +8,7 @@
 #include "exchange/SelectionOutput.h"
 #include "panel/Panel.h"
 #include "panel/PanelContent.h"
+#include "widgets/LazyColumn.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -63,16 +64,18 @@ inline std::vector<QLabel*> labelsIn(const QWidget* area)
     return labels;
 }
 
-// The separator lines that show inside `area`, top to bottom.
-inline std::vector<QFrame*> linesIn(const QWidget* area)
+// The separator lines that the lists inside `area` draw, top to bottom, in the window's
+// coordinates.
+inline std::vector<QRect> linesIn(const QWidget* area)
 {
-    std::vector<QFrame*> lines;
-    for (QFrame* frame : area->findChildren<QFrame*>()) {
-        if (frame->frameShape() == QFrame::HLine && frame->isVisibleTo(area->window()))
-            lines.push_back(frame);
+    std::vector<QRect> lines;
+    for (const widgets::LazyColumn* list : area->findChildren<widgets::LazyColumn*>()) {
+        if (!list->isVisibleTo(area->window()))
+            continue;
+        for (const QRect& line : list->separators())
+            lines.emplace_back(list->widget()->mapTo(area->window(), line.topLeft()), line.size());
     }
-    std::sort(lines.begin(), lines.end(),
-              [](const QFrame* a, const QFrame* b) { return inWindow(a).top() < inWindow(b).top(); });
+    std::sort(lines.begin(), lines.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
     return lines;
 }
 

@@ -280,13 +280,14 @@ TEST_F(LongListTest, WhileAScreenReaderRunsTheRowsNotMadeYetAreMadeInTheBackgrou
     EXPECT_LT(rowsMade(), longList);
     ASSERT_TRUE(QTest::qWaitFor([&] { return rowsMade() == longList; }, 20000));
 
-    // A screen reader walks them in the list's order, each button saying whom it casts to.
+    // A screen reader walks them in the list's order, each button saying whom it casts to. (The
+    // separator lines are drawn, not widgets: they stand between no two of them.)
     QAccessibleInterface* content = QAccessible::queryAccessibleInterface(list()->widget());
     ASSERT_NE(content, nullptr);
-    ASSERT_EQ(content->childCount(), static_cast<int>(2 * longList));
+    ASSERT_EQ(content->childCount(), static_cast<int>(longList));
     for (const std::size_t i : {std::size_t{0}, std::size_t{1}, std::size_t{599}, std::size_t{600}, std::size_t{601},
                                 longList - 2, longList - 1})
-        EXPECT_EQ(content->child(static_cast<int>(2 * i + 1))->object(), loaded.row(i)) << "row " << i;
+        EXPECT_EQ(content->child(static_cast<int>(i))->object(), loaded.row(i)) << "row " << i;
     EXPECT_EQ(loaded.castButton(999)->accessibleName(), "Cast Receiver 1000");
 }
 
@@ -467,21 +468,25 @@ TEST(ShortListTest, AListThatFitsShowsNoScrollBarAndKeepsTheStackedLayout)
     // receiver, the panel ending 8 below the last row.
     EXPECT_EQ(loaded.headingLine().top(), 8);
     int expectedTop = 8 + loaded.headingLine().height() + 8;
-    const std::vector<QFrame*> lines = linesIn(&loaded.panel);
+    const std::vector<QRect> lines = linesIn(&loaded.panel);
     ASSERT_EQ(lines.size(), 3u);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        for (const QWidget* shown :
-             {static_cast<const QWidget*>(lines[i]), static_cast<const QWidget*>(loaded.row(i))}) {
+        for (const QRect& shown : {lines[i], inWindow(loaded.row(i))}) {
             SCOPED_TRACE((shown == lines[i] ? "the line above row " : "row ") + std::to_string(i));
-            EXPECT_EQ(inWindow(shown).top(), expectedTop);
-            EXPECT_EQ(inWindow(shown).left(), 8);
-            EXPECT_EQ(shown->width(), 350 - 2 * 8);
-            expectedTop += shown->height() + 8;
+            EXPECT_EQ(shown.top(), expectedTop);
+            EXPECT_EQ(shown.left(), 8);
+            EXPECT_EQ(shown.width(), 350 - 2 * 8);
+            expectedTop += shown.height() + 8;
         }
     }
-    // The separator is the 3-pixel sunken line it always was.
-    EXPECT_EQ(lines[0]->height(), 3);
-    EXPECT_EQ(lines[0]->frameShadow(), QFrame::Sunken);
+    // The separator is the 3-pixel sunken line it always was: what a QFrame of that shape draws.
+    EXPECT_EQ(lines[0].height(), 3);
+    QFrame sunken;
+    sunken.setFrameShape(QFrame::HLine);
+    sunken.setFrameShadow(QFrame::Sunken);
+    sunken.resize(lines[0].size());
+    EXPECT_EQ(loaded.panel.grab(lines[0]).toImage(),
+              sunken.grab().toImage().convertToFormat(loaded.panel.grab(lines[0]).toImage().format()));
     EXPECT_EQ(loaded.panel.height(), expectedTop);
 }
 

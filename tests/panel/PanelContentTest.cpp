@@ -44,12 +44,12 @@ TEST(PanelContentTest, ShowsTheHeadingLineThenASeparatorAndARowPerReceiverInInpu
     EXPECT_EQ(itemTexts(loaded.mediaTypeBox()), (QStringList{"App", "Tab", "Screen"}));
 
     // Below it, top to bottom: a line, then the row of a receiver, for each receiver.
-    const std::vector<QFrame*> lines = linesIn(&loaded.panel);
+    const std::vector<QRect> lines = linesIn(&loaded.panel);
     ASSERT_EQ(lines.size(), receivers.size());
     int bottomOfAbove = loaded.headingLine().bottom();
     for (std::size_t i = 0; i < receivers.size(); ++i) {
         SCOPED_TRACE("row " + std::to_string(i));
-        const QRect line = inWindow(lines[i]);
+        const QRect line = lines[i];
         const QRect row = inWindow(loaded.row(i));
         EXPECT_LT(bottomOfAbove, line.top());
         EXPECT_LT(line.bottom(), row.top());

@@ -195,8 +195,8 @@ TEST_P(ResidentLiveTest, UpdateLinesReachThePanelAndEndItAsTheyAsk)
     const UniqueFd input = pipeHolding(live.lines);
     ProcessOptions options = server->selectorOptions();
     options.standardInputDescriptor = input.get();
-    auto selector = std::make_unique<Subprocess>(std::vector<std::string>{RECEIVER_SELECTOR, documentFor(initData)},
-                                                 options);
+    auto selector =
+        std::make_unique<Subprocess>(std::vector<std::string>{RECEIVER_SELECTOR, documentFor(initData)}, options);
     const std::optional<Exit> exit = selector->waitForExit();
     ASSERT_TRUE(exit) << "the live panel did not end; the server said:\n" << server->log();
     EXPECT_EQ(describe(*exit), "exit status " + std::to_string(live.status));
@@ -206,11 +206,16 @@ TEST_P(ResidentLiveTest, UpdateLinesReachThePanelAndEndItAsTheyAsk)
         << "the selector showed its panel itself";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ResidentLiveTest,
-    ::testing::Values(LiveCase{"Close", R"({"receivers":[]})" "\n" R"({"close":true})" "\n", "", 0},
-                      LiveCase{"NotAnUpdate", "{\"receivers\":7}\n", "Error: Failed to parse update data\n", 1}),
-    [](const auto& instance) { return std::string(instance.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, ResidentLiveTest,
+                         ::testing::Values(LiveCase{"Close",
+                                                    R"({"receivers":[]})"
+                                                    "\n"
+                                                    R"({"close":true})"
+                                                    "\n",
+                                                    "", 0},
+                                           LiveCase{"NotAnUpdate", "{\"receivers\":7}\n",
+                                                    "Error: Failed to parse update data\n", 1}),
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 class ResidentSignalTest : public ResidentOnXServerTest, public ::testing::WithParamInterface<int> {};
 
@@ -368,8 +373,8 @@ TEST(ResidentActivationTest, TheSocketSystemdHandsItIsServedAndLeftInPlace)
     // exactly the server's environment.
     environment["PWD"] = std::filesystem::current_path().string();
     // As systemd starts a socket's service: the socket on descriptor 3, LISTEN_PID the service's.
-    const std::string start = "exec 3<&" + std::to_string(listening.get()) + "; LISTEN_FDS=1 LISTEN_PID=$$ exec \"$0\" " +
-                              "--verbose";
+    const std::string start =
+        "exec 3<&" + std::to_string(listening.get()) + "; LISTEN_FDS=1 LISTEN_PID=$$ exec \"$0\" " + "--verbose";
     ProcessOptions serverOptions;
     serverOptions.environment = environment;
     const UniqueFd log = unnamedFile();
@@ -406,9 +411,9 @@ TEST(ResidentUsersTest, AnotherUsersSelectorOrServerIsRefused)
     ASSERT_EQ(chmod(server.runtime().c_str(), 0755), 0);
     ASSERT_EQ(chmod(server.socket().c_str(), 0777), 0);
     ProcessOptions options = server.selectorOptions();
-    Subprocess others({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", RECEIVER_SELECTOR,
-                       sampleDocument()},
-                      options);
+    Subprocess others(
+        {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", RECEIVER_SELECTOR, sampleDocument()},
+        options);
     client.waitForPanel(others);
     EXPECT_NE(server.log().find("refused a connection from user " + std::to_string(nobody)), std::string::npos)
         << server.log();
@@ -424,9 +429,9 @@ TEST(ResidentUsersTest, AnotherUsersSelectorOrServerIsRefused)
     nobodysOptions.environment = environment;
     const UniqueFd log = unnamedFile();
     nobodysOptions.standardErrorDescriptor = log.get();
-    Subprocess nobodysServer({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                              RECEIVER_SELECTOR_SERVER, "--verbose"},
-                             nobodysOptions);
+    Subprocess nobodysServer(
+        {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", RECEIVER_SELECTOR_SERVER, "--verbose"},
+        nobodysOptions);
     ASSERT_TRUE(waitUntil([&] { return contentsOf(log).find("a panel is ready") != std::string::npos; }))
         << contentsOf(log);
     ASSERT_EQ(chmod((runtime + "/receiver-selector.socket").c_str(), 0777), 0);
@@ -508,8 +513,7 @@ TEST(ResidentFocusOnSwayTest, ThePanelTakesTheFocusFromTheOtherWindow)
     ResidentServer server(environment);
     server.waitForReadyPanels(1);
     Subprocess selector({RECEIVER_SELECTOR, sampleDocument()}, server.selectorOptions());
-    ASSERT_TRUE(waitUntil([&] { return server.log().find("served selector") != std::string::npos; }))
-        << server.log();
+    ASSERT_TRUE(waitUntil([&] { return server.log().find("served selector") != std::string::npos; })) << server.log();
     const pid_t panel = server.panelOf(selector.pid());
     EXPECT_TRUE(waitUntil([&] { return sway->focusedProcess() == panel; })) << "sway did not focus the panel";
     EXPECT_FALSE(loadedQt(selector.pid()));
