@@ -117,6 +117,7 @@ struct LiveEnding {
     std::string line;
     int status;
     const char* message;
+    friend void PrintTo(const LiveEnding& row, std::ostream* out) { *out << row.name; }
 };
 
 class LiveOnWaylandTest : public PanelOnWaylandTest, public ::testing::WithParamInterface<LiveEnding> {};

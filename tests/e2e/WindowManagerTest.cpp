@@ -18,6 +18,13 @@
 #include <string>
 
 namespace receiver_selector::test {
+
+// A window manager by its name in GoogleTest's messages, not by the bytes of its value.
+void PrintTo(WindowManager::Kind kind, std::ostream* out)
+{
+    *out << WindowManager::name(kind);
+}
+
 namespace {
 
 using Kind = WindowManager::Kind;

@@ -80,6 +80,7 @@ TEST(FocusTest, ThePopUpShowsItsFocusRingFromTheFirstFrame)
 struct PressCase {
     const char* name;
     bool byKeyboard;
+    friend void PrintTo(const PressCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class FocusAfterCastTest : public ::testing::TestWithParam<PressCase> {};
@@ -158,6 +159,7 @@ struct HeadingCase {
     const char* castLabel;
     const char* toLabel;
     const char* accessibleName;
+    friend void PrintTo(const HeadingCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class PopUpLabelTest : public ::testing::TestWithParam<HeadingCase> {};

@@ -73,6 +73,7 @@ TEST_F(KeyboardTest, ReturnOnThePopUpCastsNothing)
 struct KeyCase {
     const char* name;
     Qt::Key key;
+    friend void PrintTo(const KeyCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class PressKeyTest : public ::testing::TestWithParam<KeyCase> {};
@@ -102,6 +103,7 @@ struct EarlyKeysCase {
     const char* name;
     std::vector<Qt::Key> keys;
     std::size_t pressedRow;
+    friend void PrintTo(const EarlyKeysCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class KeysBeforeActivationTest : public ::testing::TestWithParam<EarlyKeysCase> {};

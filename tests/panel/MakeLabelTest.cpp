@@ -17,6 +17,7 @@ namespace {
 struct TextCase {
     const char* name;
     std::string text;
+    friend void PrintTo(const TextCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class MakeLabelTextTest : public ::testing::TestWithParam<TextCase> {};

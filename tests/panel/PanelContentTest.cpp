@@ -203,6 +203,7 @@ struct WidthCase {
     std::vector<Receiver> receivers;
     // Past what 350 shows, a name widens the panel up to half the screen's width.
     bool widened = false;
+    friend void PrintTo(const WidthCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class PanelWidthTest : public ::testing::TestWithParam<WidthCase> {};

@@ -40,6 +40,7 @@ struct AddressCase {
     std::string host;
     std::int64_t port;
     std::string address;
+    friend void PrintTo(const AddressCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class AddressTest : public ::testing::TestWithParam<AddressCase> {};
@@ -103,6 +104,7 @@ TEST(ReceiverRowTest, TheNameStandsAboveTheAddressAndAnEmptyNameLeavesTheAddress
 struct CaptionCase {
     const char* name;
     std::string caption;
+    friend void PrintTo(const CaptionCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class CastButtonWidthTest : public ::testing::TestWithParam<CaptionCase> {};
@@ -148,6 +150,7 @@ struct ControlCharacterCase {
     QString text;
     // Its lines as a person sees them, one below the other.
     QString lines;
+    friend void PrintTo(const ControlCharacterCase& row, std::ostream* out) { *out << row.name; }
 };
 
 // Every line break that Unicode knows ends a line of the name, a tab is a space, and other

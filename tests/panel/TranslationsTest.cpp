@@ -61,6 +61,7 @@ struct DirectionCase {
     Texts texts;
     QLocale::Language locale;
     bool mirrored;
+    friend void PrintTo(const DirectionCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class DirectionTest : public ::testing::TestWithParam<DirectionCase> {};
@@ -96,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct MirrorCase {
     const char* name;
     bool mirrored;
+    friend void PrintTo(const MirrorCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class MirrorTest : public ::testing::TestWithParam<MirrorCase> {};
