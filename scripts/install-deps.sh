@@ -6,14 +6,15 @@
 #     runtime  what the installed program needs beyond the libraries the build pulls in: a font,
 #              and Qt's Wayland platform plugin for a native Wayland session
 #     build    compiling the program and the host libraries
-#     test     the test suite: GoogleTest, private X servers and window managers, Wayland
-#              compositors and a screenshot tool for wlroots' (grim), the screen-reader bus, the
-#              session bus a desktop starts on demand (dbus-launch), JSON Schema, the manual page's
-#              checkers, dpkg-shlibdeps and lintian for the Debian packages, Node.js, TypeScript and
-#              mypy for the Python and Node.js host modules, Debian's clang (14) and its sanitizer
-#              runtimes, which build a C++ host against the installed package (sanitized in the
-#              sanitizer builds), the GTK platform theme that Qt would load on
-#              GNOME, and GNOME's interface settings schema, where GTK reads the font on Wayland
+#     test     the test suite: GoogleTest, private X servers and the XTEST and DAMAGE of the tests'
+#              X client, window managers, Wayland compositors and a screenshot tool for wlroots'
+#              (grim), the screen-reader bus, the session bus a desktop starts on demand
+#              (dbus-launch), JSON Schema, the manual page's checkers, dpkg-shlibdeps and lintian
+#              for the Debian packages, Node.js, TypeScript and mypy for the Python and Node.js host
+#              modules, Debian's clang (14) and its sanitizer runtimes, which build a C++ host
+#              against the installed package (sanitized in the sanitizer builds), the GTK platform
+#              theme that Qt would load on GNOME, and GNOME's interface settings schema, where GTK
+#              reads the font on Wayland
 #     bench    the benchmarks (startup-bench drives its own X server and watches its frames), and
 #              the GTK platform theme that Qt loads on GNOME, so that the launch there is measured
 #              as GNOME's users have it
@@ -25,7 +26,7 @@ declare -A packages=(
   [runtime]="fonts-dejavu-core qt6-wayland"
   [build]="g++ cmake ninja-build pkg-config libboost-json1.81-dev qt6-base-dev qt6-base-private-dev
            libfontconfig-dev libxcb1-dev libx11-dev libxcb-xinput-dev"
-  [test]="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xdotool x11-utils x11-xserver-utils
+  [test]="libgtest-dev libgmock-dev libx11-dev libxtst-dev libxdamage-dev xvfb xdotool x11-utils x11-xserver-utils
           i3-wm sway grim libwayland-dev libwayland-bin libxkbcommon-dev
           openbox metacity weston python3-pyatspi at-spi2-core dbus-daemon dbus-x11
           python3-jsonschema groff-base man-db dpkg-dev file nodejs node-typescript mypy

@@ -9,13 +9,12 @@
 // a selection line, and how long the panel stays once the person has turned away. It starts its
 // own X server, so it needs no display, and it is run on demand only: timings belong in a report,
 // never in a test's verdict.
-#include "FrameWatch.h"
 #include "Programs.h"
 #include "Receivers.h"
 #include "Statistics.h"
 #include "Subprocess.h"
 #include "UniqueFd.h"
-#include "XConnection.h"
+#include "XClient.h"
 #include "XSession.h"
 
 #include "exchange/InputAcquisition.h"
@@ -51,12 +50,19 @@ namespace receiver_selector::bench {
 namespace {
 
 using namespace std::chrono_literals;
+using test::Clock;
 using test::describe;
 using test::Exit;
+using test::Frame;
+using test::Key;
+using test::NoWindow;
 using test::openForWriting;
 using test::ProcessOptions;
 using test::Subprocess;
 using test::UniqueFd;
+using test::Window;
+using test::WindowMapped;
+using test::XClient;
 using Environment = std::map<std::string, std::optional<std::string>>;
 
 // One warm-up run fills the page cache and the font caches, so that what is measured is an
@@ -202,14 +208,44 @@ std::string whyNoWindow(NoWindow reason, Subprocess& child, const std::filesyste
     return "ended (" + describe(child.terminate()) + ") before mapping a window" + firstLineOf(errorLog);
 }
 
+// Since `start`, in milliseconds: when the first frame with something drawn was seen, and when the
+// first frame with the pixels of the last one was. nullopt where no frame is so.
+struct FrameTimes {
+    std::optional<double> firstDrawnMs;
+    std::optional<double> finalMs;
+};
+
+FrameTimes frameTimes(const std::vector<Frame>& frames, Clock::time_point start)
+{
+    FrameTimes times;
+    const auto since = [start](Clock::time_point at) {
+        return std::chrono::duration<double, std::milli>(at - start).count();
+    };
+    for (const Frame& frame : frames) {
+        if (frame.drawn) {
+            times.firstDrawnMs = since(frame.at);
+            break;
+        }
+    }
+    if (!frames.empty()) {
+        for (const Frame& frame : frames) {
+            if (frame.pixels == frames.back().pixels) {
+                times.finalMs = since(frame.at);
+                break;
+            }
+        }
+    }
+    return times;
+}
+
 struct StartUp {
     double mapMs;
     double peakMiB;
     FrameTimes frames;
 };
 
-std::expected<StartUp, std::string> measureStartUp(const Program& program, const Rows& rows, XConnection& x,
-                                                   FrameWatch& frameWatch, const std::filesystem::path& scratch)
+std::expected<StartUp, std::string> measureStartUp(const Program& program, const Rows& rows, XClient& x,
+                                                   XClient& frameWatch, const std::filesystem::path& scratch)
 {
     // Only programs found on this machine are measured.
     std::vector<std::string> arguments{*program.path}; // NOLINT(bugprone-unchecked-optional-access)
@@ -227,13 +263,13 @@ std::expected<StartUp, std::string> measureStartUp(const Program& program, const
     const UniqueFd errors = openForWriting(errorLog);
     options.standardErrorDescriptor = errors.get();
 
-    x.discardEvents();
+    x.watchForMap();
     Subprocess child(arguments, options);
     const std::expected<WindowMapped, NoWindow> mapped =
         x.waitForMap(child.endDescriptor(), child.spawnedAt() + mapTimeout);
     if (!mapped)
         return std::unexpected(whyNoWindow(mapped.error(), child, errorLog));
-    const std::vector<Frame> frames = frameWatch.record(mapped->window, mapped->at + settleAfterMap);
+    const std::vector<Frame> frames = frameWatch.recordFrames(mapped->window, mapped->at + settleAfterMap);
     const std::optional<double> peak = peakMemoryMiB(child.pid());
     if (!peak)
         return std::unexpected("ended (" + describe(child.terminate()) + ") within " +
@@ -281,7 +317,7 @@ std::string describe(const SelectorOutcome& outcome)
 
 // Waits until the keyboard focus is in the panel's `window`. It arrives a little after the map and
 // sends no event to the benchmark's connection, so it is polled. What went wrong, or nullopt.
-std::optional<std::string> waitForFocus(XConnection& x, Window window)
+std::optional<std::string> waitForFocus(XClient& x, Window window)
 {
     const auto deadline = Clock::now() + focusTimeout;
     while (!x.focusIsWithin(window)) {
@@ -294,9 +330,9 @@ std::optional<std::string> waitForFocus(XConnection& x, Window window)
 
 // From Return pressed on the focused first cast button to the selection arriving at the host,
 // which starts the selector and reads its choice as any C++ host does.
-std::expected<double, std::string> measureKeyToLine(const std::string& selector, const Rows& rows, XConnection& x)
+std::expected<double, std::string> measureKeyToLine(const std::string& selector, const Rows& rows, XClient& x)
 {
-    x.discardEvents();
+    x.watchForMap();
     const Clock::time_point started = Clock::now();
     SelectorProcess process = SelectorProcess::start(initDataFor(rows.receivers), selector);
     if (process.pid() < 0)
@@ -338,10 +374,11 @@ std::expected<double, std::string> measureKeyToLine(const std::string& selector,
 // From the keyboard focus leaving the panel for another window, which the person clicked into, to
 // the end of the selector's process: how long the panel lingers after the person has turned away,
 // and how long its host waits to learn that it has closed.
-std::expected<double, std::string> measureFocusLossToEnd(const std::string& selector, const Rows& rows, XConnection& x)
+std::expected<double, std::string> measureFocusLossToEnd(const std::string& selector, const Rows& rows, XClient& x)
 {
-    const Window other = x.openOwnWindow();
-    x.discardEvents();
+    // Another program's window for the person to turn to, in the screen's top left corner.
+    const Window other = x.openWindow({0, 0, 100, 100});
+    x.watchForMap();
     Subprocess child({selector, rows.document});
     const auto ended = [&](Clock::time_point deadline) {
         pollfd end{child.endDescriptor(), POLLIN, 0};
@@ -349,7 +386,7 @@ std::expected<double, std::string> measureFocusLossToEnd(const std::string& sele
         return poll(&end, 1, static_cast<int>(std::max<long long>(left, 0))) > 0;
     };
     const auto failure = [&](const std::string& what) {
-        x.closeOwnWindow(other);
+        x.closeWindow(other);
         return std::unexpected(what);
     };
     const std::expected<WindowMapped, NoWindow> mapped =
@@ -364,10 +401,11 @@ std::expected<double, std::string> measureFocusLossToEnd(const std::string& sele
     std::this_thread::sleep_for(settleAfterMap);
     // Without a window manager nobody moves the focus for the click: the benchmark does, at once.
     x.clickInto(other);
-    const Clock::time_point lost = x.giveFocusTo(other);
+    x.giveFocusTo(other);
+    const Clock::time_point lost = Clock::now();
     const bool endedInTime = ended(lost + exitTimeout);
     const Clock::time_point end = Clock::now();
-    x.closeOwnWindow(other);
+    x.closeWindow(other);
     if (!endedInTime)
         return std::unexpected("still running " + std::to_string(exitTimeout.count()) + " s after the focus left (" +
                                describe(child.terminate()) + ")");
@@ -720,8 +758,10 @@ int run(const Options& options, std::vector<Program> programs, const std::string
     const ScratchDirectory scratch;
     adopt(sessionEnvironment(scratch.path(), searchPath));
     const test::XServer server(1920, 1080);
-    XConnection x(server.display());
-    FrameWatch frameWatch(server.display());
+    XClient x(server.display());
+    // The frames are heard on a connection of their own, so that the figures of the other stay as
+    // they were.
+    XClient frameWatch(server.display());
     setenv("DISPLAY", server.display().c_str(), 1);
 
     // The resident panel's server, on a runtime directory of its own that only the resident

@@ -13,6 +13,7 @@
 #include "Subprocess.h"
 #include "UniqueFd.h"
 #include "UpdateStreamProperties.h"
+#include "XClient.h"
 #include "XSession.h"
 
 #include <gtest/gtest.h>

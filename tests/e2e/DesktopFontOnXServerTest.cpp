@@ -6,6 +6,7 @@
 #include "ProgramEnd.h"
 #include "Samples.h"
 #include "Subprocess.h"
+#include "XClient.h"
 #include "XSession.h"
 
 #include <X11/Xlib.h>

@@ -6,6 +6,7 @@
 // but empty starts the host without a selector, so that it runs its library's default.
 #include "ProgramEnd.h"
 #include "Subprocess.h"
+#include "XClient.h"
 #include "XSession.h"
 
 #include <gtest/gtest.h>

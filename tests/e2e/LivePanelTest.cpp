@@ -6,6 +6,7 @@
 #include "Samples.h"
 #include "Subprocess.h"
 #include "UniqueFd.h"
+#include "XClient.h"
 #include "XSession.h"
 
 #include "receiver-selector/records/Documents.h"

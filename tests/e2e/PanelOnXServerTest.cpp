@@ -5,6 +5,7 @@
 #include "ProgramEnd.h"
 #include "Samples.h"
 #include "Subprocess.h"
+#include "XClient.h"
 #include "XSession.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 #include "Subprocess.h"
 #include "UniqueFd.h"
 #include "Weston.h"
+#include "XClient.h"
 #include "XSession.h"
 
 #include "receiver-selector/records/Documents.h"

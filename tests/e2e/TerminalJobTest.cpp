@@ -7,6 +7,7 @@
 #include "Samples.h"
 #include "Subprocess.h"
 #include "UniqueFd.h"
+#include "XClient.h"
 #include "XSession.h"
 
 #include <fcntl.h>

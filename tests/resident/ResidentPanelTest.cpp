@@ -10,6 +10,7 @@
 #include "Subprocess.h"
 #include "UniqueFd.h"
 #include "Weston.h"
+#include "XClient.h"
 #include "XSession.h"
 
 #include <gtest/gtest.h>
