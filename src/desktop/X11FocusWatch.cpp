@@ -61,6 +61,8 @@ X11FocusWatch::X11FocusWatch(std::chrono::milliseconds absence, QObject* parent)
 X11FocusWatch::~X11FocusWatch()
 {
     qGuiApp->removeNativeEventFilter(this);
+    if (answerWindow_ != XCB_WINDOW_NONE)
+        xcb_destroy_window(connection_, answerWindow_);
 }
 
 bool X11FocusWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
@@ -71,10 +73,12 @@ bool X11FocusWatch::nativeEventFilter(const QByteArray& eventType, void* message
     switch (event->response_type & ~0x80) { // the high bit marks an event another client sent
     case XCB_FOCUS_IN: focusIn(*static_cast<const xcb_focus_in_event_t*>(message)); break;
     case XCB_FOCUS_OUT: focusOut(*static_cast<const xcb_focus_out_event_t*>(message)); break;
+    case XCB_PROPERTY_NOTIFY: propertyChanged(*static_cast<const xcb_property_notify_event_t*>(message)); break;
     case XCB_KEY_PRESS:
         // Only our own windows hear of keys as such: this one came to us, as the person meant.
         keyOnItsWay_ = false;
         pressedElsewhere_ = false;
+        bindingUnderway_ = false;
         break;
     case XCB_GE_GENERIC: {
         const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
@@ -106,6 +110,12 @@ void X11FocusWatch::focusIn(const xcb_focus_in_event_t& event)
     // keyboard into its own window.
     grabbed_ = false;
     absence_.stop();
+    // The binding's grab has ended with the focus where it was, but a window manager may move the
+    // focus as the binding's last step, once it has let go of the keyboard (openbox's Alt+Tab). It
+    // does so before it handles anything sent to it later: its answer to a question asked now
+    // comes after any such move.
+    if (event.mode == XCB_NOTIFY_MODE_UNGRAB && bindingUnderway_)
+        askWindowManager(event.event);
 }
 
 // A window manager grabs the keyboard while it moves or resizes a window, shows its window menu or
@@ -123,7 +133,7 @@ void X11FocusWatch::focusOut(const xcb_focus_out_event_t& event)
         // The key that went down last was taken by the grab: a binding of the window manager's,
         // whose end may move the focus, even once the key is up again.
         if (keyOnItsWay_)
-            pressedElsewhere_ = true;
+            bindingUnderway_ = true;
         keyOnItsWay_ = false;
         return;
     case XCB_NOTIFY_MODE_UNGRAB:
@@ -135,7 +145,7 @@ void X11FocusWatch::focusOut(const xcb_focus_out_event_t& event)
     focused_ = false;
     grabbed_ = false;
     keyOnItsWay_ = false;
-    if (duringGrab || pressedElsewhere_) {
+    if (duringGrab || pressedElsewhere_ || bindingUnderway_) {
         turnAway();
         return;
     }
@@ -143,6 +153,47 @@ void X11FocusWatch::focusOut(const xcb_focus_out_event_t& event)
     // has not turned away; the panel stays until they do, or the focus comes back.
     if (!seesPressesEverywhere_)
         absence_.start();
+}
+
+void X11FocusWatch::propertyChanged(const xcb_property_notify_event_t& event)
+{
+    if (event.window != answerWindow_ || event.atom != frameExtents_ || event.state != XCB_PROPERTY_NEW_VALUE ||
+        unanswered_ == 0)
+        return;
+    // The window manager has handled the end of every grab asked about: the focus it left with us
+    // is the person's, whatever follows. A grab begun since is asked about when it ends.
+    if (--unanswered_ == 0 && !grabbed_)
+        bindingUnderway_ = false;
+}
+
+// The question: _NET_REQUEST_FRAME_EXTENTS, which openbox, metacity and i3 answer, as EWMH asks, for
+// a window they do not manage, by setting its _NET_FRAME_EXTENTS, and which changes nothing. Where a
+// window manager never answers, a binding's end stays armed, as if nothing had been asked.
+void X11FocusWatch::askWindowManager(xcb_window_t window)
+{
+    if (answerWindow_ == XCB_WINDOW_NONE) {
+        auto tree = ownReply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+        // A pop-up list may be gone already.
+        if (tree == nullptr)
+            return;
+        requestFrameExtents_ = atom(connection_, "_NET_REQUEST_FRAME_EXTENTS");
+        frameExtents_ = atom(connection_, "_NET_FRAME_EXTENTS");
+        answerWindow_ = xcb_generate_id(connection_);
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, answerWindow_, tree->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        answerRoot_ = tree->root;
+    }
+    xcb_client_message_event_t question{};
+    question.response_type = XCB_CLIENT_MESSAGE;
+    question.format = 32;
+    question.window = answerWindow_;
+    question.type = requestFrameExtents_;
+    xcb_send_event(connection_, 0, answerRoot_,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&question));
+    xcb_flush(connection_);
+    ++unanswered_;
 }
 
 void X11FocusWatch::buttonPressed(uint32_t button)
@@ -156,6 +207,7 @@ void X11FocusWatch::buttonPressed(uint32_t button)
         return;
     if (pointerOverOurWindows()) {
         pressedElsewhere_ = false;
+        bindingUnderway_ = false;
         return;
     }
     if (!focused_) {
@@ -207,6 +259,7 @@ void X11FocusWatch::turnAway()
 {
     absence_.stop();
     pressedElsewhere_ = false;
+    bindingUnderway_ = false;
     // Queued, so that the panel does not close in the middle of Qt's handling of this event.
     QMetaObject::invokeMethod(this, &X11FocusWatch::turnedAway, Qt::QueuedConnection);
 }

@@ -2,7 +2,8 @@
 // Tells, on X11, when a person turns away from the application's windows: a press on another
 // window, a key that the window manager takes to move the focus, or a window manager's grab that
 // ends with the focus elsewhere. The focus merely following the pointer out of the panel or across
-// other windows (i3, sway's XWayland, openbox's followMouse) is not turning away.
+// other windows (i3, sway's XWayland, openbox's followMouse) is not turning away, and neither is a
+// binding of the window manager's that leaves the focus where it was (a volume key).
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -34,6 +35,10 @@ private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     void focusIn(const xcb_focus_in_event_t& event);
     void focusOut(const xcb_focus_out_event_t& event);
+    void propertyChanged(const xcb_property_notify_event_t& event);
+    // Asks the window manager on the root of `window` a question it answers once it has handled
+    // everything it was sent before.
+    void askWindowManager(xcb_window_t window);
     void buttonPressed(uint32_t button);
     void keyPressed();
     // Whether the topmost window under the pointer is one of ours: the panel with the window
@@ -58,9 +63,21 @@ private:
     // A key went down while the focus was ours; it either reaches one of our windows next, or
     // someone's grab takes it.
     bool keyOnItsWay_ = false;
-    // The last press went to another window, or the last key to the window manager: the person may
-    // be turning away, and the focus leaving now is their doing.
+    // The last press went to another window: the person may be turning away, and the focus leaving
+    // now is their doing.
     bool pressedElsewhere_ = false;
+    // The last key went to a binding of the window manager's, which may yet move the focus: while
+    // it holds the keyboard, or as its last step once it has let go (openbox's Alt+Tab).
+    bool bindingUnderway_ = false;
+
+    // A window of ours that is never shown, which the window manager answers on: it tells the size
+    // of the frame that such a window would get. Made when first needed.
+    xcb_window_t answerWindow_ = XCB_WINDOW_NONE;
+    xcb_window_t answerRoot_ = XCB_WINDOW_NONE;
+    xcb_atom_t requestFrameExtents_ = XCB_ATOM_NONE;
+    xcb_atom_t frameExtents_ = XCB_ATOM_NONE;
+    // The questions asked since a binding's grab ended that the window manager has yet to answer.
+    int unanswered_ = 0;
 };
 
 } // namespace receiver_selector::desktop

@@ -144,6 +144,37 @@ TEST_F(I3Test, AKeyboardSwitchOfWindowsEndsWith0)
     EXPECT_NE(client.focusedWindow(), panel);
 }
 
+TEST_F(I3Test, KeysOfI3sThatMoveNoFocusEndNothingThenOrLaterAndOneThatDoesEndsIt)
+{
+    startPanel();
+    const auto [x, y] = castButton();
+    const Rect inside = client.geometry(panel);
+    // Bindings of the generated configuration that leave the focus on the floating panel.
+    for (const char* binding : {"XF86AudioRaiseVolume", "alt+e", "alt+j"}) {
+        SCOPED_TRACE(binding);
+        moveTo(x, y);
+        ASSERT_TRUE(waitForFocusOn(panel));
+        key(binding);
+        // The panel has heard all the binding did, and has asked i3 about it before i3 hears of the
+        // pointer; the pointer then leaves the panel, and the focus with it.
+        ASSERT_TRUE(client.roundTripWith(panel));
+        moveTo(x, inside.y + inside.height + 12);
+        ASSERT_TRUE(waitUntil([&] { return client.focusedWindow() != panel; }))
+            << "the focus did not follow the pointer";
+        settle();
+        ASSERT_TRUE(program->isRunning()) << "the pointer leaving the panel after the binding ended it";
+    }
+
+    moveTo(x, y);
+    ASSERT_TRUE(waitForFocusOn(panel));
+    xdotool(server.display(), {"click", "1"});
+    const std::string line = selectionLineFor(kitchen(), MediaType::tab);
+    EXPECT_EQ(program->waitForStandardOutputLine(), line);
+    // To the second workspace, which i3 does while it holds the keyboard.
+    key("alt+2");
+    expectEndedCleanly(*program, line);
+}
+
 // The ring around the control with the keyboard focus (numbers::focusRingColour).
 constexpr std::uint32_t focusRingColour = 0x8AB4F8;
 

@@ -220,6 +220,32 @@ TEST_P(WindowManagerTest, SwitchingToTheOtherWindowWithAltTabEndsIt)
     EXPECT_TRUE(waitUntil([&] { return client.focusedWindow() == otherWindow; }));
 }
 
+TEST_P(WindowManagerTest, TheWindowMenuDismissedLeavesTheFocusToOthersAndAltTabStillEndsIt)
+{
+    key("alt+space");
+    ASSERT_TRUE(waitForMenu(true)) << "no window menu appeared";
+    key("Escape");
+    ASSERT_TRUE(waitForMenu(false));
+    // The panel has heard how the menu ended and has asked the window manager about it, which
+    // therefore hears of the request below only after that.
+    ASSERT_TRUE(client.roundTripWith(panel));
+
+    // Another program takes the focus, and later gives it back: nobody has turned away.
+    client.requestActivation(otherWindow);
+    ASSERT_TRUE(waitUntil([&] { return client.focusedWindow() == otherWindow; }));
+    settle();
+    ASSERT_TRUE(program->isRunning()) << "the focus leaving after the dismissed menu ended it";
+    client.requestActivation(panel);
+    ASSERT_TRUE(waitUntil([&] { return client.focusedWindow() == panel; }));
+
+    xdo({"keydown", "alt"});
+    key("Tab");
+    settle();
+    xdo({"keyup", "alt"});
+    expectEndedCleanly(*program, "");
+    EXPECT_TRUE(waitUntil([&] { return client.focusedWindow() == otherWindow; }));
+}
+
 // The Motif window manager hints, as X11 window managers read them: which words are given, the
 // functions, the decorations.
 constexpr unsigned long hintsGiveFunctions = 1UL << 0;

@@ -360,6 +360,41 @@ void XClient::requestMinimize(Window window)
     XSync(display_, False);
 }
 
+void XClient::requestActivation(Window window)
+{
+    XEvent event = clientMessage(display_, window, "_NET_ACTIVE_WINDOW");
+    event.xclient.data.l[0] = 2; // the source: a pager
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display_, False);
+}
+
+bool XClient::roundTripWith(Window window)
+{
+    const Window root = DefaultRootWindow(display_);
+    // The answer goes to the root window, to those that listen for its structure.
+    XSelectInput(display_, root, StructureNotifyMask);
+    XEvent ping = clientMessage(display_, window, "WM_PROTOCOLS");
+    const Atom pingAtom = XInternAtom(display_, "_NET_WM_PING", False);
+    ping.xclient.data.l[0] = static_cast<long>(pingAtom);
+    // A stamp of its own, told apart from anyone else's pings.
+    const long stamp = ++pings_;
+    ping.xclient.data.l[1] = stamp;
+    ping.xclient.data.l[2] = static_cast<long>(window);
+    XSendEvent(display_, window, False, NoEventMask, &ping);
+    XSync(display_, False);
+    const bool answered = waitUntil([&] {
+        XEvent event{};
+        while (XCheckTypedWindowEvent(display_, root, ClientMessage, &event)) {
+            if (static_cast<Atom>(event.xclient.data.l[0]) == pingAtom && event.xclient.data.l[1] == stamp)
+                return true;
+        }
+        return false;
+    });
+    XSelectInput(display_, root, NoEventMask);
+    return answered;
+}
+
 std::vector<unsigned long> XClient::property32(Window window, const char* name)
 {
     Atom type = 0;

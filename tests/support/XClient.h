@@ -105,6 +105,12 @@ public:
     // A task bar's request to the window manager to minimize a window: ICCCM's WM_CHANGE_STATE to
     // the iconic state.
     void requestMinimize(Window window);
+    // A pager's request to the window manager to give a window the focus (_NET_ACTIVE_WINDOW), as
+    // another program that takes the focus without a press of the person's.
+    void requestActivation(Window window);
+    // Pings the client that made `window` (_NET_WM_PING, which Qt answers) and waits for its answer:
+    // the client has then handled every event the X server sent it before. False if none came.
+    bool roundTripWith(Window window);
 
     // The 32-bit values of a property of the window, of whatever type; empty when it has none.
     std::vector<unsigned long> property32(Window window, const char* name);
@@ -143,6 +149,7 @@ private:
 
     _XDisplay* display_;
     Window ownWindow_ = 0;
+    long pings_ = 0;
     bool watchingMaps_ = false;
     int damageEventBase_ = 0;
 };

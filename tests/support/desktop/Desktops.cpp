@@ -91,6 +91,17 @@ I3::I3(const std::string& display)
     const std::string config = home_ + "/.config/i3/config";
     if (!std::filesystem::exists(config))
         throw DesktopUnavailable("i3-config-wizard wrote no configuration: " + wizard.standardError);
+    // Its volume keys stay bound, but to nothing: they would set the volume of the machine's sound
+    // server and signal every i3status on it.
+    {
+        std::istringstream generated(readWhole(config));
+        std::ofstream ours(config, std::ios::trunc);
+        for (std::string line; std::getline(generated, line);) {
+            if (line.starts_with("bindsym XF86Audio"))
+                line = line.substr(0, line.find(' ', std::strlen("bindsym "))) + " nop";
+            ours << line << '\n';
+        }
+    }
 
     const UniqueFd log = openLog(home_ + "/i3.log");
     options.standardOutputDescriptor = log.get();

@@ -25,7 +25,8 @@ public:
 };
 
 // i3 on the X server `display`, with the keysym configuration `i3-config-wizard -m alt` writes
-// into a home directory of its own: Alt as the modifier, the focus following the pointer.
+// into a home directory of its own: Alt as the modifier, the focus following the pointer, and the
+// volume keys bound to nothing.
 class I3 {
 public:
     explicit I3(const std::string& display);
