@@ -2,9 +2,11 @@
 #include "RunPanel.h"
 
 #include "Numbers.h"
+#include "OutputReaderWatch.h"
 #include "Panel.h"
 #include "UpdateReader.h"
 #include "desktop/FocusLossWatcher.h"
+#include "exchange/ProcessContract.h"
 #include "exchange/SelectionOutput.h"
 
 #include <QApplication>
@@ -26,6 +28,11 @@ int runPanel(InitData initData)
     // loss of focus, ends the event loop with 0, by this connection alone.
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &panel, [] { QCoreApplication::exit(0); });
+    // A host that has gone reads no choice, and a person must not be left to cast into nothing:
+    // the selector ends at once, silently, with 1, since 0 would tell the person closed the panel.
+    OutputReaderWatch output;
+    QObject::connect(&output, &OutputReaderWatch::readerGone, &panel,
+                     [] { QCoreApplication::exit(failureExitStatus); });
 
     // Only a live panel reads standard input.
     std::unique_ptr<UpdateReader> updates;

@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -489,16 +491,107 @@ TEST_F(NarrowSecondMonitorTest, TextsTooWideForTheMonitorUnderThePointerAreFitte
 
 TEST_F(PanelOnXServerTest, ASelectionThatCannotBeWrittenEndsWithTheWriteMessageAnd1)
 {
-    for (const bool diskFull : {true, false}) {
-        SCOPED_TRACE(diskFull ? "standard output on a full disk" : "a host that closed its end of the pipe");
-        auto program =
-            diskFull ? start(initDataWith({livingRoom()}), {}, "/dev/full") : start(initDataWith({livingRoom()}));
+    {
+        SCOPED_TRACE("standard output on a full disk");
+        auto program = start(initDataWith({livingRoom()}), {}, "/dev/full");
         client.waitForPanel(*program);
-        if (!diskFull)
-            program->closeStandardOutput();
         castExpectingFailure(*program);
         EXPECT_EQ(program->standardError(), "Error: Failed to write output data");
     }
+
+    SCOPED_TRACE("a host that closed its end of the pipe while the line went out");
+    // A line longer than the pipe holds: it has begun to arrive when the host closes its end, and
+    // the rest cannot follow.
+    const Receiver huge{.friendlyName = std::string(100'000, 'n'), .host = "10.0.0.9", .id = "huge", .port = 8009};
+    Pipe output;
+    ProcessOptions options;
+    options.environment = programEnvironment(server.display());
+    options.standardOutputDescriptor = output.writeEnd.get();
+    Subprocess program({RECEIVER_SELECTOR, documentFor(initDataWith({huge}))}, options);
+    output.writeEnd.reset();
+    client.waitForPanel(program);
+    key("Tab");
+    key("space");
+    ASSERT_TRUE(waitUntil([&] {
+        pollfd arrived{output.readEnd.get(), POLLIN, 0};
+        return poll(&arrived, 1, 0) == 1;
+    })) << "the line did not begin";
+    output.readEnd.reset();
+    const std::optional<Exit> exit = program.waitForExit();
+    ASSERT_TRUE(exit.has_value()) << "the program did not end";
+    EXPECT_EQ(describe(*exit), "exit status 1");
+    EXPECT_EQ(program.standardError(), "Error: Failed to write output data");
+}
+
+TEST_F(PanelOnXServerTest, AHostKilledWhileThePanelIsOpenEndsItAtOnceWith1AndNothingOnStandardError)
+{
+    const struct {
+        const char* what;
+        bool live;
+        bool cast;
+    } cases[] = {
+        {"the panel open", false, false},
+        {"after a cast", false, true},
+        {"a live panel open", true, false},
+        {"a live panel after a cast", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InitData initData = initDataWith({livingRoom()});
+        initData.liveUpdates = c.live;
+        // The host holds the reading end of the selector's standard output and passes on what
+        // comes, as a browser's native helper does; the test holds a live panel's input.
+        Pipe output;
+        Pipe input;
+        ProcessOptions options;
+        options.environment = programEnvironment(server.display());
+        options.standardOutputDescriptor = output.writeEnd.get();
+        if (c.live)
+            options.standardInputDescriptor = input.readEnd.get();
+        Subprocess program({RECEIVER_SELECTOR, documentFor(initData)}, options);
+        ProcessOptions hostOptions;
+        hostOptions.standardInputDescriptor = output.readEnd.get();
+        Subprocess host({"/usr/bin/cat"}, hostOptions);
+        output.readEnd.reset();
+        output.writeEnd.reset();
+        input.readEnd.reset();
+        client.waitForPanel(program);
+        if (c.cast) {
+            key("Tab");
+            key("space");
+            ASSERT_EQ(host.waitForStandardOutputLine(), selectionLineFor(livingRoom(), MediaType::tab));
+        }
+
+        // As a browser kills its native helper: nobody is left to read a choice.
+        host.sendSignal(SIGKILL);
+        const std::optional<Exit> exit = program.waitForExit();
+        ASSERT_TRUE(exit.has_value()) << "the selector outlived its host";
+        EXPECT_EQ(describe(*exit), "exit status 1");
+        EXPECT_EQ(program.standardError(), "");
+    }
+}
+
+TEST_F(PanelOnXServerTest, ATerminalWhoseOtherSideHasGoneChangesNothing)
+{
+    // A terminal that has hung up says so to poll() as a pipe without a reader does; it is no host
+    // that has gone, and the panel stays until the person closes it.
+    UniqueFd terminal(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    ASSERT_TRUE(terminal) << std::strerror(errno);
+    ASSERT_EQ(grantpt(terminal.get()), 0);
+    ASSERT_EQ(unlockpt(terminal.get()), 0);
+    UniqueFd side(open(ptsname(terminal.get()), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    ASSERT_TRUE(side) << std::strerror(errno);
+    ProcessOptions options;
+    options.environment = programEnvironment(server.display());
+    options.standardOutputDescriptor = side.get();
+    Subprocess program({RECEIVER_SELECTOR, documentFor(initDataWith({livingRoom()}))}, options);
+    side.reset();
+    client.waitForPanel(program);
+    terminal.reset();
+    settle();
+    ASSERT_TRUE(program.isRunning()) << "the terminal's hanging up ended it";
+    key("Escape");
+    expectEndedCleanly(program, "");
 }
 
 TEST_F(PanelOnXServerTest, AFileThatCannotTakeTheWholeLineIsLeftAsItWas)
