@@ -102,6 +102,14 @@ int ElidingLabel::heightForWidth(int width) const
 
 QStringList ElidingLabel::linesAt(int width, bool* shortened) const
 {
+    // Asked again and again with the same text at the same width, by a resize and every paint:
+    // shaping it once is enough.
+    if (shown_.width == width && shown_.text.isSharedWith(text()) && shown_.wrapLines == wrapLines_ &&
+        shown_.elideMode == elideMode_) {
+        if (shortened != nullptr)
+            *shortened = shown_.shortened;
+        return shown_.lines;
+    }
     const QFontMetrics metrics = fontMetrics();
     QStringList shown;
     bool lost = false;
@@ -143,7 +151,21 @@ QStringList ElidingLabel::linesAt(int width, bool* shortened) const
     }
     if (shortened != nullptr)
         *shortened = lost;
+    shown_ = {.text = text(),
+              .width = width,
+              .wrapLines = wrapLines_,
+              .elideMode = elideMode_,
+              .lines = shown,
+              .shortened = lost};
     return shown;
+}
+
+void ElidingLabel::changeEvent(QEvent* event)
+{
+    // Another font draws the lines at other widths.
+    if (event->type() == QEvent::FontChange)
+        shown_ = {};
+    QLabel::changeEvent(event);
 }
 
 QSize ElidingLabel::sizeHint() const

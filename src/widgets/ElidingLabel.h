@@ -45,6 +45,7 @@ public:
     QString shownText() const;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -54,6 +55,16 @@ private:
 
     Qt::TextElideMode elideMode_ = Qt::ElideRight;
     int wrapLines_ = 0; // 0: no wrapping
+    // The lines last worked out, and for what.
+    struct Shown {
+        QString text;
+        int width = -1;
+        int wrapLines = 0;
+        Qt::TextElideMode elideMode = Qt::ElideRight;
+        QStringList lines;
+        bool shortened = false;
+    };
+    mutable Shown shown_;
 };
 
 } // namespace receiver_selector::widgets
