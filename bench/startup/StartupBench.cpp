@@ -78,7 +78,12 @@ constexpr auto exitTimeout = 10s;
 constexpr int decodeIterations = 500;
 // The lists made for the benchmark, by their number of receivers; the example document of a long
 // list is listed after them.
-constexpr std::size_t sizes[] = {3, 1200};
+constexpr std::size_t sizes[] = {3, 20, 1200};
+// Which of them: the fewest rows, a screenful of them, and the longest list.
+constexpr std::size_t fewest = 0;
+constexpr std::size_t screenful = 1;
+constexpr std::size_t longest = 2;
+constexpr std::size_t exampleList = std::size(sizes);
 constexpr const char* longListName = "long-list";
 
 struct Options {
@@ -582,6 +587,45 @@ void printDesktops(const std::vector<Rows>& rowsBySize, const std::vector<Progra
     }
 }
 
+// What the rows on screen cost: each program's final frame with a screenful of receivers and with
+// the longest list, less its final frame with the fewest, side by side with a bare Qt window that
+// shows the same widgets; a bare window makes every row of a long list, so only the screenful
+// compares like with like.
+void printRowsOnScreen(const std::vector<Program>& programs, const Results& results)
+{
+    const auto cost = [&](std::size_t p, std::size_t s) -> std::optional<double> {
+        const std::vector<double>& many = results.startUps[p][s].finalFrameMs;
+        const std::vector<double>& few = results.startUps[p][fewest].finalFrameMs;
+        if (many.empty() || few.empty())
+            return std::nullopt;
+        return summarize(many).median - summarize(few).median;
+    };
+    const auto bare = std::find_if(programs.begin(), programs.end(),
+                                   [](const Program& program) { return program.name == "bare-qt-list"; });
+    const std::size_t b = static_cast<std::size_t>(bare - programs.begin());
+    std::printf("\nRows on screen: the final frame's median less that with %zu receivers\n", sizes[fewest]);
+    std::printf("  %-24s %14s %14s\n", "(ms)", (std::to_string(sizes[screenful]) + " receivers").c_str(),
+                (std::to_string(sizes[longest]) + " receivers").c_str());
+    const auto row = [&](const std::string& name, std::size_t p) {
+        const auto shown = [&](std::size_t s) {
+            const std::optional<double> value = cost(p, s);
+            char text[32];
+            std::snprintf(text, sizeof text, value ? "%+.1f" : "-", value.value_or(0));
+            return std::string(text);
+        };
+        std::printf("  %-24s %14s %14s\n", name.c_str(), shown(screenful).c_str(), shown(longest).c_str());
+    };
+    row("receiver-selector", 0);
+    if (bare == programs.end() || !bare->path)
+        return;
+    row(bare->name, b);
+    const std::optional<double> ours = cost(0, screenful);
+    const std::optional<double> theirs = cost(b, screenful);
+    if (ours && theirs && *theirs > 0)
+        std::printf("  a screenful of rows costs receiver-selector %.2fx what it costs %s\n", *ours / *theirs,
+                    bare->name.c_str());
+}
+
 // The selector served by the resident panel against itself started cold and against dmenu, the
 // fastest of the peers: final frames, medians of the same runs.
 void printResident(const std::vector<Rows>& rowsBySize, const std::vector<Program>& programs, const Results& results)
@@ -691,7 +735,7 @@ bool printReport(const Options& options, const test::XServer& server, const std:
     const std::vector<StartUpSamples>& ours = results.startUps.front();
     std::printf("\nRatios of medians: receiver-selector to each other program with as many receivers, and to a\n"
                 "program that lists no rows (\"-\") with %zu receivers\n",
-                sizes[0]);
+                sizes[fewest]);
     std::printf("%-*s %9s %12s %12s %12s %12s\n", nameWidth, "other", "receivers", "time to map", "VmHWM",
                 "first frame", "final frame");
     for (std::size_t p = 1; p < programs.size(); ++p) {
@@ -706,14 +750,14 @@ bool printReport(const Options& options, const test::XServer& server, const std:
                         ratioOf(ours[s], theirs, &StartUpSamples::finalFrameMs).c_str());
         }
     }
-    std::printf("receiver-selector with %zu receivers to itself with %zu: time to map %s, VmHWM %s, final frame %s\n",
-                sizes[1], sizes[0], ratio(ours[1].mapMs, ours[0].mapMs).c_str(),
-                ratio(ours[1].peakMiB, ours[0].peakMiB).c_str(),
-                ratio(ours[1].finalFrameMs, ours[0].finalFrameMs).c_str());
-    std::printf("receiver-selector with %s to itself with %zu: time to map %s, VmHWM %s, final frame %s\n",
-                longListName, sizes[0], ratio(ours[2].mapMs, ours[0].mapMs).c_str(),
-                ratio(ours[2].peakMiB, ours[0].peakMiB).c_str(),
-                ratio(ours[2].finalFrameMs, ours[0].finalFrameMs).c_str());
+    for (const std::size_t s : {screenful, longest, exampleList}) {
+        std::printf("receiver-selector with %s to itself with %zu: time to map %s, VmHWM %s, final frame %s\n",
+                    s == exampleList ? longListName : (std::to_string(sizes[s]) + " receivers").c_str(), sizes[fewest],
+                    ratio(ours[s].mapMs, ours[fewest].mapMs).c_str(),
+                    ratio(ours[s].peakMiB, ours[fewest].peakMiB).c_str(),
+                    ratio(ours[s].finalFrameMs, ours[fewest].finalFrameMs).c_str());
+    }
+    printRowsOnScreen(programs, results);
 
     printDesktops(rowsBySize, programs, results);
     printResident(rowsBySize, programs, results);
@@ -722,12 +766,14 @@ bool printReport(const Options& options, const test::XServer& server, const std:
     printFigure("argument \"{\"", results.badDocument, "status 1, \"Error: Failed to parse input data\\n\"");
     printFigure("no argument", results.noArgument, "status 1, \"Error: Not enough args\\n\"");
 
-    printFigureHeading("Decoding the " + std::to_string(sizes[1]) + "-receiver document in-process (readInitData), " +
-                       std::to_string(decodeIterations) + " iterations");
+    printFigureHeading("Decoding the " + std::to_string(sizes[longest]) +
+                       "-receiver document in-process (readInitData), " + std::to_string(decodeIterations) +
+                       " iterations");
     printFigure("readInitData", results.decoding, "");
     if (!results.decoding.values.empty() && !ours[0].mapMs.empty())
         std::printf("  the median is %.1f %% of receiver-selector's median time to map with %zu receivers\n",
-                    100 * summarize(results.decoding.values).median / summarize(ours[0].mapMs).median, sizes[0]);
+                    100 * summarize(results.decoding.values).median / summarize(ours[fewest].mapMs).median,
+                    sizes[fewest]);
 
     const auto listOf = [&](std::size_t s) {
         return rowsBySize[s].label == longListName ? std::string(longListName) : rowsBySize[s].label + " receivers";
@@ -829,7 +875,7 @@ int run(const Options& options, std::vector<Program> programs, const std::string
     }
     // Decoding needs neither a display nor the other programs: it runs after them, on a quiet
     // machine.
-    results.decoding = measureDecoding(rowsBySize[1]);
+    results.decoding = measureDecoding(rowsBySize[longest]);
 
     return printReport(options, server, rowsBySize, programs, results) ? 0 : 1;
 }
