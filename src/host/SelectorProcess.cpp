@@ -718,6 +718,15 @@ std::error_code SelectorProcess::flush(int timeoutMilliseconds)
     return {};
 }
 
+std::vector<int> SelectorProcess::descriptorsToWatch() const
+{
+    std::vector<int> watched;
+    for (const int fd : {outFd_, errFd_, pidFd_})
+        if (fd >= 0)
+            watched.push_back(fd);
+    return watched;
+}
+
 void SelectorProcess::closeDescriptors()
 {
     closeDescriptor(pidFd_);

@@ -6,6 +6,7 @@
 
 #include "Samples.h"
 #include "Subprocess.h"
+#include "UniqueFd.h"
 
 #include "receiver-selector/records/Documents.h"
 #include "records/JsonDocument.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -673,6 +675,35 @@ TEST_F(SelectorProcessTest, NextOutcomeGivesAPanelThatIsNotLiveItsOneSelectionTh
     EXPECT_EQ(process.nextOutcome(), SelectorOutcome(ReceiverSelection{kitchen(), MediaType::app}));
     EXPECT_EQ(process.nextOutcome(), SelectorOutcome(SelectorClosed{}));
     EXPECT_EQ(process.outcome(), SelectorOutcome(ReceiverSelection{kitchen(), MediaType::app}));
+}
+
+TEST_F(SelectorProcessTest, AHostWaitingOnOtherThingsTooIsWokenForEachOutcomeByTheDescriptorsToWatch)
+{
+    const std::string line = selectionLineFor(kitchen(), MediaType::tab);
+    SelectorProcess process = SelectorProcess::start(
+        initDataWith({kitchen()}), script("sleep 0.2\nprintf '%s' '" + line + "'\nsleep 0.2\nexit 3"));
+    // The host's own descriptor, which never turns readable here.
+    const test::Pipe other;
+    std::vector<SelectorOutcome> outcomes;
+    while (outcomes.size() < 2) {
+        const std::vector<int> descriptors = process.descriptorsToWatch();
+        ASSERT_FALSE(descriptors.empty()) << "nothing to wait on before the end";
+        std::vector<pollfd> watched{{other.readEnd.get(), POLLIN, 0}};
+        for (const int fd : descriptors)
+            watched.push_back({fd, POLLIN, 0});
+        ASSERT_GT(poll(watched.data(), watched.size(), 20'000), 0) << "nothing woke the host";
+        // The end, once given, is given again on every later call.
+        while (outcomes.size() < 2) {
+            std::optional<SelectorOutcome> outcome = process.nextOutcomeWithin(0);
+            if (!outcome)
+                break;
+            outcomes.push_back(std::move(*outcome));
+        }
+    }
+    EXPECT_EQ(outcomes[0], SelectorOutcome(ReceiverSelection{kitchen(), MediaType::tab}));
+    const SelectorFailure& failure = failureOf(outcomes[1]);
+    EXPECT_EQ(failure.exitStatus, 3);
+    EXPECT_EQ(process.descriptorsToWatch(), std::vector<int>{}) << "the end leaves something to wait on";
 }
 
 } // namespace

@@ -137,6 +137,11 @@ public:
     // The selector's process id while it has not been reaped; -1 before it ran or once reaped.
     pid_t pid() const { return pid_; }
 
+    // For a host that waits on other things in the same poll(): the descriptors that turn readable
+    // when the selector has written something or ended. Once one is, nextOutcomeWithin(0) takes in
+    // what came. A pipe is left out once its end has been read, the process once it is reaped.
+    std::vector<int> descriptorsToWatch() const;
+
     // Waits until the selector has ended (after a selection, when its panel closes) and reaps it.
     SelectorExit wait();
     // Ends the selector now, as a host that no longer needs the panel does, and reaps it: SIGTERM,
