@@ -259,8 +259,18 @@ Exit Subprocess::terminate(std::chrono::milliseconds grace)
 
 std::optional<std::string> Subprocess::waitForStandardOutputLines(std::size_t lines, std::chrono::milliseconds timeout)
 {
+    return waitForStandardOutput(
+        [lines](const std::string& out) {
+            return static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')) >= lines;
+        },
+        timeout);
+}
+
+std::optional<std::string> Subprocess::waitForStandardOutput(const std::function<bool(const std::string&)>& complete,
+                                                             std::chrono::milliseconds timeout)
+{
     const auto deadline = Clock::now() + timeout;
-    while (static_cast<std::size_t>(std::count(out_.begin(), out_.end(), '\n')) < lines) {
+    while (!complete(out_)) {
         if (Clock::now() > deadline || !outFd_)
             return std::nullopt;
         pump(deadline);

@@ -12,6 +12,7 @@
 #include "UniqueFd.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -89,6 +90,9 @@ public:
         return waitForStandardOutputLines(1, timeout);
     }
     std::optional<std::string> waitForStandardOutputLines(std::size_t lines, std::chrono::milliseconds timeout = 20s);
+    // The same until `complete` holds for everything read so far.
+    std::optional<std::string> waitForStandardOutput(const std::function<bool(const std::string&)>& complete,
+                                                     std::chrono::milliseconds timeout = 20s);
 
     // Closes this end of the standard output pipe, as a host that stops listening does.
     void closeStandardOutput();
