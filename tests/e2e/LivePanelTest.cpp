@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -30,43 +28,6 @@ InitData liveDocument(std::vector<Receiver> receivers)
     InitData initData = initDataWith(std::move(receivers));
     initData.liveUpdates = true;
     return initData;
-}
-
-// How many pixels of the failure text's colour the screen shows inside `area`, and the lowest and
-// highest row they stand on.
-struct Coloured {
-    int count = 0;
-    int top = 0;
-    int bottom = 0;
-};
-
-Coloured failureColouredIn(const std::string& display, const Rect& area)
-{
-    Display* connection = XOpenDisplay(display.c_str());
-    if (connection == nullptr)
-        throw std::runtime_error("cannot open " + display);
-    XImage* image =
-        XGetImage(connection, DefaultRootWindow(connection), area.x, area.y, static_cast<unsigned>(area.width),
-                  static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
-    Coloured found;
-    for (int y = 0; image != nullptr && y < area.height; ++y) {
-        for (int x = 0; x < area.width; ++x) {
-            // The text's own colour, 0xFF8A80, and the shades its antialiased edges leave on the
-            // dark backdrop: red well above green and blue, which nothing else of the panel shows.
-            const unsigned long pixel = XGetPixel(image, x, y);
-            const int red = static_cast<int>((pixel >> 16) & 0xFF);
-            const int green = static_cast<int>((pixel >> 8) & 0xFF);
-            if (red > 0x80 && red - green > 0x40) {
-                found.top = found.count == 0 ? area.y + y : found.top;
-                found.bottom = area.y + y;
-                ++found.count;
-            }
-        }
-    }
-    if (image != nullptr)
-        XDestroyImage(image);
-    XCloseDisplay(connection);
-    return found;
 }
 
 class LivePanelTest : public ::testing::Test {

@@ -589,4 +589,33 @@ std::vector<Frame> XClient::recordFrames(Window window, Clock::time_point until)
     return frames;
 }
 
+Coloured failureColouredIn(const std::string& display, const Rect& area)
+{
+    Display* connection = XOpenDisplay(display.c_str());
+    if (connection == nullptr)
+        throw std::runtime_error("cannot open " + display);
+    XImage* image =
+        XGetImage(connection, DefaultRootWindow(connection), area.x, area.y, static_cast<unsigned>(area.width),
+                  static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+    Coloured found;
+    for (int y = 0; image != nullptr && y < area.height; ++y) {
+        for (int x = 0; x < area.width; ++x) {
+            // The text's own colour, 0xFF8A80, and the shades its antialiased edges leave on the
+            // dark backdrop: red well above green and blue, which nothing else of the panel shows.
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const int red = static_cast<int>((pixel >> 16) & 0xFF);
+            const int green = static_cast<int>((pixel >> 8) & 0xFF);
+            if (red > 0x80 && red - green > 0x40) {
+                found.top = found.count == 0 ? area.y + y : found.top;
+                found.bottom = area.y + y;
+                ++found.count;
+            }
+        }
+    }
+    if (image != nullptr)
+        XDestroyImage(image);
+    XCloseDisplay(connection);
+    return found;
+}
+
 } // namespace receiver_selector::test

@@ -154,4 +154,13 @@ private:
     int damageEventBase_ = 0;
 };
 
+// How many pixels of a failed cast's text colour (the live panel's words in the pressed row) the
+// screen shows inside `area`, and the highest and lowest row they stand on.
+struct Coloured {
+    int count = 0;
+    int top = 0;
+    int bottom = 0;
+};
+Coloured failureColouredIn(const std::string& display, const Rect& area);
+
 } // namespace receiver_selector::test
