@@ -13,8 +13,9 @@
 #              for the Debian packages, Node.js, TypeScript and mypy for the Python and Node.js host
 #              modules, Debian's clang (14) and its sanitizer runtimes, which build a C++ host
 #              against the installed package (sanitized in the sanitizer builds), the GTK platform
-#              theme that Qt would load on GNOME, and GNOME's interface settings schema, where GTK
-#              reads the font on Wayland
+#              theme that Qt would load on GNOME, GNOME's interface settings schema, where GTK
+#              reads the font on Wayland, and Chromium and Firefox ESR, in which the native
+#              messaging host is tested
 #     bench    the benchmarks (startup-bench drives its own X server and watches its frames), and
 #              the GTK platform theme that Qt loads on GNOME, so that the launch there is measured
 #              as GNOME's users have it
@@ -32,7 +33,7 @@ declare -A packages=(
           python3-jsonschema groff-base man-db dpkg-dev file nodejs node-typescript mypy
           python3-venv python3-setuptools python3-wheel
           clang libclang-rt-14-dev qt6-gtk-platformtheme gsettings-desktop-schemas
-          lintian"
+          lintian chromium firefox-esr"
   [bench]="libbenchmark-dev libx11-dev libxtst-dev libxdamage-dev xvfb qt6-gtk-platformtheme"
   [fuzz]="clang-19 libclang-rt-19-dev"
 )
