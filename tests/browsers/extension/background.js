@@ -27,9 +27,13 @@ function sendRaw(messages) {
 
 driver.onMessage.addListener((command) => {
   switch (command.command) {
-    case 'open':
-      panel = watch(openPanel(command.document));
+    case 'open': {
+      // The time of the request, for the native host's benchmark, as a wall clock in milliseconds.
+      const at = performance.timeOrigin + performance.now();
+      panel = watch(openPanel(command.document, command.host ? { hostName: command.host } : {}));
+      if (command.timed) report({ event: 'opening', at });
       break;
+    }
     case 'update':
       report({ event: 'sent', sent: panel.updateReceivers(command.receivers) });
       break;
@@ -46,6 +50,17 @@ driver.onMessage.addListener((command) => {
     case 'raw':
       sendRaw(command.messages);
       break;
+    case 'probe': {
+      // What the browser takes to start a program for an extension: the benchmark's trivial host
+      // answers with the time its main began.
+      const at = performance.timeOrigin + performance.now();
+      const probe = runtime.connectNative('org.receiver_selector.start_probe');
+      probe.onMessage.addListener(({ startedAt }) => {
+        report({ event: 'probe', requestedAt: at, startedAt });
+        probe.disconnect();
+      });
+      break;
+    }
   }
 });
 report({ event: 'ready' });
