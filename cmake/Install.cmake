@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
 # What an installation holds, in four components: the program (the executable, its panel module,
-# the checker of documents, their manual pages, the resident panel's server and its systemd user
-# units, the schemas of the two documents and of the update lines, and the licence); the
-# development files of the host contract (the host's Qt-free libraries, their headers and the CMake
-# package that finds them); and the host modules for Python and for Node.js.
+# the checker of documents, the native messaging host with the extension-side module, their manual
+# pages, the resident panel's server and its systemd user units, the schemas of the two documents
+# and of the update lines, and the licence); the development files of the host contract (the
+# host's Qt-free libraries, their headers and the CMake package that finds them); and the host
+# modules for Python and for Node.js.
 # CPack makes a Debian package of each.
 include(CMakePackageConfigHelpers)
 
@@ -30,10 +31,16 @@ if(SELECTOR_BUILD_PROGRAM)
     # The checker that tells a host's author what the selector refuses, beside the selector.
     install(TARGETS receiver-selector-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
     install(TARGETS receiver-selector-server RUNTIME DESTINATION ${SELECTOR_SERVER_DIR} COMPONENT program)
+    # The native messaging host beside the selector it starts, and the extension-side module an
+    # extension author copies into an extension.
+    install(TARGETS receiver-selector-native-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+    install(FILES src/extension/receiver-selector.js src/extension/receiver-selector.d.ts
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/receiver-selector/extension COMPONENT program)
     selector_strip_installed(program OPTIONS --remove-section=.comment --remove-section=.note
         FILES ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:receiver-selector>
               ${SELECTOR_MODULE_DIR}/$<TARGET_FILE_NAME:receiver-selector-panel>
               ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:receiver-selector-check>
+              ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:receiver-selector-native-host>
               ${SELECTOR_SERVER_DIR}/$<TARGET_FILE_NAME:receiver-selector-server>)
     # The resident panel's socket and service among systemd's user units, which nothing enables: a
     # person or a distribution opts in.
@@ -50,7 +57,7 @@ if(SELECTOR_BUILD_PROGRAM)
 endif()
 # The manual pages go in compressed, as Debian's policy asks; -n leaves the file's name and time
 # out, so that the same page always makes the same file.
-foreach(page receiver-selector receiver-selector-check)
+foreach(page receiver-selector receiver-selector-check receiver-selector-native-host)
     set(SELECTOR_MANUAL_PAGE ${PROJECT_BINARY_DIR}/${page}.1.gz)
     add_custom_command(OUTPUT ${SELECTOR_MANUAL_PAGE}
         COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh ${PROJECT_SOURCE_DIR}/docs/${page}.1 ${SELECTOR_MANUAL_PAGE}
@@ -159,7 +166,9 @@ and every text the panel shows. The user presses the cast button of one
 receiver, and the selector writes the receiver and the media type chosen as
 one line of JSON on standard output. receiver-selector-check tells a host's
 author what the selector would refuse in a document or an update line, and
-where.")
+where. receiver-selector-native-host is such a host for browser extensions
+in Chromium, Chrome and Firefox, through native messaging; it registers
+itself with each browser, and comes with a module for the extension's side.")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME receiver-selector-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libboost-json1.81-dev")

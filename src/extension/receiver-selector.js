@@ -8,7 +8,7 @@
  *
  *     import { openPanel } from './receiver-selector.js';
  *
- *     const panel = openPanel({ ...document, liveUpdates: true });
+ *     const panel = openPanel({ ...offer, liveUpdates: true });
  *     panel.addEventListener('selection', ({ detail: { receiver, mediaType } }) => {
  *       if (startCast(receiver, mediaType)) panel.close();
  *       else panel.reportCastFailure('The receiver is busy.');

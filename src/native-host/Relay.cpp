@@ -109,7 +109,7 @@ void Relay::handle(MessageFrames::Frame frame)
 void Relay::open(const InitData& initData)
 {
     if (selector_) {
-        refuse(RefusalCode::alreadyOpen, "a panel is open already: one connection opens one panel");
+        refuse(RefusalCode::alreadyOpen, "a panel is open already, and a connection opens a single panel");
         return;
     }
     SelectorProcess selector = SelectorProcess::start(initData, selectorPath_);

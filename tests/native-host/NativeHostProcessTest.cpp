@@ -179,7 +179,7 @@ TEST_F(NativeHostOnXServerTest, APressReachesTheExtensionWhileThePanelIsOpenAndT
     run.send(openMessage(initDataWith({kitchen()})));
     run.send(R"({"receivers":[]})");
     std::vector<std::string> expected{
-        errorMessage("already-open", "a panel is open already: one connection opens one panel"),
+        errorMessage("already-open", "a panel is open already, and a connection opens a single panel"),
         errorMessage("not-live", R"(the panel is not live: its document did not ask for \"liveUpdates\": true)"),
     };
     EXPECT_EQ(run.messages(2), expected);

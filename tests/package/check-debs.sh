@@ -44,6 +44,11 @@ holds "$programFiles" usr/share/man/man1/receiver-selector-check.1.gz program
 holds "$programFiles" usr/libexec/receiver-selector/receiver-selector-server program
 holds "$programFiles" usr/lib/systemd/user/receiver-selector.socket program
 holds "$programFiles" usr/lib/systemd/user/receiver-selector.service program
+holds "$programFiles" usr/bin/receiver-selector-native-host program
+holds "$programFiles" usr/share/man/man1/receiver-selector-native-host.1.gz program
+for module in receiver-selector.js receiver-selector.d.ts; do
+  holds "$programFiles" usr/share/receiver-selector/extension/$module program
+done
 holds "$devFiles" usr/include/receiver-selector/host/SelectorProcess.h development
 holds "$devFiles" "$libdir"/libreceiver-selector-host.a development
 holds "$devFiles" "$libdir"/cmake/ReceiverSelector/ReceiverSelectorConfig.cmake development
