@@ -71,13 +71,10 @@ struct Options {
     bool system = false;
 };
 
-constexpr std::string_view usage =
-    "usage: receiver-selector-native-host register --browser chromium|chrome|firefox --extension ID [--system]\n"
-    "       receiver-selector-native-host unregister --browser chromium|chrome|firefox [--extension ID] [--system]\n";
-
 int usageError(const std::string& problem)
 {
-    std::fprintf(stderr, "receiver-selector-native-host: %s\n%s", problem.c_str(), std::string(usage).c_str());
+    std::fprintf(stderr, "receiver-selector-native-host: %s\n%s", problem.c_str(),
+                 std::string(registrationUsage).c_str());
     return 2;
 }
 
@@ -116,6 +113,11 @@ std::error_code writeWhole(const std::filesystem::path& path, const std::string&
 }
 
 } // namespace
+
+const std::string_view registrationUsage =
+    "usage: receiver-selector-native-host register --browser chromium|chrome|firefox --extension ID [--system]\n"
+    "       receiver-selector-native-host unregister --browser chromium|chrome|firefox [--extension ID] [--system]\n"
+    "A browser starts receiver-selector-native-host itself; see receiver-selector-native-host(1).\n";
 
 std::optional<Browser> browserNamed(std::string_view name)
 {

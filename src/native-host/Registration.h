@@ -42,6 +42,9 @@ std::string manifestText(Browser browser, const std::string& hostPath, const std
 // The entries a manifest's text allows; no value when it is not a manifest for this browser.
 std::optional<std::vector<std::string>> allowedIn(Browser browser, std::string_view manifest);
 
+// What --help prints.
+extern const std::string_view registrationUsage;
+
 // register and unregister, as the command line names them: `arguments` after the subcommand.
 // Says what it did on standard output and what went wrong on standard error; gives the exit
 // status.

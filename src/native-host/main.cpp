@@ -49,6 +49,10 @@ int main(int argc, char* argv[])
 
     // A browser passes arguments of its own (Chromium the extension's origin, Firefox the
     // manifest's path and the add-on's id), never these words.
+    if (arguments.size() >= 2 && arguments[1] == "--help") {
+        std::fputs(std::string(receiver_selector::registrationUsage).c_str(), stdout);
+        return 0;
+    }
     if (arguments.size() >= 2 && (arguments[1] == "register" || arguments[1] == "unregister"))
         return receiver_selector::runRegistration(arguments[1] == "register", {arguments.begin() + 2, arguments.end()},
                                                   self.string(), places());

@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -154,6 +156,29 @@ TEST(NativeHostProcessTest, WithoutAMessageTheEndOfItsInputEndsIt)
     run.disconnect();
     expectExit(run.process(), {true, 0});
     EXPECT_EQ(run.process().standardOutput(), "");
+}
+
+TEST(NativeHostProcessTest, RegistersItsOwnPathAndSaysHowWhenAskedForHelp)
+{
+    std::string home = (std::filesystem::temp_directory_path() / "native-host-home-XXXXXX").string();
+    ASSERT_NE(mkdtemp(home.data()), nullptr);
+    ProcessOptions options;
+    options.environment = {{"HOME", home}, {"XDG_CONFIG_HOME", std::nullopt}};
+    const Completed registered = runToCompletion(
+        {NATIVE_HOST, "register", "--browser", "firefox", "--extension", "helper@stream-tools.test"}, options);
+    const std::string manifest = home + "/.mozilla/native-messaging-hosts/org.receiver_selector.native_host.json";
+    EXPECT_EQ(describe(registered.exit), "exit status 0") << registered.standardError;
+    EXPECT_EQ(registered.standardOutput, manifest + " allows helper@stream-tools.test\n");
+    std::ifstream in(manifest);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("\"path\": \"" + std::filesystem::canonical(NATIVE_HOST).string() + "\","), std::string::npos)
+        << text;
+    std::filesystem::remove_all(home);
+
+    const Completed help = runToCompletion({NATIVE_HOST, "--help"});
+    EXPECT_EQ(describe(help.exit), "exit status 0");
+    EXPECT_TRUE(help.standardOutput.starts_with("usage: receiver-selector-native-host register --browser"))
+        << help.standardOutput;
 }
 
 class NativeHostOnXServerTest : public ::testing::Test {
