@@ -49,6 +49,11 @@ Relay::End Relay::run()
     const sigset_t signals = endingSignals();
     sigprocmask(SIG_BLOCK, &signals, nullptr);
     const int signalFd = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
+    // Without a descriptor for the signals there is none for the selector's pipes either.
+    if (signalFd < 0) {
+        sigprocmask(SIG_UNBLOCK, &signals, nullptr);
+        return {.exitStatus = 1, .signal = 0};
+    }
     End end;
     for (;;) {
         std::vector<pollfd> watched{{signalFd, POLLIN, 0}, {input_, POLLIN, 0}};
