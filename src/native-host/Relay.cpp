@@ -67,7 +67,7 @@ Relay::End Relay::run()
             end.signal = static_cast<int>(info.ssi_signo);
             break;
         }
-        if (selector_ && relayOutcomes())
+        if (relayOutcomes())
             break;
         if ((watched[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
             std::array<char, 65536> buffer;
@@ -75,9 +75,9 @@ Relay::End Relay::run()
             if (got > 0) {
                 frames_.receive({buffer.data(), static_cast<std::size_t>(got)});
                 while (std::optional<MessageFrames::Frame> frame = frames_.next())
-                    handle(std::move(*frame));
+                    handle(*frame);
                 // A message may have opened the panel, or found it ended.
-                if (selector_ && relayOutcomes())
+                if (relayOutcomes())
                     break;
             } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
                 // The extension disconnected, or the browser is closing.
@@ -95,7 +95,7 @@ Relay::End Relay::run()
     return end;
 }
 
-void Relay::handle(MessageFrames::Frame frame)
+void Relay::handle(const MessageFrames::Frame& frame)
 {
     if (frame.tooLong) {
         refuse(RefusalCode::tooLong, "the message is longer than 1 MiB (1,048,576 bytes), which no input document "
@@ -162,6 +162,8 @@ void Relay::update(const Update& update)
 
 bool Relay::relayOutcomes()
 {
+    if (!selector_)
+        return false;
     while (std::optional<SelectorOutcome> outcome = selector_->nextOutcomeWithin(0)) {
         if (const auto* selection = std::get_if<ReceiverSelection>(&*outcome)) {
             send(selectionMessage(*selection));

@@ -30,10 +30,11 @@ public:
     End run();
 
 private:
-    void handle(MessageFrames::Frame frame);
+    void handle(const MessageFrames::Frame& frame);
     void open(const InitData& initData);
     void update(const Update& update);
-    // Gives the extension what the selector has done; whether it has ended and that was said.
+    // Gives the extension what the selector has done, if one runs; whether it has ended and that
+    // was said.
     bool relayOutcomes();
     void refuse(RefusalCode code, std::string message);
     // Writes one message whole; false once the extension no longer reads.

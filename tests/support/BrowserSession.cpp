@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 
 namespace receiver_selector::test {
 
@@ -131,8 +132,8 @@ ClosedPort::ClosedPort() : socket_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0
     port_ = ntohs(address.sin_port);
 }
 
-BrowserSession::BrowserSession(const Browser& browser, const BrowserFiles& files, const std::string& display)
-    : browser_(browser), files_(files)
+BrowserSession::BrowserSession(const Browser& browser, BrowserFiles files, const std::string& display)
+    : browser_(browser), files_(std::move(files))
 {
     std::string pattern = (fs::temp_directory_path() / "browser-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)

@@ -69,7 +69,7 @@ public:
     static constexpr std::chrono::seconds wait{90};
 
     // Starts the browser and waits for the extension to report that it is ready.
-    BrowserSession(const Browser& browser, const BrowserFiles& files, const std::string& display);
+    BrowserSession(const Browser& browser, BrowserFiles files, const std::string& display);
     ~BrowserSession();
     BrowserSession(const BrowserSession&) = delete;
     BrowserSession& operator=(const BrowserSession&) = delete;
