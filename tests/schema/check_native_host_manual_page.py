@@ -6,7 +6,7 @@
 
 groff with every warning on, and man as a reader's man formats it, must print nothing. The page
 must give every refusal code the host sends, the host's name and every manifest folder as the
-program spells them, and the README the same name.
+program spells them, and the README the same name and folders.
 """
 
 import argparse
@@ -82,7 +82,13 @@ class NativeHostManualPage(unittest.TestCase):
         self.assertEqual(registration.count('"chromium" : "google-chrome") / "NativeMessagingHosts"'), 1)
         self.assertIn('".mozilla/native-messaging-hosts"', registration)
         with open(os.path.join(ARGS.source_dir, "README.md"), encoding="utf-8") as f:
-            self.assertTrue(f"`{name}`" in f.read(), f"the README does not name {name}")
+            readme = f.read()
+        self.assertTrue(f"`{name}`" in readme, f"the README does not name {name}")
+        for folder in re.findall(r'return "(/[a-z/-]+)";', registration) + [
+                "$XDG_CONFIG_HOME/chromium/NativeMessagingHosts", "$XDG_CONFIG_HOME/google-chrome/NativeMessagingHosts",
+                "~/.mozilla/native-messaging-hosts"]:
+            with self.subTest(readme=folder):
+                self.assertTrue(f"`{folder}/`" in readme, f"the README does not give {folder}")
 
 
 def main():
