@@ -19,6 +19,7 @@ inline constexpr int focusOutlineMargin = 4;   // the room beside the rows for a
 inline constexpr int waylandUnseenHeight = 96; // of the screen, kept on Wayland for bars and title bars
 inline constexpr int spinnerSide = 16;         // the spinner, square
 inline constexpr int spinnerSpokes = 12;       // the spinner's spokes, one step of its turn each
+inline constexpr int titleBarInset = 4;        // around a title bar's name and close button, where the panel draws one
 inline constexpr int castFailureLines = 6;     // why a cast failed, wrapped; past them, in the tooltip
 
 inline constexpr double nameFontSize = 14;        // a receiver's name; 0 is the desktop's standard size
@@ -33,6 +34,7 @@ inline constexpr auto focusAbsence = 3000ms;      // a focus gone with the point
 
 inline constexpr QRgb backgroundColour = 0x262626;   // the panel's backdrop
 inline constexpr QRgb controlColour = 0x3C3C3C;      // the face of a button and of the pop-up
+inline constexpr QRgb titleBarColour = 0x333333;     // a title bar the panel draws itself
 inline constexpr QRgb textColour = 0xF2F2F2;         // text, and the spinner's spokes
 inline constexpr QRgb disabledTextColour = 0x808080; // the text of a control after a cast
 inline constexpr QRgb accentColour = 0x2F6FD6;       // the pop-up list's chosen item

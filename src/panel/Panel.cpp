@@ -3,8 +3,10 @@
 
 #include "Numbers.h"
 #include "QtText.h"
+#include "TitleBar.h"
 #include "desktop/EmptyTitle.h"
 #include "desktop/OpeningAnnouncement.h"
+#include "desktop/WaylandDecorations.h"
 #include "desktop/WindowButtons.h"
 #include "desktop/WindowSystem.h"
 #include "desktop/WorkArea.h"
@@ -66,6 +68,8 @@ Panel::Panel(InitData initData)
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     title_ = toQString(initData.i18n_extensionName);
     live_ = initData.liveUpdates;
+    if (desktop::windowNeedsOwnTitleBar())
+        layout->addWidget(new TitleBar(title_, this));
     content_ = new PanelContent(std::move(initData), this);
     layout->addWidget(content_);
     fitToScreen();

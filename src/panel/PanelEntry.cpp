@@ -10,6 +10,7 @@
 #include "desktop/FontConfiguration.h"
 #include "desktop/QtWorkarounds.h"
 #include "desktop/QuietMessages.h"
+#include "desktop/WaylandDecorations.h"
 #include "desktop/WindowSystem.h"
 #include "exchange/ProcessContract.h"
 
@@ -64,6 +65,8 @@ int withQt(Run run)
     // alone, which is read here the way the desktop's own programs read it, at a fraction of what
     // loading the theme costs.
     receiver_selector::desktop::useNoDesktopTheme();
+    // The title bar of a compositor that draws none is the panel's own, with a close button alone.
+    receiver_selector::desktop::drawNoQtTitleBar();
 
     // Qt is given the program's name alone: it would take arguments such as -reverse or -style
     // as its own options, while this program has no options at all.

@@ -14,11 +14,14 @@
 
 #include "receiver-selector/records/Documents.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -169,6 +172,89 @@ TEST_F(PanelOnWaylandTest, AnotherWindowTakingTheKeyboardClosesThePanelWith0)
     EXPECT_EQ(weston->clientsWithWindows(), 2u);
     EXPECT_FALSE(weston->aWindowHasTheKeyboard());
     EXPECT_TRUE(other->isRunning());
+}
+
+// What weston's output shows, as a picture of the X window it fills.
+QImage westonsOutput(const std::string& display, int width, int height)
+{
+    const std::string picture =
+        std::filesystem::temp_directory_path() / ("selector-weston-title-" + std::to_string(getpid()) + ".png");
+    ProcessOptions onTheServer;
+    onTheServer.environment = {{"DISPLAY", display}, {"WAYLAND_DISPLAY", std::nullopt}};
+    runToCompletion({GRAB_SCREEN, picture, "0", "0", std::to_string(width), std::to_string(height)}, onTheServer);
+    QImage output(QString::fromStdString(picture));
+    std::filesystem::remove(picture);
+    return output;
+}
+
+// The rows and columns of weston's output where the panel's title bar stands: its colour across
+// most of the panel's width.
+struct Strip {
+    int top = -1;
+    int bottom = -1;
+    int left = -1;
+    int right = -1;
+};
+
+Strip titleBarIn(const QImage& output)
+{
+    constexpr QRgb titleBar = 0x333333;
+    Strip strip;
+    for (int y = 0; y < output.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < output.width(); ++x) {
+            run = (output.pixel(x, y) & 0xFFFFFF) == titleBar ? run + 1 : 0;
+            if (run == 200) {
+                strip.top = strip.top < 0 ? y : strip.top;
+                strip.bottom = y;
+                strip.left = strip.left < 0 ? x - run + 1 : std::min(strip.left, x - run + 1);
+            }
+            if (run >= 200)
+                strip.right = std::max(strip.right, x);
+        }
+    }
+    return strip;
+}
+
+TEST_F(PanelOnWaylandTest, WhereTheCompositorDrawsNoTitleBarThePanelsOwnOffersCloseAloneWhichCloses)
+{
+    InitData initData = initDataWith({livingRoom()});
+    initData.i18n_extensionName = "Den";
+    auto program = start(initData);
+    waitForPanel(*program);
+
+    // The title bar across the panel's top: its name at the leading end, and the one button at the
+    // trailing end, the rest of it bare. (Qt's own title bar had maximize and minimize beside close.)
+    Strip bar;
+    QImage output;
+    ASSERT_TRUE(waitUntil([&] {
+        output = westonsOutput(server.display(), 1024, 768);
+        bar = titleBarIn(output);
+        return bar.top >= 0 && bar.bottom - bar.top >= 10;
+    })) << "no title bar of the panel's own on weston's screen";
+    // Columns where something is drawn on the bar, in runs: the name, then the close button.
+    std::vector<std::pair<int, int>> drawn;
+    for (int x = bar.left; x <= bar.right; ++x) {
+        bool marked = false;
+        for (int y = bar.top; y <= bar.bottom && !marked; ++y)
+            marked = (output.pixel(x, y) & 0xFFFFFF) != 0x333333;
+        if (!marked)
+            continue;
+        if (!drawn.empty() && x - drawn.back().second <= 8)
+            drawn.back().second = x;
+        else
+            drawn.emplace_back(x, x);
+    }
+    ASSERT_EQ(drawn.size(), 2U) << "the title bar shows " << drawn.size() << " things";
+    EXPECT_LT(drawn[0].second, bar.left + (bar.right - bar.left) / 3) << "the name stands at the leading end";
+    EXPECT_GT(drawn[1].first, bar.right - 40) << "the close button stands at the trailing end";
+
+    // A click on it closes the panel, with 0 and nothing chosen.
+    const int x = (drawn[1].first + drawn[1].second) / 2;
+    const int y = (bar.top + bar.bottom) / 2;
+    xdotool(server.display(), {"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    xdotool(server.display(), {"click", "1"});
+    expectEndedCleanly(*program, "");
 }
 
 class WaylandTitleTest : public PanelOnWaylandTest, public ::testing::WithParamInterface<std::string> {
