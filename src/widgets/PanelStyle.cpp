@@ -23,9 +23,29 @@ void PanelStyle::drawFocusRing(QPainter* painter, const QRect& around) const
     painter->restore();
 }
 
+const QPalette& PanelStyle::sharedPalette(const QPalette& palette) const
+{
+    for (const QPalette& seen : palettes_) {
+        if (seen == palette)
+            return seen;
+    }
+    return palettes_.emplace_back(palette);
+}
+
 void PanelStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                const QWidget* widget) const
 {
+    // Fusion keeps a button's face in QPixmapCache under a name made of the option's state, size
+    // and palette's cacheKey(), which is every widget's own: each new row's button added names, and
+    // Qt 6.4 keeps the name of every face it drops for lack of room. Drawn with one palette for all
+    // that are equal, the buttons of rows that come and go share their faces, and their names.
+    if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        element == PE_PanelButtonCommand && button != nullptr) {
+        QStyleOptionButton shared(*button);
+        shared.palette = sharedPalette(button->palette);
+        QProxyStyle::drawPrimitive(element, &shared, painter, widget);
+        return;
+    }
     if (element != PE_FrameFocusRect) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 #include <QProxyStyle>
+
+#include <vector>
 
 namespace receiver_selector::widgets {
 
@@ -24,8 +27,12 @@ public:
 
 private:
     void drawFocusRing(QPainter* painter, const QRect& around) const;
+    // The one palette of those drawn with so far that equals `palette` in every colour.
+    const QPalette& sharedPalette(const QPalette& palette) const;
 
     QColor focusRing_;
+    // Few: every widget's palette is the application's, or a label's with its text colour.
+    mutable std::vector<QPalette> palettes_;
 };
 
 } // namespace receiver_selector::widgets
