@@ -31,6 +31,7 @@ inline constexpr auto spinnerTurn = 1000ms;       // one turn of the spinner
 inline constexpr auto typeAheadInterval = 1000ms; // letters typed within it gather into one name
 inline constexpr auto keyboardWait = 50ms;        // the longest the first frame waits for the keyboard
 inline constexpr auto focusAbsence = 3000ms;      // a focus gone with the pointer, where no click shows, may come back
+inline constexpr auto updateSlice = 4ms;          // of a host's update lines applied between two turns for input
 
 inline constexpr QRgb backgroundColour = 0x262626;   // the panel's backdrop
 inline constexpr QRgb controlColour = 0x3C3C3C;      // the face of a button and of the pop-up

@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: MIT
 // A live panel's standard input, read as the event loop finds something there and never waited
-// for: each update line the host sends is told as what it asks for, in the order of the lines.
+// for: each update line the host sends is told as what it asks for, in the order of the lines. The
+// lines are told a slice at a time, with a turn of the event loop between slices, so that a person's
+// presses and the panel's painting never wait behind a host that writes faster than the panel
+// takes its lines in.
 #pragma once
 
+#include "Numbers.h"
 #include "exchange/ProcessContract.h"
 #include "exchange/UpdateInput.h"
 #include "receiver-selector/records/Receiver.h"
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -19,8 +25,10 @@ class UpdateReader : public QObject {
     Q_OBJECT
 
 public:
-    // Reads `descriptor` from now on; it is closed with the reader when the reader opened it.
-    explicit UpdateReader(int descriptor, QObject* parent = nullptr);
+    // Reads `descriptor` from now on; it is closed with the reader when the reader opened it. Lines
+    // already read are told for `slice` at most, and at least one, before the event loop turns.
+    explicit UpdateReader(int descriptor, std::chrono::nanoseconds slice = numbers::updateSlice,
+                          QObject* parent = nullptr);
 
 signals:
     void receiversChanged(const std::vector<Receiver>& receivers);
@@ -32,10 +40,16 @@ signals:
 
 private:
     void readAvailable();
+    // Tells the lines read so far, for one slice.
+    void tellLines();
 
     UpdateInput input_;
     UpdateLines lines_;
     QSocketNotifier arrived_;
+    // The next slice, once the event loop has turned.
+    QTimer nextSlice_;
+    std::chrono::nanoseconds slice_;
+    bool ended_ = false;
 };
 
 } // namespace receiver_selector

@@ -97,5 +97,75 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+struct SliceCase {
+    const char* name;
+    std::string lines; // written at once, read at once
+    std::vector<std::string> told;
+};
+
+void PrintTo(const SliceCase& sliceCase, std::ostream* out)
+{
+    *out << sliceCase.name;
+}
+
+class UpdateSliceTest : public ::testing::TestWithParam<SliceCase> {};
+
+// With slices too short for more than one line, the event loop turns after every line told, and
+// the lines are still told each once, in their order, up to a close or a bad line.
+TEST_P(UpdateSliceTest, TheEventLoopTurnsBetweenLinesReadAtOnceAndTheirOrderHolds)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+    std::vector<std::string> told;
+    {
+        UpdateReader reader(pipeEnds[0], std::chrono::nanoseconds(0));
+        QObject context;
+        // After each line told, what the event loop does next: a turn, if it takes one.
+        const auto tell = [&](std::string what) {
+            told.push_back(std::move(what));
+            QMetaObject::invokeMethod(&context, [&] { told.emplace_back("turn"); }, Qt::QueuedConnection);
+        };
+        QObject::connect(&reader, &UpdateReader::receiversChanged, [&](const std::vector<Receiver>& receivers) {
+            std::string names = "receivers:";
+            for (const Receiver& receiver : receivers)
+                names += ' ' + receiver.friendlyName;
+            tell(names);
+        });
+        QObject::connect(&reader, &UpdateReader::castFailed,
+                         [&](const std::string& text) { tell("castFailed: " + text); });
+        QObject::connect(&reader, &UpdateReader::closeRequested, [&] { tell("close"); });
+        QObject::connect(&reader, &UpdateReader::badLine, [&](Failure) { tell("bad line"); });
+        const std::string& lines = GetParam().lines;
+        ASSERT_EQ(write(pipeEnds[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return told.size() >= GetParam().told.size(); }));
+        close(pipeEnds[1]);
+        QTest::qWait(20);
+    }
+    close(pipeEnds[0]);
+    EXPECT_EQ(told, GetParam().told);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slices, UpdateSliceTest,
+    ::testing::Values(SliceCase{"lists, failures and a close",
+                                "{\"receivers\":[" + kitchen + "]}\n{\"castFailed\":\"Busy\"}\n{\"receivers\":[" +
+                                    hall + "," + kitchen +
+                                    "]}\n{\"castFailed\":\"Still busy\"}\n{\"receivers\":[]}\n{\"close\":true}\n"
+                                    "{\"receivers\":[" +
+                                    hall + "]}\n",
+                                {"receivers: Kitchen", "turn", "castFailed: Busy", "turn", "receivers: Hall Kitchen",
+                                 "turn", "castFailed: Still busy", "turn", "receivers:", "turn", "close", "turn"}},
+                      SliceCase{"lists up to a bad line",
+                                "{\"receivers\":[" + kitchen + "]}\n{\"receivers\":[" + hall +
+                                    "]}\n{\"receivers\":3}\n"
+                                    "{\"castFailed\":\"Busy\"}\n",
+                                {"receivers: Kitchen", "turn", "receivers: Hall", "turn", "bad line", "turn"}}),
+    [](const ::testing::TestParamInfo<SliceCase>& slice) {
+        std::string name = slice.param.name;
+        for (char& c : name)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
 } // namespace
 } // namespace receiver_selector::test
