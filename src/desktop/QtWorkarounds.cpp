@@ -7,10 +7,42 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 namespace receiver_selector::desktop {
+namespace {
+
+// The panel holds 8 descriptors of its own at most (the X connection, Qt's three event descriptors,
+// a live panel's input), the accessibility buses a few more, and every image one while it arrives:
+// with fewer than this free at the start, one may be missing when an image comes.
+constexpr int descriptorsForSharedMemory = 32;
+
+// Whether fewer than `wanted` descriptors under the limit are free; none is opened to find out.
+bool fewerDescriptorsFreeThan(int wanted)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return false;
+    int free = 0;
+    for (int descriptor = 0; static_cast<rlim_t>(descriptor) < limit.rlim_cur && free < wanted; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF)
+            ++free;
+    }
+    return free < wanted;
+}
+
+} // namespace
+
+void drawWithoutSharedMemoryWhereDescriptorsAreFew()
+{
+    if (fewerDescriptorsFreeThan(descriptorsForSharedMemory))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+}
 
 void switchOnAccessibilityOnNamedBus()
 {

@@ -7,6 +7,13 @@
 
 namespace receiver_selector::desktop {
 
+// Qt 6.4's xcb plugin takes each shared-memory image of the window from the X server as a
+// descriptor passed over the connection (MIT-SHM 1.2); with none free, the kernel drops it and
+// libxcb waits for it for ever, and the panel answers nothing. Where the process starts with few
+// descriptors free, this has Qt draw without shared memory (QT_XCB_NO_MITSHM), before the
+// QApplication exists.
+void drawWithoutSharedMemoryWhereDescriptorsAreFew();
+
 // Qt 6.4's AT-SPI bridge reports itself on (enabledChanged) from its constructor, before anything
 // listens, when AT_SPI_BUS_ADDRESS names the bus: accessibility then never switches on. This says
 // it again through the platform integration, Qt's private API, after the QApplication exists.

@@ -55,6 +55,9 @@ int withQt(Run run)
     if (!sessionBusRuns())
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 
+    // Counted before any thread of ours or of Qt's opens one.
+    receiver_selector::desktop::drawWithoutSharedMemoryWhereDescriptorsAreFew();
+
     // Qt and the font configuration start helper threads, and each would get a heap of its own;
     // for the few megabytes this process holds, one heap wastes less.
     mallopt(M_ARENA_MAX, 1);

@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/resource.h>
 // glibc 2.36 declares these without C linkage for C++ (mended in 2.37).
 extern "C" {
 #include <sys/pidfd.h>
@@ -52,6 +53,46 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
         result.push_back(text.data());
     result.push_back(nullptr);
     return result;
+}
+
+// What one of the child's standard descriptors becomes before it runs the program: a copy of
+// `from`, `path` opened, or closed.
+struct StreamAction {
+    int descriptor;
+    int from = -1;
+    const char* path = nullptr;
+    int flags = 0;
+};
+
+// A child made by fork, for what posix_spawn cannot do before the program runs: lowering a limit.
+// Between fork and exec the child makes system calls only, as the streams and SIGPIPE are set up
+// for posix_spawn below.
+pid_t forkAndRun(const std::vector<StreamAction>& streams, unsigned descriptorLimit, const std::vector<char*>& argv,
+                 const std::vector<char*>& envp)
+{
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    for (const StreamAction& stream : streams) {
+        const int from = stream.path != nullptr ? open(stream.path, stream.flags | O_CLOEXEC) : stream.from;
+        if (stream.path != nullptr && from < 0)
+            _exit(127);
+        if (from < 0)
+            close(stream.descriptor);
+        else if (dup2(from, stream.descriptor) < 0)
+            _exit(127);
+    }
+    // Nothing but the standard descriptors, whatever the test runner leaves open without
+    // FD_CLOEXEC: the limit is all the program has to work with.
+    close_range(3, ~0U, 0);
+    struct sigaction defaultAction{};
+    defaultAction.sa_handler = SIG_DFL;
+    sigaction(SIGPIPE, &defaultAction, nullptr);
+    const rlimit limit{descriptorLimit, descriptorLimit};
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+        _exit(127);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
 }
 
 void check(int result, const char* what)
@@ -102,49 +143,62 @@ Subprocess::Subprocess(const std::vector<std::string>& arguments, const ProcessO
     if (!options.standardErrorDescriptor && !closed(STDERR_FILENO))
         errPipe.emplace();
 
-    posix_spawn_file_actions_t actions;
-    check(posix_spawn_file_actions_init(&actions), "posix_spawn_file_actions_init");
+    std::vector<StreamAction> streams;
     if (options.standardInputDescriptor)
-        check(posix_spawn_file_actions_adddup2(&actions, *options.standardInputDescriptor, STDIN_FILENO), "adddup2");
+        streams.push_back({.descriptor = STDIN_FILENO, .from = *options.standardInputDescriptor});
     else
-        check(posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0), "addopen");
+        streams.push_back({.descriptor = STDIN_FILENO, .path = "/dev/null", .flags = O_RDONLY});
     if (options.standardOutputFile)
-        check(
-            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.standardOutputFile->c_str(), O_WRONLY, 0),
-            "addopen");
+        streams.push_back(
+            {.descriptor = STDOUT_FILENO, .path = options.standardOutputFile->c_str(), .flags = O_WRONLY});
     else if (!closed(STDOUT_FILENO))
-        check(posix_spawn_file_actions_adddup2(
-                  &actions, options.standardOutputDescriptor.value_or(outPipe ? outPipe->writeEnd.get() : -1),
-                  STDOUT_FILENO),
-              "adddup2");
+        streams.push_back({.descriptor = STDOUT_FILENO,
+                           .from = options.standardOutputDescriptor.value_or(outPipe ? outPipe->writeEnd.get() : -1)});
     if (!closed(STDERR_FILENO))
-        check(posix_spawn_file_actions_adddup2(
-                  &actions, options.standardErrorDescriptor.value_or(errPipe ? errPipe->writeEnd.get() : -1),
-                  STDERR_FILENO),
-              "adddup2");
+        streams.push_back({.descriptor = STDERR_FILENO,
+                           .from = options.standardErrorDescriptor.value_or(errPipe ? errPipe->writeEnd.get() : -1)});
     for (const int descriptor : options.closedDescriptors)
-        check(posix_spawn_file_actions_addclose(&actions, descriptor), "addclose");
-
-    // The child starts with the default disposition of SIGPIPE, as under a shell, whatever the
-    // test runner has done with it.
-    posix_spawnattr_t attributes;
-    check(posix_spawnattr_init(&attributes), "posix_spawnattr_init");
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    check(posix_spawnattr_setsigdefault(&attributes, &defaults), "setsigdefault");
-    check(posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF), "setflags");
+        streams.push_back({.descriptor = descriptor});
 
     std::vector<std::string> argumentCopies = arguments;
     std::vector<std::string> environment = environmentFor(options);
     const std::vector<char*> argv = pointers(argumentCopies);
     const std::vector<char*> envp = pointers(environment);
-    spawnedAt_ = Clock::now();
-    const int spawned = posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (spawned != 0)
-        throw std::runtime_error("cannot start " + arguments[0] + ": " + std::strerror(spawned));
+    if (options.descriptorLimit) {
+        spawnedAt_ = Clock::now();
+        pid_ = forkAndRun(streams, *options.descriptorLimit, argv, envp);
+        if (pid_ < 0)
+            throw std::runtime_error("cannot start " + arguments[0] + ": " + std::strerror(errno));
+    } else {
+        posix_spawn_file_actions_t actions;
+        check(posix_spawn_file_actions_init(&actions), "posix_spawn_file_actions_init");
+        for (const StreamAction& stream : streams) {
+            if (stream.path != nullptr)
+                check(posix_spawn_file_actions_addopen(&actions, stream.descriptor, stream.path, stream.flags, 0),
+                      "addopen");
+            else if (stream.from >= 0)
+                check(posix_spawn_file_actions_adddup2(&actions, stream.from, stream.descriptor), "adddup2");
+            else
+                check(posix_spawn_file_actions_addclose(&actions, stream.descriptor), "addclose");
+        }
+
+        // The child starts with the default disposition of SIGPIPE, as under a shell, whatever the
+        // test runner has done with it.
+        posix_spawnattr_t attributes;
+        check(posix_spawnattr_init(&attributes), "posix_spawnattr_init");
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        check(posix_spawnattr_setsigdefault(&attributes, &defaults), "setsigdefault");
+        check(posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF), "setflags");
+
+        spawnedAt_ = Clock::now();
+        const int spawned = posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        if (spawned != 0)
+            throw std::runtime_error("cannot start " + arguments[0] + ": " + std::strerror(spawned));
+    }
 
     // The child is not reaped before this, so its number cannot name another process yet.
     pidfd_ = UniqueFd(pidfd_open(pid_, 0));

@@ -43,6 +43,10 @@ struct ProcessOptions {
     std::optional<int> standardErrorDescriptor;
     // Standard descriptors (0, 1, 2) the child starts without, as a host may start it.
     std::set<int> closedDescriptors;
+    // The child's limit of open descriptors (RLIMIT_NOFILE, soft and hard), as `ulimit -n` sets
+    // it for what a shell starts; set in the child before it runs the program, which then holds its
+    // standard descriptors alone.
+    std::optional<unsigned> descriptorLimit;
 };
 
 // How the child ended.
