@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "FontConfiguration.h"
 
+#include "QuietMessages.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <cstddef>
@@ -13,9 +15,18 @@ namespace {
 // times over.
 constexpr std::size_t fontConfigurationStack = std::size_t{1024} * 1024;
 
+// Fontconfig 2.14 prints to standard error what it finds wrong in the environment: a locale or
+// FC_LANG that names no language it knows, a configuration file it cannot load or parse. It says
+// so while it reads its configuration and the first time it takes the default languages from the
+// locale, which it then keeps: both are done here, quietly. It would read its configuration again,
+// and say it all again, on a rescan after a font folder has changed: a panel open for moments
+// needs none.
 void* readFontConfiguration(void* /*unused*/)
 {
+    const QuietStandardError quiet;
     FcInit();
+    FcStrSetDestroy(FcGetDefaultLangs());
+    FcConfigSetRescanInterval(nullptr, 0);
     return nullptr;
 }
 
@@ -28,6 +39,8 @@ FontConfigurationReading::FontConfigurationReading()
     pthread_attr_setstacksize(&attributes, fontConfigurationStack);
     reading_ = pthread_create(&thread_, &attributes, readFontConfiguration, nullptr) == 0;
     pthread_attr_destroy(&attributes);
+    if (!reading_)
+        readFontConfiguration(nullptr);
 }
 
 void FontConfigurationReading::finish()

@@ -11,7 +11,7 @@ namespace receiver_selector::desktop {
 
 class FontConfigurationReading {
 public:
-    // Starts reading. Should no thread be had, Qt reads the configuration itself when it needs it.
+    // Starts reading. Should no thread be had, it reads the configuration before it returns.
     FontConfigurationReading();
     FontConfigurationReading(const FontConfigurationReading&) = delete;
     FontConfigurationReading& operator=(const FontConfigurationReading&) = delete;

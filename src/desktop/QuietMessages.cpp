@@ -23,6 +23,14 @@ QList<QByteArray>& heldBackPlatformWarnings()
 // Qt logs from whichever thread has something to say (the Wayland plugin's event thread, say).
 std::mutex heldBackLock;
 
+// Held while stdio's standard error goes nowhere.
+std::mutex quietLock;
+
+ssize_t writeNowhere(void* /*unused*/, const char* /*unused*/, std::size_t size)
+{
+    return static_cast<ssize_t>(size);
+}
+
 int fatalStatus = 1;
 
 void quietMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
@@ -30,6 +38,7 @@ void quietMessageHandler(QtMsgType type, const QMessageLogContext& context, cons
     const bool fromPlatformPlugin = context.category != nullptr && qstrncmp(context.category, "qt.qpa.", 7) == 0;
     const std::lock_guard held(heldBackLock);
     if (type == QtFatalMsg) {
+        const std::lock_guard heard(quietLock);
         for (const QByteArray& warning : heldBackPlatformWarnings())
             std::fprintf(stderr, "%s\n", warning.constData());
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
@@ -43,6 +52,21 @@ void quietMessageHandler(QtMsgType type, const QMessageLogContext& context, cons
 }
 
 } // namespace
+
+QuietStandardError::QuietStandardError() : held_(quietLock), host_(stderr)
+{
+    nowhere_ = fopencookie(
+        nullptr, "w", cookie_io_functions_t{.read = nullptr, .write = writeNowhere, .seek = nullptr, .close = nullptr});
+    if (nowhere_ != nullptr)
+        stderr = nowhere_;
+}
+
+QuietStandardError::~QuietStandardError()
+{
+    stderr = host_;
+    if (nowhere_ != nullptr)
+        std::fclose(nowhere_);
+}
 
 void installQuietMessageHandler(int fatalExitStatus)
 {

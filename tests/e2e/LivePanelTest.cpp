@@ -16,7 +16,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -254,6 +256,47 @@ TEST_F(LivePanelTest, ABadUpdateEndsWithItsMessageAndAnEarlierSelectionLineIsWho
         EXPECT_EQ(exit->status, 1);
         EXPECT_EQ(program->standardError(), "Error: Failed to parse update data\n");
         EXPECT_EQ(program->standardOutput(), line);
+    }
+}
+
+// Fontconfig prints its own warnings on standard error about what it finds wrong in the
+// environment, and the host's standard error carries the contract's messages alone.
+TEST_F(LivePanelTest, WhateverFontconfigFindsWrongStandardErrorCarriesTheContractsMessageAlone)
+{
+    const struct {
+        const char* name;
+        std::map<std::string, std::optional<std::string>> environment;
+    } cases[] = {
+        {"a locale that names no language", {{"LC_ALL", std::nullopt}, {"LANG", "bogus_XX.FOO"}}},
+        {"a locale that names no region", {{"LC_ALL", "de_DEUTSCH"}}},
+        {"FC_LANG naming no language", {{"FC_LANG", "xyzzy"}}},
+        {"a configuration file that does not parse", {{"FONTCONFIG_FILE", "/dev/null"}}},
+        {"a configuration file that does not exist", {{"FONTCONFIG_FILE", "/nonexistent/fonts.conf"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        input = Pipe();
+        ProcessOptions options;
+        options.environment = programEnvironment(server.display());
+        for (const auto& [name, value] : c.environment)
+            options.environment[name] = value;
+        options.standardInputDescriptor = input.readEnd.get();
+        Subprocess program({RECEIVER_SELECTOR, documentFor(liveDocument({kitchen()}))}, options);
+        input.readEnd.reset();
+        const Window panel = client.waitForPanel(program);
+        // Names in other scripts, which Qt finds fonts for through fontconfig as they show.
+        sendAndWaitForResize(
+            ReceiversUpdate{
+                {kitchen(), Receiver{"\xE4\xBC\x9A\xE8\xAD\xB0\xE5\xAE\xA4 \xD8\xBA\xD8\xB1\xD9\x81\xD8\xA9",
+                                     "10.0.0.9", "meeting-room", 4711}}},
+            panel);
+        send("{\"receivers\":3}\n");
+        const std::optional<Exit> exit = program.waitForExit();
+        ASSERT_TRUE(exit.has_value());
+        EXPECT_TRUE(exit->exited) << "killed by signal " << exit->status;
+        EXPECT_EQ(exit->status, 1);
+        EXPECT_EQ(program.standardError(), "Error: Failed to parse update data\n");
+        EXPECT_EQ(program.standardOutput(), "");
     }
 }
 

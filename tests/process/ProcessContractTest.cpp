@@ -121,17 +121,24 @@ TEST(ProcessContractTest, WithoutItsPanelModuleAValidDocumentEndsWith1AndSaysWha
 TEST(ProcessContractTest, WhenQtCannotStartAtAllItSaysWhyAndEndsWith1)
 {
     const std::string document = documentFor(initDataWith({livingRoom()}));
-    for (const auto& display : {std::optional<std::string>(), std::optional<std::string>(":65000")}) {
-        SCOPED_TRACE(display.value_or("no DISPLAY"));
-        ProcessOptions options = withoutDisplay();
-        options.environment["DISPLAY"] = display;
-        const Completed result = run({document}, options);
+    // Qt's explanation comes through while fontconfig, reading its configuration meanwhile, is
+    // kept quiet, with what it has to say about that configuration.
+    for (const auto& fontConfiguration : {std::optional<std::string>(), std::optional<std::string>("/dev/null")}) {
+        for (const auto& display : {std::optional<std::string>(), std::optional<std::string>(":65000")}) {
+            SCOPED_TRACE(display.value_or("no DISPLAY") + ", FONTCONFIG_FILE " + fontConfiguration.value_or("unset"));
+            ProcessOptions options = withoutDisplay();
+            options.environment["DISPLAY"] = display;
+            options.environment["FONTCONFIG_FILE"] = fontConfiguration;
+            const Completed result = run({document}, options);
 
-        // Ended by itself, not by Qt's abort and its core dump.
-        EXPECT_TRUE(result.exit.exited) << "killed by signal " << result.exit.status;
-        EXPECT_EQ(result.exit.status, 1);
-        EXPECT_NE(result.standardError.find("could not connect to display"), std::string::npos) << result.standardError;
-        EXPECT_EQ(result.standardOutput, "");
+            // Ended by itself, not by Qt's abort and its core dump.
+            EXPECT_TRUE(result.exit.exited) << "killed by signal " << result.exit.status;
+            EXPECT_EQ(result.exit.status, 1);
+            EXPECT_NE(result.standardError.find("could not connect to display"), std::string::npos)
+                << result.standardError;
+            EXPECT_EQ(result.standardError.find("Fontconfig"), std::string::npos) << result.standardError;
+            EXPECT_EQ(result.standardOutput, "");
+        }
     }
 }
 
