@@ -6,6 +6,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstddef>
+#include <cstdlib>
 
 namespace receiver_selector::desktop {
 namespace {
@@ -34,6 +35,10 @@ void* readFontConfiguration(void* /*unused*/)
 
 FontConfigurationReading::FontConfigurationReading()
 {
+    // Fontconfig prints what FC_DEBUG asks for with printf, on standard output, which carries the
+    // selection alone: a host whose environment has it set would read fontconfig's matches as the
+    // choice, or fill the pipe and stop the panel. Fontconfig reads it once, as it starts.
+    unsetenv("FC_DEBUG");
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, fontConfigurationStack);

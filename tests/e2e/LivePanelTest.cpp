@@ -260,8 +260,9 @@ TEST_F(LivePanelTest, ABadUpdateEndsWithItsMessageAndAnEarlierSelectionLineIsWho
 }
 
 // Fontconfig prints its own warnings on standard error about what it finds wrong in the
-// environment, and the host's standard error carries the contract's messages alone.
-TEST_F(LivePanelTest, WhateverFontconfigFindsWrongStandardErrorCarriesTheContractsMessageAlone)
+// environment, and its debug output on standard output, and the host's streams carry the
+// contract's lines alone.
+TEST_F(LivePanelTest, WhateverTheEnvironmentTellsFontconfigTheStreamsCarryTheContractAlone)
 {
     const struct {
         const char* name;
@@ -272,6 +273,7 @@ TEST_F(LivePanelTest, WhateverFontconfigFindsWrongStandardErrorCarriesTheContrac
         {"FC_LANG naming no language", {{"FC_LANG", "xyzzy"}}},
         {"a configuration file that does not parse", {{"FONTCONFIG_FILE", "/dev/null"}}},
         {"a configuration file that does not exist", {{"FONTCONFIG_FILE", "/nonexistent/fonts.conf"}}},
+        {"fontconfig's debug output asked for", {{"FC_DEBUG", "1"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
