@@ -11,7 +11,7 @@ namespace receiver_selector {
 void useAppearance()
 {
     // The style first: setting a style puts its own palette in place of one not set yet.
-    QApplication::setStyle(new widgets::PanelStyle(QColor(numbers::focusRingColour)));
+    QApplication::setStyle(new widgets::PanelStyle(QColor(numbers::focusRingColour), QColor(numbers::hoverColour)));
     QApplication::setPalette(panelPalette());
 }
 

@@ -35,6 +35,7 @@ inline constexpr auto updateSlice = 4ms;          // of a host's update lines ap
 
 inline constexpr QRgb backgroundColour = 0x262626;   // the panel's backdrop
 inline constexpr QRgb controlColour = 0x3C3C3C;      // the face of a button and of the pop-up
+inline constexpr QRgb hoverColour = 0x4E4E4E;        // the same under the pointer: text on it 4.5:1 at least
 inline constexpr QRgb titleBarColour = 0x333333;     // a title bar the panel draws itself
 inline constexpr QRgb textColour = 0xF2F2F2;         // text, and the spinner's spokes
 inline constexpr QRgb disabledTextColour = 0x808080; // the text of a control after a cast

@@ -9,7 +9,10 @@
 
 namespace receiver_selector::widgets {
 
-PanelStyle::PanelStyle(const QColor& focusRing) : QProxyStyle(QStyleFactory::create("Fusion")), focusRing_(focusRing) {}
+PanelStyle::PanelStyle(const QColor& focusRing, const QColor& hoverFace)
+    : QProxyStyle(QStyleFactory::create("Fusion")), focusRing_(focusRing), hoverFace_(hoverFace)
+{
+}
 
 void PanelStyle::drawFocusRing(QPainter* painter, const QRect& around) const
 {
@@ -42,7 +45,13 @@ void PanelStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
     if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
         element == PE_PanelButtonCommand && button != nullptr) {
         QStyleOptionButton shared(*button);
-        shared.palette = sharedPalette(button->palette);
+        // Fusion's own face under the pointer is a shade or two lighter, which nobody sees on the
+        // dark panel. A pressed button keeps Fusion's pressed face.
+        const bool hovered = (button->state & State_MouseOver) && (button->state & State_Enabled) &&
+                             !(button->state & (State_Sunken | State_On));
+        if (hovered)
+            shared.palette.setColor(QPalette::Button, hoverFace_);
+        shared.palette = sharedPalette(shared.palette);
         QProxyStyle::drawPrimitive(element, &shared, painter, widget);
         return;
     }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The application's style: Fusion, whose look the panel's palette already shapes, with a focus
-// ring a person can see on the dark panel.
+// ring and a button under the pointer that a person can see on the dark panel.
 #pragma once
 
 #include <QColor>
@@ -15,8 +15,9 @@ class PanelStyle : public QProxyStyle {
     Q_OBJECT
 
 public:
-    // Rings the keyboard focus in `focusRing`.
-    explicit PanelStyle(const QColor& focusRing);
+    // Rings the keyboard focus in `focusRing`, and gives a button under the pointer a face of
+    // `hoverFace`.
+    PanelStyle(const QColor& focusRing, const QColor& hoverFace);
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
@@ -31,6 +32,7 @@ private:
     const QPalette& sharedPalette(const QPalette& palette) const;
 
     QColor focusRing_;
+    QColor hoverFace_;
     // Few: every widget's palette is the application's, or a label's with its text colour.
     mutable std::vector<QPalette> palettes_;
 };
