@@ -7,6 +7,8 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
+#include <QThreadPool>
+
 #include <fcntl.h>
 #include <sys/resource.h>
 
@@ -17,9 +19,9 @@
 namespace receiver_selector::desktop {
 namespace {
 
-// The panel holds 8 descriptors of its own at most (the X connection, Qt's three event descriptors,
-// a live panel's input), the accessibility buses a few more, and every image one while it arrives:
-// with fewer than this free at the start, one may be missing when an image comes.
+// The panel holds 8 descriptors of its own (the X connection, Qt's three event descriptors, a live
+// panel's input), the accessibility buses a few more, every drawing thread one and every image one
+// while it arrives: with fewer than this free at the start, one may be missing when it is needed.
 constexpr int descriptorsForSharedMemory = 32;
 
 // Whether fewer than `wanted` descriptors under the limit are free; none is opened to find out.
@@ -38,10 +40,20 @@ bool fewerDescriptorsFreeThan(int wanted)
 
 } // namespace
 
-void drawWithoutSharedMemoryWhereDescriptorsAreFew()
+DescriptorSparing::DescriptorSparing() : few_(fewerDescriptorsFreeThan(descriptorsForSharedMemory))
 {
-    if (fewerDescriptorsFreeThan(descriptorsForSharedMemory))
+    if (few_)
         qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
+void DescriptorSparing::qtStarted()
+{
+    if (!few_)
+        return;
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(1);
+    pool->setExpiryTimeout(-1);
+    pool->start([] {});
 }
 
 void switchOnAccessibilityOnNamedBus()

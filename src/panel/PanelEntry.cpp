@@ -56,7 +56,7 @@ int withQt(Run run)
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 
     // Counted before any thread of ours or of Qt's opens one.
-    receiver_selector::desktop::drawWithoutSharedMemoryWhereDescriptorsAreFew();
+    receiver_selector::desktop::DescriptorSparing descriptors;
 
     // Qt and the font configuration start helper threads, and each would get a heap of its own;
     // for the few megabytes this process holds, one heap wastes less.
@@ -77,6 +77,7 @@ int withQt(Run run)
     char* qtArgv[] = {programName, nullptr};
     int qtArgc = 1;
     QApplication qtApplication(qtArgc, qtArgv);
+    descriptors.qtStarted();
     // After Qt has opened the display, whose handler of its loss it sets then.
     receiver_selector::desktop::endQuietlyOnDisplayLoss(receiver_selector::failureExitStatus);
     receiver_selector::desktop::switchOnAccessibilityOnNamedBus();

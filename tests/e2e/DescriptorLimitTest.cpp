@@ -75,9 +75,12 @@ protected:
             return false;
         }
         if (GetParam().live) {
-            // The panel takes the host's line: it grows by a row.
+            // The panel takes the host's line: it grows, and draws its new rows, large areas that
+            // Qt fills on threads of its own.
             const int height = client.geometry(*panel).height;
-            const std::optional<std::string> line = writeUpdateLine(ReceiversUpdate{{livingRoom(), kitchen()}});
+            std::vector<Receiver> receivers = numberedReceivers(24);
+            receivers.insert(receivers.begin(), livingRoom());
+            const std::optional<std::string> line = writeUpdateLine(ReceiversUpdate{receivers});
             EXPECT_EQ(write(input.writeEnd.get(), line->data(), line->size()), static_cast<ssize_t>(line->size()));
             EXPECT_TRUE(waitUntil([&] { return client.geometry(*panel).height > height; }))
                 << "the panel did not take the host's line";
