@@ -44,7 +44,7 @@ Receiver makeReceiver(std::size_t i)
                        std::to_string(i / (rooms.size() * devices.size()) + 1);
     std::string host = i % 4 == 3 ? "cast-" + hex(h >> 40, 6) + ".local"
                                   : "10.20." + std::to_string(i / 250) + '.' + std::to_string(i % 250 + 2);
-    const std::int64_t port = i % 10 == 9 ? 32000 + static_cast<std::int64_t>(h % 1000) : 8009;
+    const std::int64_t port = i % 10 == 9 ? 32000 + static_cast<std::int64_t>(h % 1000) : 7300;
     return Receiver{
         .friendlyName = std::move(name), .host = std::move(host), .id = hex(h, 16) + hex(mix(h), 16), .port = port};
 }
@@ -108,7 +108,7 @@ void encodeSelection(benchmark::State& state)
     const ReceiverSelection selection{.receiver = Receiver{.friendlyName = "Conference room display 3",
                                                            .host = "10.20.1.17",
                                                            .id = "3f2a9c0d5e7b41a8b6c4d2e0f1a3b5c7",
-                                                           .port = 8009},
+                                                           .port = 7300},
                                       .mediaType = MediaType::screen};
     std::size_t bytes = 0;
     for (auto _ : state) {

@@ -67,9 +67,9 @@ send() {
   printf '%s\n' "$1" >&4
   while [ "$(height)" = "$before" ]; do sleep 0.05; done
 }
-living='{"friendlyName":"Living room","host":"192.168.1.20","id":"living-room-1","port":8009}'
-kitchen='{"friendlyName":"Kitchen","host":"192.168.1.31","id":"kitchen-speaker","port":8009}'
-bedroom='{"friendlyName":"Bedroom TV","host":"fe80::1c2d:3e4f","id":"bedroom-tv","port":8443}'
+living='{"friendlyName":"Living room","host":"192.168.1.20","id":"living-room-1","port":7300}'
+kitchen='{"friendlyName":"Kitchen","host":"192.168.1.31","id":"kitchen-speaker","port":7300}'
+bedroom='{"friendlyName":"Bedroom TV","host":"fe80::1c2d:3e4f","id":"bedroom-tv","port":6420}'
 photograph "$window" docs/panel-live-empty.png
 send "{\"receivers\":[$living]}"
 send "{\"receivers\":[$living,$kitchen]}"

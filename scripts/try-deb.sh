@@ -52,13 +52,13 @@ cat >"$root/tmp/python-host.py" <<'EOF'
 import signal, subprocess, sys, time
 from receiver_selector import PROGRAM, InitData, MediaType, Receiver, SelectorExit, SelectorProcess
 assert PROGRAM == "/usr/bin/receiver-selector", PROGRAM
-offer = InitData(receivers=[Receiver(friendly_name="Living room", host="192.168.1.20", id="living-room-1", port=8009)],
-                 default_media_type=MediaType.TAB, i18n_extension_name="Media Router", i18n_cast_button_title="Cast",
+offer = InitData(receivers=[Receiver(friendly_name="Living room", host="192.168.1.20", id="living-room-1", port=7300)],
+                 default_media_type=MediaType.TAB, i18n_extension_name="Beam Lantern", i18n_cast_button_title="Cast",
                  i18n_media_type_app="App", i18n_media_type_tab="Tab", i18n_media_type_screen="Screen",
                  i18n_media_select_cast_label="Cast", i18n_media_select_to_label="to")
 with SelectorProcess.start(offer) as selector:
     for _ in range(100):
-        if '"Media Router"' in subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout:
+        if '"Beam Lantern"' in subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout:
             break
         time.sleep(0.1)
     else:
@@ -72,15 +72,15 @@ const { execFileSync } = require('child_process');
 const assert = require('assert/strict');
 const { MediaType, PROGRAM, SelectorProcess } = require('receiver-selector');
 assert.equal(PROGRAM, '/usr/bin/receiver-selector');
-const offer = { receivers: [{ friendlyName: 'Living room', host: '192.168.1.20', id: 'living-room-1', port: 8009 }],
-  defaultMediaType: MediaType.tab, i18n_extensionName: 'Media Router', i18n_castButtonTitle: 'Cast',
+const offer = { receivers: [{ friendlyName: 'Living room', host: '192.168.1.20', id: 'living-room-1', port: 7300 }],
+  defaultMediaType: MediaType.tab, i18n_extensionName: 'Beam Lantern', i18n_castButtonTitle: 'Cast',
   i18n_mediaTypeApp: 'App', i18n_mediaTypeTab: 'Tab', i18n_mediaTypeScreen: 'Screen',
   i18n_mediaSelectCastLabel: 'Cast', i18n_mediaSelectToLabel: 'to' };
 (async () => {
   const selector = SelectorProcess.start(offer);
   let shown = false;
   for (let i = 0; i < 100 && !shown; i += 1) {
-    shown = execFileSync('xwininfo', ['-root', '-tree']).toString().includes('"Media Router"');
+    shown = execFileSync('xwininfo', ['-root', '-tree']).toString().includes('"Beam Lantern"');
     if (!shown) await new Promise((resolve) => { setTimeout(resolve, 100); });
   }
   assert.ok(shown, 'the panel did not appear');
@@ -143,7 +143,7 @@ export DISPLAY=":$number"
 receiver-selector "$(cat /tmp/input.json)" >/tmp/out 2>/tmp/err & selector=$!
 shown=
 for _ in $(seq 100); do
-  shown=$(xwininfo -root -tree 2>/dev/null | grep "\"Media Router\"" || true)
+  shown=$(xwininfo -root -tree 2>/dev/null | grep "\"Beam Lantern\"" || true)
   [ -n "$shown" ] && break
   sleep 0.1
 done

@@ -38,7 +38,7 @@ Receiver makeReceiver(std::size_t i)
     std::string host = i % 3 == 2 ? std::string(device) + '-' + hex(h >> 48, 4) + ".local"
                                   : "10.20." + std::to_string(i / 250) + '.' + std::to_string(i % 250 + 2);
     // Groups of speakers listen on a port of their own.
-    const std::int64_t port = i % 12 == 11 ? 32000 + static_cast<std::int64_t>(h % 1000) : 8009;
+    const std::int64_t port = i % 12 == 11 ? 32000 + static_cast<std::int64_t>(h % 1000) : 7300;
     return Receiver{.friendlyName = std::move(name), .host = std::move(host), .id = hex(h, 16), .port = port};
 }
 
@@ -57,7 +57,7 @@ InitData initDataFor(const std::vector<Receiver>& receivers)
 {
     return InitData{.receivers = receivers,
                     .defaultMediaType = startMediaType,
-                    .i18n_extensionName = "Media Router",
+                    .i18n_extensionName = "Beam Lantern",
                     .i18n_castButtonTitle = "Cast",
                     .i18n_mediaTypeApp = "App",
                     .i18n_mediaTypeTab = "Tab",

@@ -30,12 +30,12 @@ from receiver_selector import (
 
 OFFER = InitData(
     receivers=[
-        Receiver(friendly_name="Living room", host="192.168.1.20", id="living-room-1", port=8009),
-        Receiver(friendly_name="Kitchen", host="192.168.1.31", id="kitchen-speaker", port=8009),
-        Receiver(friendly_name="Bedroom", host="192.168.1.42", id="bedroom-tv", port=8009),
+        Receiver(friendly_name="Living room", host="192.168.1.20", id="living-room-1", port=7300),
+        Receiver(friendly_name="Kitchen", host="192.168.1.31", id="kitchen-speaker", port=7300),
+        Receiver(friendly_name="Bedroom", host="192.168.1.42", id="bedroom-tv", port=7300),
     ],
     default_media_type=MediaType.TAB,
-    i18n_extension_name="Media Router",
+    i18n_extension_name="Beam Lantern",
     i18n_cast_button_title="Cast",
     i18n_media_type_app="App",
     i18n_media_type_tab="Tab",

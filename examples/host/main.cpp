@@ -40,12 +40,12 @@ InitData offer()
     return InitData{
         .receivers =
             {
-                {.friendlyName = "Living room", .host = "192.168.1.20", .id = "living-room-1", .port = 8009},
-                {.friendlyName = "Kitchen", .host = "192.168.1.31", .id = "kitchen-speaker", .port = 8009},
-                {.friendlyName = "Bedroom", .host = "192.168.1.42", .id = "bedroom-tv", .port = 8009},
+                {.friendlyName = "Living room", .host = "192.168.1.20", .id = "living-room-1", .port = 7300},
+                {.friendlyName = "Kitchen", .host = "192.168.1.31", .id = "kitchen-speaker", .port = 7300},
+                {.friendlyName = "Bedroom", .host = "192.168.1.42", .id = "bedroom-tv", .port = 7300},
             },
         .defaultMediaType = MediaType::tab,
-        .i18n_extensionName = "Media Router",
+        .i18n_extensionName = "Beam Lantern",
         .i18n_castButtonTitle = "Cast",
         .i18n_mediaTypeApp = "App",
         .i18n_mediaTypeTab = "Tab",

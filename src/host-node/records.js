@@ -120,7 +120,7 @@ function encodeCastFailure(text) {
 const CLOSE_LINE = '{"close":true}\n';
 
 // A strict JSON reader (RFC 8259) whose integer tokens come out as BigInt and whose other numbers
-// come out as Number, so that 8009.0 is told apart from 8009. Objects come out as Maps, so that a
+// come out as Number, so that 7300.0 is told apart from 7300. Objects come out as Maps, so that a
 // member named __proto__ is a member like any other.
 const WHITESPACE = /[ \t\n\r]*/y;
 const NUMBER = /-?(?:0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?/y;

@@ -20,7 +20,7 @@ class QVBoxLayout;
 namespace receiver_selector {
 
 // "host:port", the port in plain decimal. An IPv6 host is put in brackets, as URLs write it
-// ("[fe80::1]:8443"), zone and all ("[fe80::1%eth0]:8443"), so that a person can tell it from the
+// ("[fe80::1]:6420"), zone and all ("[fe80::1%eth0]:6420"), so that a person can tell it from the
 // port; otherwise the host stands as the document gave it.
 std::string addressText(const Receiver& receiver);
 

@@ -26,7 +26,7 @@ void warmUp()
 {
     InitData sample;
     sample.receivers = {{"Living Room", "192.0.2.1", "warm-up-1", 8100}, {"Kitchen", "192.0.2.2", "warm-up-2", 8100}};
-    sample.i18n_extensionName = "Media Router";
+    sample.i18n_extensionName = "Beam Lantern";
     sample.i18n_castButtonTitle = "Cast";
     sample.i18n_mediaTypeApp = "App";
     sample.i18n_mediaTypeTab = "Tab";

@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import panel_accessibility as a11y  # noqa: E402
 
 LIVING_ROOM = {"friendlyName": "Living room", "host": "192.168.1.20", "id": "living-room-1", "port": 4711}
-KITCHEN = {"friendlyName": "Kitchen", "host": "192.168.1.31", "id": "kitchen-1", "port": 8009}
+KITCHEN = {"friendlyName": "Kitchen", "host": "192.168.1.31", "id": "kitchen-1", "port": 7300}
 DOCUMENT = dict(a11y.DOCUMENT, receivers=[LIVING_ROOM], liveUpdates=True)
 FAILURE = "Kitchen is busy"
 

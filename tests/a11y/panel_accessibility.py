@@ -38,13 +38,13 @@ POLL_INTERVAL = 0.05
 # README's either, so that the line shows it is the one written.
 RECEIVERS = [
     {"friendlyName": "Living room", "host": "192.168.1.20", "id": "living-room-1", "port": 4711},
-    {"friendlyName": "Kitchen", "host": "192.168.1.31", "id": "kitchen-1", "port": 8009},
-    {"friendlyName": "Bedroom", "host": "fe80::1", "id": "bedroom-1", "port": 8443},
+    {"friendlyName": "Kitchen", "host": "192.168.1.31", "id": "kitchen-1", "port": 7300},
+    {"friendlyName": "Bedroom", "host": "fe80::1", "id": "bedroom-1", "port": 6420},
 ]
 DOCUMENT = {
     "receivers": RECEIVERS,
     "defaultMediaType": 2,
-    "i18n_extensionName": "Media Router",
+    "i18n_extensionName": "Beam Lantern",
     "i18n_castButtonTitle": "Cast",
     "i18n_mediaTypeApp": "App",
     "i18n_mediaTypeTab": "Tab",
@@ -534,7 +534,7 @@ def run(selector_path, report, accessibility_bus_alone):
         # 3. Each row's button: the caption and the name, described by the address.
         buttons = push_buttons(panel)
         # The address as the row shows it: the IPv6 host in brackets.
-        addresses = ["192.168.1.20:4711", "192.168.1.31:8009", "[fe80::1]:8443"]
+        addresses = ["192.168.1.20:4711", "192.168.1.31:7300", "[fe80::1]:6420"]
         expected_buttons = [(DOCUMENT["i18n_castButtonTitle"] + " " + r["friendlyName"], address)
                             for r, address in zip(RECEIVERS, addresses)]
         actual_buttons = [(name_of(b), description_of(b)) for b in buttons]

@@ -76,7 +76,7 @@ TEST_F(ExampleHostTest, ReportsTheChoiceWhileThePanelIsOpenAndItsEndAfterwards)
     key("Down");
     key("End");
     key("Return");
-    const std::string line = "casting screen to Bedroom at 192.168.1.42:8009 (bedroom-tv)\n";
+    const std::string line = "casting screen to Bedroom at 192.168.1.42:7300 (bedroom-tv)\n";
     EXPECT_EQ(host->waitForStandardOutputLine(), line);
     EXPECT_TRUE(host->isRunning());
     EXPECT_TRUE(isAlive(selector)) << "the panel closed with the choice";
@@ -125,7 +125,7 @@ TEST_F(ExampleHostTest, LiveFindsItsReceiversReportsAFailedCastInItsRowAndCastsT
     // The next choice, the row below it, is cast, and the panel closed.
     key("Tab");
     key("space");
-    expectEndedCleanly(*host, failed + "casting tab to Bedroom at 192.168.1.42:8009 (bedroom-tv)\n" +
+    expectEndedCleanly(*host, failed + "casting tab to Bedroom at 192.168.1.42:7300 (bedroom-tv)\n" +
                                   "the panel closed with status 0\n");
 }
 

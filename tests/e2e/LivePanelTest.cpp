@@ -80,9 +80,9 @@ protected:
 
 TEST_F(LivePanelTest, RowsArriveAndGoACastFailsInItsRowAndTheNextCastWritesASecondLine)
 {
-    const Receiver a{"Living room", "192.168.1.20", "living-room-1", 8009};
-    const Receiver b{"Kitchen", "192.168.1.31", "kitchen-1", 8009};
-    const Receiver c{"Bedroom", "192.168.1.42", "bedroom-1", 8443};
+    const Receiver a{"Living room", "192.168.1.20", "living-room-1", 7300};
+    const Receiver b{"Kitchen", "192.168.1.31", "kitchen-1", 7300};
+    const Receiver c{"Bedroom", "192.168.1.42", "bedroom-1", 6420};
     auto program = start(liveDocument({}));
     const Window panel = client.waitForPanel(*program);
     // The pointer away from the panel, which would otherwise hold its rows in place (below).
@@ -223,7 +223,7 @@ TEST_F(LivePanelTest, AClickWherethePointerRestsCastsTheRowItRestedOnWhateverArr
 
 TEST_F(LivePanelTest, ABadUpdateEndsWithItsMessageAndAnEarlierSelectionLineIsWhole)
 {
-    const Receiver kitchenSpeaker{"Kitchen", "192.168.1.31", "kitchen-1", 8009};
+    const Receiver kitchenSpeaker{"Kitchen", "192.168.1.31", "kitchen-1", 7300};
     const struct {
         const char* name;
         bool castFirst;

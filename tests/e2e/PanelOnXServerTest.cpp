@@ -96,7 +96,7 @@ TEST_F(PanelOnXServerTest, ThePanelAppearsCentredWithItsTitleAndTheKeyboard)
     EXPECT_EQ(frame.width, 350);
     EXPECT_NEAR(frame.x + frame.width / 2.0, screen.width / 2.0, 1.0);
     EXPECT_NEAR(frame.y + frame.height / 2.0, screen.height / 2.0, 1.0);
-    EXPECT_EQ(client.title(panel), "Media Router");
+    EXPECT_EQ(client.title(panel), "Beam Lantern");
 
     client.requestClose(panel);
     expectEndedCleanly(*program, "");
@@ -411,7 +411,7 @@ TEST_F(PanelOnXServerTest, AHostThatReadsAsItGoesGetsAHundredKilobyteNameWhole)
     std::string name;
     while (name.size() < 100'000)
         name += "Conference room \xE4\xBC\x9A\xE8\xAD\xB0\xE5\xAE\xA4 ";
-    const Receiver huge{.friendlyName = name, .host = "10.0.0.9", .id = "huge", .port = 8009};
+    const Receiver huge{.friendlyName = name, .host = "10.0.0.9", .id = "huge", .port = 7300};
     auto program = start(initDataWith({huge}));
     client.waitForPanel(*program);
 
@@ -502,7 +502,7 @@ TEST_F(PanelOnXServerTest, ASelectionThatCannotBeWrittenEndsWithTheWriteMessageA
     SCOPED_TRACE("a host that closed its end of the pipe while the line went out");
     // A line longer than the pipe holds: it has begun to arrive when the host closes its end, and
     // the rest cannot follow.
-    const Receiver huge{.friendlyName = std::string(100'000, 'n'), .host = "10.0.0.9", .id = "huge", .port = 8009};
+    const Receiver huge{.friendlyName = std::string(100'000, 'n'), .host = "10.0.0.9", .id = "huge", .port = 7300};
     Pipe output;
     ProcessOptions options;
     options.environment = programEnvironment(server.display());
@@ -631,7 +631,7 @@ TEST_F(PanelOnXServerTest, OnTheSmallestStackItNeedsItShowsThePanelAndCasts)
         std::string line; // the cast's selection line
     } cases[] = {
         {"the example document", exampleDocument,
-         R"({"receiver":{"friendlyName":"Living room","host":"192.168.1.20","id":"living-room-1","port":8009},)"
+         R"({"receiver":{"friendlyName":"Living room","host":"192.168.1.20","id":"living-room-1","port":7300},)"
          R"("mediaType":1})"
          "\n"},
         {"the deepest document accepted", documentNestedTo(initDataWith({livingRoom()}), 4096),
@@ -665,7 +665,7 @@ TEST_F(PanelOnXServerTest, ANonBlockingPipeThatTheHostReadsLateGetsALongLineWhol
     int ends[2];
     ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
     ASSERT_EQ(fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
-    const Receiver huge{.friendlyName = std::string(100'000, 'n'), .host = "10.0.0.9", .id = "huge", .port = 8009};
+    const Receiver huge{.friendlyName = std::string(100'000, 'n'), .host = "10.0.0.9", .id = "huge", .port = 7300};
     ProcessOptions options;
     options.environment = programEnvironment(server.display());
     options.standardOutputDescriptor = ends[1];

@@ -284,7 +284,7 @@ TEST_P(WaylandTitleTest, TheTitleIsExactlyTheExtensionNameTheEmptyOneIncluded)
     expectEndedCleanly(*program, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, WaylandTitleTest, ::testing::Values("Media Router", ""), [](const auto& instance) {
+INSTANTIATE_TEST_SUITE_P(Names, WaylandTitleTest, ::testing::Values("Beam Lantern", ""), [](const auto& instance) {
     return instance.param.empty() ? std::string("Empty") : std::string("Named");
 });
 

@@ -208,7 +208,7 @@ TEST_F(SelectorProcessTest, TheDocumentIsTheOnlyArgumentByteForByteWithNoShellBe
     Receiver tricky{.friendlyName = "it's \"quoted\" $(touch \"$DIR/ran\") `touch \"$DIR/ran\"`; *",
                     .host = "line\nbreak \\ and \xC3\xA9",
                     .id = "id with spaces",
-                    .port = 8009};
+                    .port = 7300};
     const InitData initData = initDataWith({tricky, kitchen()});
     SelectorProcess process = SelectorProcess::start(
         initData, script("printf '%s' \"$1\" > \"$DIR/argument\"\nprintf '%s' $# > \"$DIR/count\""));
@@ -271,10 +271,10 @@ TEST_P(StartFailureTest, IsAFailureOnTheHostsSide)
                                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     if (name == "DocumentLongerThanAnArgument")
         initData = initDataWith(
-            {Receiver{.friendlyName = std::string(200'000, 'x'), .host = "10.0.0.1", .id = "long", .port = 8009}});
+            {Receiver{.friendlyName = std::string(200'000, 'x'), .host = "10.0.0.1", .id = "long", .port = 7300}});
     if (name == "TextThatIsNotUtf8")
         initData =
-            initDataWith({Receiver{.friendlyName = "Caf\xE9", .host = "10.0.0.1", .id = "latin-1", .port = 8009}});
+            initDataWith({Receiver{.friendlyName = "Caf\xE9", .host = "10.0.0.1", .id = "latin-1", .port = 7300}});
     if (name == "NotAProgram" || name == "TextNotExecutable")
         std::ofstream(selector, std::ios::trunc) << "neither a script nor a program\n";
     if (name == "TextNotExecutable")
@@ -351,7 +351,7 @@ constexpr std::size_t longestMessage = std::size_t{64} * 1024;
 // A selection line of exactly `length` bytes, line feed included.
 std::string selectionLineOfLength(std::size_t length)
 {
-    Receiver receiver{.friendlyName = "", .host = "10.0.0.1", .id = "longest", .port = 8009};
+    Receiver receiver{.friendlyName = "", .host = "10.0.0.1", .id = "longest", .port = 7300};
     receiver.friendlyName.assign(length - selectionLineFor(receiver, MediaType::tab).size(), 'n');
     return selectionLineFor(receiver, MediaType::tab);
 }
@@ -502,7 +502,7 @@ TEST_F(SelectorProcessTest, ALivePanelGetsItsUpdatesAsLinesAndSelectionsComeInTh
     EXPECT_EQ(
         fileText("input"),
         std::string(R"({"receivers":[{"friendlyName":"Living room","host":"192.168.1.20","id":"living-room-1",)"
-                    R"("port":4711},{"friendlyName":"Kitchen","host":"192.168.1.31","id":"kitchen-1","port":8009}]})"
+                    R"("port":4711},{"friendlyName":"Kitchen","host":"192.168.1.31","id":"kitchen-1","port":7300}]})"
                     "\n"
                     R"({"castFailed":"Busy \"living\" room"})"
                     "\n"

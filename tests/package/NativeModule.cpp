@@ -11,9 +11,9 @@ static_assert(__cplusplus == 202002L, "a host that builds as C++20 must stay C++
 extern "C" __attribute__((visibility("default"))) char* documentForOneReceiver(const char* name)
 {
     const receiver_selector::InitData initData{
-        .receivers = {{.friendlyName = name, .host = "192.168.1.20", .id = "one", .port = 8009}},
+        .receivers = {{.friendlyName = name, .host = "192.168.1.20", .id = "one", .port = 7300}},
         .defaultMediaType = receiver_selector::MediaType::tab,
-        .i18n_extensionName = "Media Router",
+        .i18n_extensionName = "Beam Lantern",
         .i18n_castButtonTitle = "Cast",
         .i18n_mediaTypeApp = "App",
         .i18n_mediaTypeTab = "Tab",

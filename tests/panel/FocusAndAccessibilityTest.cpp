@@ -151,7 +151,7 @@ TEST(AccessibilityTest, ThePanelIsADialogNamedByTheExtensionName)
     QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(&loaded.panel);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->role(), QAccessible::Dialog);
-    EXPECT_EQ(panel->text(QAccessible::Name), "Media Router");
+    EXPECT_EQ(panel->text(QAccessible::Name), "Beam Lantern");
 }
 
 struct HeadingCase {

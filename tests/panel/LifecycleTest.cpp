@@ -65,14 +65,14 @@ int runProgram(const InitData& initData, const std::function<void(QWidget& panel
 TEST(LifecycleTest, LaunchShowsTheFilledPanelCentredAndActiveAndItsCloseButtonEndsTheLoopWith0)
 {
     const int status = runProgram(initDataWith({livingRoom(), kitchen()}), [](QWidget& panel) {
-        EXPECT_EQ(panel.windowTitle(), "Media Router");
+        EXPECT_EQ(panel.windowTitle(), "Beam Lantern");
         EXPECT_EQ(panel.geometry().center(), panel.screen()->availableGeometry().center());
         EXPECT_EQ(QApplication::activeWindow(), &panel);
         QStringList names;
         for (const QLabel* label : labelsIn(&panel))
             names.append(label->text());
         EXPECT_EQ(names,
-                  (QStringList{"Cast", "to", "Living room", "192.168.1.20:4711", "Kitchen", "192.168.1.31:8009"}));
+                  (QStringList{"Cast", "to", "Living room", "192.168.1.20:4711", "Kitchen", "192.168.1.31:7300"}));
         // As the window's close button does.
         panel.close();
     });

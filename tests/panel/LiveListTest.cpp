@@ -20,7 +20,7 @@ namespace {
 
 Receiver receiverNamed(const std::string& name, const std::string& id)
 {
-    return {name, "192.168.1." + std::to_string(name.size()), id, 8009};
+    return {name, "192.168.1." + std::to_string(name.size()), id, 7300};
 }
 
 InitData liveDocument(std::vector<Receiver> receivers)

@@ -304,7 +304,7 @@ protected:
             receivers[at[i]] = Receiver{.friendlyName = names[i],
                                         .host = "10.1.1." + std::to_string(i),
                                         .id = "named-" + std::to_string(i),
-                                        .port = 8009};
+                                        .port = 7300};
         return receivers;
     }
 };
@@ -434,7 +434,7 @@ protected:
     {
         std::vector<Receiver> receivers = numberedReceivers(longList);
         receivers[1000] =
-            Receiver{.friendlyName = "Tall\nthree\nlines", .host = "10.9.9.9", .id = "tall", .port = 8009};
+            Receiver{.friendlyName = "Tall\nthree\nlines", .host = "10.9.9.9", .id = "tall", .port = 7300};
         return receivers;
     }
 };

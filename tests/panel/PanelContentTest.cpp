@@ -31,7 +31,7 @@ QStringList textsOf(const std::vector<QLabel*>& labels)
 TEST(PanelContentTest, ShowsTheHeadingLineThenASeparatorAndARowPerReceiverInInputOrder)
 {
     const std::vector<Receiver> receivers{livingRoom(), kitchen(), bedroom()};
-    const QStringList addresses{"192.168.1.20:4711", "192.168.1.31:8009", "[fe80::1]:8443"};
+    const QStringList addresses{"192.168.1.20:4711", "192.168.1.31:7300", "[fe80::1]:6420"};
     LoadedPanel loaded(initDataWith(receivers));
     loaded.showAndActivate();
 
@@ -143,14 +143,14 @@ TEST(PanelContentTest, RowsWithEqualReceiversEachShowTheirOwnAndReportTheirOwn)
 TEST(PanelContentTest, AnIpv6HostShowsInBracketsWhileTheSelectionEchoesItAsTheDocumentGaveIt)
 {
     const Receiver receiver{
-        .friendlyName = "Bedroom TV", .host = "fe80::1c2d:3e4f%eth0", .id = "bedroom-tv", .port = 8443};
+        .friendlyName = "Bedroom TV", .host = "fe80::1c2d:3e4f%eth0", .id = "bedroom-tv", .port = 6420};
     LoadedPanel loaded(initDataWith({receiver}));
     loaded.showAndActivate();
     StdoutCapture output;
 
-    EXPECT_EQ(LoadedPanel::addressLabel(loaded.row(0))->text(), "[fe80::1c2d:3e4f%eth0]:8443");
+    EXPECT_EQ(LoadedPanel::addressLabel(loaded.row(0))->text(), "[fe80::1c2d:3e4f%eth0]:6420");
     // A screen reader hears the address as it is shown.
-    EXPECT_EQ(loaded.castButton(0)->accessibleDescription(), "[fe80::1c2d:3e4f%eth0]:8443");
+    EXPECT_EQ(loaded.castButton(0)->accessibleDescription(), "[fe80::1c2d:3e4f%eth0]:6420");
 
     QTest::mouseClick(loaded.castButton(0), Qt::LeftButton);
 
@@ -188,7 +188,7 @@ TEST(PanelContentTest, TheTitleIsEmptyUntilThePanelIsShownThenReadsTheExtensionN
     EXPECT_EQ(loaded.panel.windowTitle(), "");
 
     loaded.showAndActivate();
-    EXPECT_EQ(loaded.panel.windowTitle(), "Media Router");
+    EXPECT_EQ(loaded.panel.windowTitle(), "Beam Lantern");
 
     InitData untitled = initDataWith({});
     untitled.i18n_extensionName = "";

@@ -66,18 +66,18 @@ const AddressCase addressCases[] = {
     {"LargestPort", "h", std::numeric_limits<std::int64_t>::max(), "h:9223372036854775807"},
     {"SmallestPort", "h", std::numeric_limits<std::int64_t>::min(), "h:-9223372036854775808"},
     {"EmptyHost", "", 80, ":80"},
-    {"HostName", "kitchen.local", 8009, "kitchen.local:8009"},
-    {"Ipv6", "fe80::1c2d:3e4f", 8443, "[fe80::1c2d:3e4f]:8443"},
+    {"HostName", "kitchen.local", 7300, "kitchen.local:7300"},
+    {"Ipv6", "fe80::1c2d:3e4f", 6420, "[fe80::1c2d:3e4f]:6420"},
     {"Ipv6Loopback", "::1", 80, "[::1]:80"},
     {"Ipv6Unspecified", "::", 0, "[::]:0"},
     {"Ipv6NegativePort", "fe80::1", -1, "[fe80::1]:-1"},
-    {"Ipv4MappedIpv6", "::ffff:192.168.1.20", 8009, "[::ffff:192.168.1.20]:8009"},
-    {"Ipv6WithZone", "fe80::1%eth0", 8443, "[fe80::1%eth0]:8443"},
+    {"Ipv4MappedIpv6", "::ffff:192.168.1.20", 7300, "[::ffff:192.168.1.20]:7300"},
+    {"Ipv6WithZone", "fe80::1%eth0", 6420, "[fe80::1%eth0]:6420"},
     {"Ipv6AlreadyInBrackets", "[fe80::1]", 80, "[fe80::1]:80"},
     {"EmptyBrackets", "[]", 80, "[]:80"},
     {"NameInBrackets", "[kitchen]", 80, "[kitchen]:80"},
     // Not one host in brackets: the brackets added show where the document's host ends.
-    {"HostWithItsOwnPort", "[::1]:8009", 80, "[[::1]:8009]:80"},
+    {"HostWithItsOwnPort", "[::1]:7300", 80, "[[::1]:7300]:80"},
     {"UnclosedBracket", "[fe80::1", 80, "[[fe80::1]:80"},
     {"TwoBracketedParts", "[a]:[b]", 80, "[[a]:[b]]:80"},
     {"AnyColon", "a:b", 80, "[a:b]:80"},
@@ -89,12 +89,12 @@ TEST(ReceiverRowTest, TheNameStandsAboveTheAddressAndAnEmptyNameLeavesTheAddress
 {
     for (const std::string name : {"Kitchen", ""}) {
         SCOPED_TRACE(name);
-        ReceiverRow row(Receiver{name, "10.0.0.1", "id", 8009}, initDataWith({}));
+        ReceiverRow row(Receiver{name, "10.0.0.1", "id", 7300}, initDataWith({}));
         row.show();
         const std::vector<QLabel*> labels = labelsIn(&row);
         ASSERT_EQ(labels.size(), 2u);
         EXPECT_EQ(labels[0]->text().toStdString(), name);
-        EXPECT_EQ(labels[1]->text(), "10.0.0.1:8009");
+        EXPECT_EQ(labels[1]->text(), "10.0.0.1:7300");
         EXPECT_GT(labels[1]->y(), labels[0]->y());
         // The address is the smaller print.
         EXPECT_LT(labels[1]->font().pixelSize(), labels[0]->font().pixelSize());
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Captions, CastButtonWidthTest,
 TEST(ReceiverRowTest, ALongNameIsShortenedToLeaveTheButtonWholeAndShownInFullAsATooltip)
 {
     const std::string longName = "The receiver in the large conference room on the second floor";
-    ReceiverRow row(Receiver{longName, "conference-room-2.example.com", "id", 8009}, initDataWith({}));
+    ReceiverRow row(Receiver{longName, "conference-room-2.example.com", "id", 7300}, initDataWith({}));
     row.setFixedWidth(334);
     row.show();
 
@@ -186,7 +186,7 @@ public:
 TEST_P(ControlCharacterNameTest, ANameThatFitsIsShownWholeLineByLineWithoutATooltip)
 {
     const ControlCharacterCase& c = GetParam();
-    ReceiverRow row(Receiver{.friendlyName = c.text.toStdString(), .host = "10.0.0.1", .id = "id", .port = 8009},
+    ReceiverRow row(Receiver{.friendlyName = c.text.toStdString(), .host = "10.0.0.1", .id = "id", .port = 7300},
                     initDataWith({}));
     row.setFixedWidth(rowWidth);
     row.show();
@@ -207,7 +207,7 @@ TEST_P(ControlCharacterNameTest, ANameThatIsShortenedHasItsWholeTextInItsTooltip
     const QString longName = c.text + QStringLiteral(" the receiver in the large conference room on the second floor");
     const QString longLines =
         c.lines + QStringLiteral(" the receiver in the large conference room on the second floor");
-    ReceiverRow row(Receiver{.friendlyName = longName.toStdString(), .host = "10.0.0.1", .id = "id", .port = 8009},
+    ReceiverRow row(Receiver{.friendlyName = longName.toStdString(), .host = "10.0.0.1", .id = "id", .port = 7300},
                     initDataWith({}));
     row.setFixedWidth(rowWidth);
     row.show();
@@ -228,7 +228,7 @@ TEST(ReceiverRowTest, AShortenedNameThatLooksLikeMarkupHasItsTooltipAsWritten)
     const std::string tail = " the receiver in the large conference room on the second floor";
     for (const std::string text : {"<b>Den</b>", "Den &lt;TV&gt;", "<img src=\"file:///etc/hostname\">", "a &amp; b"}) {
         SCOPED_TRACE(text);
-        ReceiverRow row(Receiver{.friendlyName = text + tail, .host = "10.0.0.1", .id = "id", .port = 8009},
+        ReceiverRow row(Receiver{.friendlyName = text + tail, .host = "10.0.0.1", .id = "id", .port = 7300},
                         initDataWith({}));
         row.setFixedWidth(ControlCharacterNameTest::rowWidth);
         row.show();

@@ -27,7 +27,7 @@ InitData documentWith(const Texts& texts, std::vector<Receiver> receivers = {liv
 {
     return {.receivers = std::move(receivers),
             .defaultMediaType = MediaType::tab,
-            .i18n_extensionName = "Media Router",
+            .i18n_extensionName = "Beam Lantern",
             .i18n_castButtonTitle = texts.caption,
             .i18n_mediaTypeApp = texts.app,
             .i18n_mediaTypeTab = texts.tab,
@@ -175,7 +175,7 @@ TEST(FitTest, PastTheScreensWidthTextsAreShortenedWithTheirWholeTextInATooltip)
     const Receiver farHost{.friendlyName = "Living room",
                            .host = "a-very-long-host-name-that-no-panel-could-ever-show-whole.local",
                            .id = "far",
-                           .port = 8443};
+                           .port = 6420};
     InitData initData = documentWith({}, {farHost});
     initData.i18n_castButtonTitle = longCaption;
     initData.i18n_mediaSelectCastLabel = longLabel;
@@ -199,7 +199,7 @@ TEST(FitTest, PastTheScreensWidthTextsAreShortenedWithTheirWholeTextInATooltip)
     ASSERT_NE(address, nullptr);
     EXPECT_TRUE(address->isTruncated());
     EXPECT_TRUE(address->shownText().startsWith("a-very"));
-    EXPECT_TRUE(address->shownText().endsWith(".local:8443"));
+    EXPECT_TRUE(address->shownText().endsWith(".local:6420"));
     EXPECT_TRUE(address->shownText().contains(u'…'));
 }
 

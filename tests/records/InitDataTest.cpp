@@ -261,7 +261,7 @@ TEST(InitDataReading, OtherMembersAtEveryLevelAreDroppedOnTheWayOut)
     object["version"] = 2;
     object["defaultMediaType2"] = "not even a number";
     for (boost::json::value& receiver : object["receivers"].as_array()) {
-        receiver.as_object()["model"] = "Nest Hub";
+        receiver.as_object()["model"] = "Wisp Hub";
         receiver.as_object()["ID"] = 5;
         receiver.as_object()["tags"] = boost::json::parse(R"([{"a":[null,{}]}])");
     }
@@ -349,7 +349,7 @@ TEST(InitDataRoundTrip, WrittenRecordsReadBackWithTheSameValues)
                             Receiver{.friendlyName = "z", .host = "fe80::1%eth0", .id = "z", .port = 70000}},
                            MediaType::tab),
         InitData{
-            .receivers = {Receiver{.friendlyName = "Wohnzimmer", .host = "wohnzimmer.local", .id = "w", .port = 8009}},
+            .receivers = {Receiver{.friendlyName = "Wohnzimmer", .host = "wohnzimmer.local", .id = "w", .port = 7300}},
             .defaultMediaType = MediaType::screen,
             .i18n_extensionName = "Ma\xC3\xAEtre \xE2\x80\x94 \xF0\x9F\x8E\xAC",
             .i18n_castButtonTitle = "\xD0\x9F\xD1\x83\xD1\x81\xD0\xBA",

@@ -127,7 +127,7 @@ TEST(ReceiverSelectionReading, OtherMembersAtBothLevelsAreDroppedOnTheWayOut)
     boost::json::object object = test::selectionObject();
     object["timestamp"] = 1700000000;
     object["mediatype"] = "ignored";
-    object["receiver"].as_object()["model"] = "Chromecast";
+    object["receiver"].as_object()["model"] = "Glimmerbox";
     object["receiver"].as_object()["capabilities"] = boost::json::parse(R"({"audio":[1,{"x":null}]})");
 
     const ReadResult<ReceiverSelection> selection = decode(object);
@@ -149,7 +149,7 @@ TEST(ReceiverSelectionRoundTrip, WrittenSelectionsReadBackWithTheSameValues)
                                                                "che \xF0\x9F\x94\x8A",
                                                .host = "::1",
                                                .id = "\xE5\x8E\xA8\xE6\x88\xBF",
-                                               .port = -8009},
+                                               .port = -7300},
                           .mediaType = MediaType::screen},
         ReceiverSelection{.receiver =
                               Receiver{.friendlyName = "big", .host = "h", .id = "i", .port = 9223372036854775807},

@@ -193,7 +193,7 @@ TEST(ReceiverReading, OtherMembersAreIgnoredAndNotWrittenAgain)
     // a near-miss of a key's name.
     boost::json::object object = validReceiver();
     object["FriendlyName"] = "shadow";
-    object["model"] = "Chromecast Ultra";
+    object["model"] = "Glimmerbox Ultra";
     object["port2"] = 1e300;
     object["capabilities"] = boost::json::parse(R"({"video":[1,2,{"hdr":null}],"audio":true})");
     object["nothing"] = nullptr;
@@ -234,7 +234,7 @@ TEST(ReceiverRoundTrip, TextsSurviveUnchanged)
                                  "che \xF0\x9F\x93\xBA",
                  .host = "\xE4\xBE\x8B\xE3\x81\x88.jp",
                  .id = "\xE5\xAE\xA2\xE5\x8E\x85-1",
-                 .port = 8009},
+                 .port = 7300},
         Receiver{.friendlyName = "quote \" backslash \\ slash /",
                  .host = "tab\tnewline\nreturn\r",
                  .id = std::string("nul\0inside", 10),

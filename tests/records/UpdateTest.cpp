@@ -21,15 +21,15 @@ namespace {
 
 TEST(UpdateReading, EachKindReadsFromItsOneMember)
 {
-    const Receiver kitchen{.friendlyName = "Kitchen", .host = "192.168.1.21", .id = "kitchen-1", .port = 8009};
+    const Receiver kitchen{.friendlyName = "Kitchen", .host = "192.168.1.21", .id = "kitchen-1", .port = 7300};
     const struct {
         std::string_view text;
         Update update;
     } cases[] = {
         {R"({"receivers":[]})", ReceiversUpdate{}},
-        {R"({"receivers":[{"friendlyName":"Kitchen","host":"192.168.1.21","id":"kitchen-1","port":8009}]})",
+        {R"({"receivers":[{"friendlyName":"Kitchen","host":"192.168.1.21","id":"kitchen-1","port":7300}]})",
          ReceiversUpdate{{kitchen}}},
-        {R"({"receivers":[{"port":8009,"id":"kitchen-1","model":"Nest","host":"192.168.1.21","friendlyName":"Kitchen"}],
+        {R"({"receivers":[{"port":7300,"id":"kitchen-1","model":"Wisp","host":"192.168.1.21","friendlyName":"Kitchen"}],
              "version":2, "castFailed2":"x"})",
          ReceiversUpdate{{kitchen}}},
         {R"({"castFailed":""})", CastFailed{""}},
@@ -125,7 +125,7 @@ TEST(UpdateWriting, EachKindIsOneCompactLineThatReadsBack)
     const Update cases[] = {
         ReceiversUpdate{},
         ReceiversUpdate{
-            {Receiver{.friendlyName = "Kitchen", .host = "192.168.1.21", .id = "kitchen-1", .port = 8009},
+            {Receiver{.friendlyName = "Kitchen", .host = "192.168.1.21", .id = "kitchen-1", .port = 7300},
              Receiver{.friendlyName = "", .host = "", .id = "", .port = -1},
              Receiver{
                  .friendlyName = "Line\nbreak", .host = "fe80::1", .id = "kitchen-1", .port = 9223372036854775807}}},

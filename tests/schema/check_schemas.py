@@ -80,9 +80,9 @@ def base_document():
     """A small valid document, as its text: every value written as the selector wants it."""
     return (
         '{"receivers": [{"friendlyName": "Living room", "host": "192.168.1.20", "id": "living-room-1",'
-        ' "port": 8009}, {"friendlyName": "Kitchen", "host": "192.168.1.31", "id": "kitchen-speaker",'
-        ' "port": 8009}],'
-        ' "defaultMediaType": 1, "i18n_extensionName": "Media Router", "i18n_castButtonTitle": "Cast",'
+        ' "port": 7300}, {"friendlyName": "Kitchen", "host": "192.168.1.31", "id": "kitchen-speaker",'
+        ' "port": 7300}],'
+        ' "defaultMediaType": 1, "i18n_extensionName": "Beam Lantern", "i18n_castButtonTitle": "Cast",'
         ' "i18n_mediaTypeApp": "App", "i18n_mediaTypeTab": "Tab", "i18n_mediaTypeScreen": "Screen",'
         ' "i18n_mediaSelectCastLabel": "Cast", "i18n_mediaSelectToLabel": "to"}'
     )
@@ -314,8 +314,8 @@ class ExamplesAndSelections(SelectorCase):
             "no media type": {"receiver": good["receiver"]},
             "no receiver": {"mediaType": 1},
             "a null receiver": dict(good, receiver=None),
-            "a port as a string": dict(good, receiver=dict(good["receiver"], port="8009")),
-            "a port with a fraction": dict(good, receiver=dict(good["receiver"], port=8009.5)),
+            "a port as a string": dict(good, receiver=dict(good["receiver"], port="7300")),
+            "a port with a fraction": dict(good, receiver=dict(good["receiver"], port=7300.5)),
             "a port beyond 64 bits": dict(good, receiver=dict(good["receiver"], port=2**63)),
             "a receiver without its id": {
                 "receiver": {k: v for k, v in good["receiver"].items() if k != "id"},
@@ -346,7 +346,7 @@ class TheContract(SelectorCase):
             cases[f"a receiver with a null {key}"] = base.replace(f'"{key}": ', f'"{key}": null, "unused": ', 1)
         cases.update({
             "a name in another letter case": replaced(base, '"i18n_castButtonTitle"', '"i18n_castbuttontitle"'),
-            "a port given as a string": replaced(base, '"kitchen-speaker", "port": 8009', '"kitchen-speaker", "port": "8009"'),
+            "a port given as a string": replaced(base, '"kitchen-speaker", "port": 7300', '"kitchen-speaker", "port": "7300"'),
             "an id given as a number": replaced(base, '"id": "kitchen-speaker"', '"id": 42'),
             "a text given as a number": replaced(base, '"i18n_mediaTypeTab": "Tab"', '"i18n_mediaTypeTab": 1'),
             "a text given as true": replaced(base, '"i18n_mediaTypeTab": "Tab"', '"i18n_mediaTypeTab": true'),
@@ -355,13 +355,13 @@ class TheContract(SelectorCase):
             "a media type given as a string": replaced(base, '"defaultMediaType": 1', '"defaultMediaType": "1"'),
             "a media type with a fraction": replaced(base, '"defaultMediaType": 1', '"defaultMediaType": 1.5'),
             "receivers as an object": replaced(base, '"receivers": [', '"receivers": {"x": [').replace(
-                '"port": 8009}],', '"port": 8009}]},', 1),
+                '"port": 7300}],', '"port": 7300}]},', 1),
             "a receiver that is not an object": replaced(base, '"receivers": [', '"receivers": ["Attic", '),
             "a null receiver": replaced(base, '"receivers": [', '"receivers": [null, '),
-            "a port just past the largest": replaced(base, '"kitchen-speaker", "port": 8009', '"kitchen-speaker", "port": 9223372036854775808'),
-            "a port just below the smallest": replaced(base, '"kitchen-speaker", "port": 8009', '"kitchen-speaker", "port": -9223372036854775809'),
-            "a port of many digits": replaced(base, '"kitchen-speaker", "port": 8009', '"kitchen-speaker", "port": 123456789012345678901234567890'),
-            "a last duplicate that is null": replaced(base, '"kitchen-speaker", "port": 8009', '"kitchen-speaker", "port": 8009, "port": null'),
+            "a port just past the largest": replaced(base, '"kitchen-speaker", "port": 7300', '"kitchen-speaker", "port": 9223372036854775808'),
+            "a port just below the smallest": replaced(base, '"kitchen-speaker", "port": 7300', '"kitchen-speaker", "port": -9223372036854775809'),
+            "a port of many digits": replaced(base, '"kitchen-speaker", "port": 7300', '"kitchen-speaker", "port": 123456789012345678901234567890'),
+            "a last duplicate that is null": replaced(base, '"kitchen-speaker", "port": 7300', '"kitchen-speaker", "port": 7300, "port": null'),
             "JSON that is an array": "[1, 2]",
             "JSON that is a string": '"receivers"',
             "JSON that is a number": "1",
@@ -380,11 +380,11 @@ class TheContract(SelectorCase):
         # What a schema cannot say: its "integer" is a value, while the selector wants an integer
         # token; and it cannot bound the depth of members it does not describe.
         base = base_document()
-        port = '"kitchen-speaker", "port": 8009'
+        port = '"kitchen-speaker", "port": 7300'
         cases = {
-            "a port written 8009.0": replaced(base, port, '"kitchen-speaker", "port": 8009.0'),
-            "a port written 8.009e3": replaced(base, port, '"kitchen-speaker", "port": 8.009e3'),
-            "a port written 8009E0": replaced(base, port, '"kitchen-speaker", "port": 8009E0'),
+            "a port written 7300.0": replaced(base, port, '"kitchen-speaker", "port": 7300.0'),
+            "a port written 7.300e3": replaced(base, port, '"kitchen-speaker", "port": 7.300e3'),
+            "a port written 7300E0": replaced(base, port, '"kitchen-speaker", "port": 7300E0'),
             "a port written -0.0": replaced(base, port, '"kitchen-speaker", "port": -0.0'),
             "a media type written 1.0": replaced(base, '"defaultMediaType": 1', '"defaultMediaType": 1.0'),
             "a media type written 2e0": replaced(base, '"defaultMediaType": 1', '"defaultMediaType": 2e0'),
@@ -418,12 +418,12 @@ class TheContract(SelectorCase):
     def test_valid_and_read_where_the_selector_is_lenient(self):
         base = base_document()
         cases = {
-            "the smallest port": replaced(base, '"kitchen-speaker", "port": 8009', '"kitchen-speaker", "port": -9223372036854775808'),
-            "the largest port": replaced(base, '"kitchen-speaker", "port": 8009', '"kitchen-speaker", "port": 9223372036854775807'),
-            "a port written -0": replaced(base, '"kitchen-speaker", "port": 8009', '"kitchen-speaker", "port": -0'),
-            "a duplicate whose last is a port": replaced(base, '"kitchen-speaker", "port": 8009', '"kitchen-speaker", "port": null, "port": 1'),
+            "the smallest port": replaced(base, '"kitchen-speaker", "port": 7300', '"kitchen-speaker", "port": -9223372036854775808'),
+            "the largest port": replaced(base, '"kitchen-speaker", "port": 7300', '"kitchen-speaker", "port": 9223372036854775807'),
+            "a port written -0": replaced(base, '"kitchen-speaker", "port": 7300', '"kitchen-speaker", "port": -0'),
+            "a duplicate whose last is a port": replaced(base, '"kitchen-speaker", "port": 7300', '"kitchen-speaker", "port": null, "port": 1'),
             "no receivers at all": replaced(base, base[base.index("["):base.index("],") + 1], "[]"),
-            "empty texts": replaced(base, '"Media Router"', '""'),
+            "empty texts": replaced(base, '"Beam Lantern"', '""'),
             "unknown members at every level": replaced(
                 replaced(base, '"id": "living-room-1",', '"id": "living-room-1", "extra": {"a": [null, 1.5, {"b": "c"}]},'),
                 '{"receivers"', '{"version": 2.0, "receivers"'),
@@ -462,7 +462,7 @@ class TheContract(SelectorCase):
 
 
 class UpdateLines(SelectorCase):
-    RECEIVER = '{"friendlyName": "Kitchen", "host": "192.168.1.31", "id": "kitchen-speaker", "port": 8009}'
+    RECEIVER = '{"friendlyName": "Kitchen", "host": "192.168.1.31", "id": "kitchen-speaker", "port": 7300}'
 
     def test_a_live_document_is_valid_and_read(self):
         base = base_document()
@@ -506,7 +506,7 @@ class UpdateLines(SelectorCase):
             "a list that is an object": '{"receivers": {}}',
             "a null receiver": '{"receivers": [null]}',
             "a receiver without its port": '{"receivers": [{"friendlyName": "K", "host": "h", "id": "k"}]}',
-            "a port given as a string": '{"receivers": [' + self.RECEIVER.replace("8009", '"8009"') + "]}",
+            "a port given as a string": '{"receivers": [' + self.RECEIVER.replace("7300", '"7300"') + "]}",
             "a name in another letter case": '{"Close": true}',
             "an array": "[]",
             "a string": '"close"',
@@ -518,7 +518,7 @@ class UpdateLines(SelectorCase):
 
     def test_valid_to_the_schema_but_refused_by_the_selector(self):
         lines = {
-            "a port written 8009.0": '{"receivers": [' + self.RECEIVER.replace("8009", "8009.0") + "]}",
+            "a port written 7300.0": '{"receivers": [' + self.RECEIVER.replace("7300", "7300.0") + "]}",
             "a line longer than 1 MiB": '{"castFailed": "' + "x" * LONGEST_UPDATE_LINE + '"}',
         }
         for what, line in lines.items():

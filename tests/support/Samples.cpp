@@ -20,11 +20,11 @@ Receiver livingRoom()
 }
 Receiver kitchen()
 {
-    return {.friendlyName = "Kitchen", .host = "192.168.1.31", .id = "kitchen-1", .port = 8009};
+    return {.friendlyName = "Kitchen", .host = "192.168.1.31", .id = "kitchen-1", .port = 7300};
 }
 Receiver bedroom()
 {
-    return {.friendlyName = "Bedroom", .host = "fe80::1", .id = "bedroom-1", .port = 8443};
+    return {.friendlyName = "Bedroom", .host = "fe80::1", .id = "bedroom-1", .port = 6420};
 }
 
 std::vector<Receiver> numberedReceivers(std::size_t count)
@@ -35,7 +35,7 @@ std::vector<Receiver> numberedReceivers(std::size_t count)
         receivers.push_back({.friendlyName = "Receiver " + number,
                              .host = "10.0." + std::to_string(i / 250) + '.' + std::to_string(i % 250),
                              .id = "receiver-" + number,
-                             .port = 8009});
+                             .port = 7300});
     }
     return receivers;
 }
@@ -44,7 +44,7 @@ InitData initDataWith(std::vector<Receiver> receivers, MediaType defaultMediaTyp
 {
     return {.receivers = std::move(receivers),
             .defaultMediaType = defaultMediaType,
-            .i18n_extensionName = "Media Router",
+            .i18n_extensionName = "Beam Lantern",
             .i18n_castButtonTitle = "Cast",
             .i18n_mediaTypeApp = "App",
             .i18n_mediaTypeTab = "Tab",

@@ -29,7 +29,7 @@ Receiver bedroom();
 // `count` receivers named "Receiver 1", "Receiver 2" ... on hosts 10.0.x.y.
 std::vector<Receiver> numberedReceivers(std::size_t count);
 
-// The example texts ("Media Router", "Cast", "App" ...) with the given receivers and preselected
+// The example texts ("Beam Lantern", "Cast", "App" ...) with the given receivers and preselected
 // media type.
 InitData initDataWith(std::vector<Receiver> receivers, MediaType defaultMediaType = MediaType::tab);
 

@@ -237,7 +237,7 @@ def _as(kind: type[T], value: Any, what: str) -> T:
 
 
 def _integer(value: Any, what: str, lowest: int, highest: int) -> int:
-    # json gives an integer token as int and 8009.0 or 8e3 as float; true and false are ints to
+    # json gives an integer token as int and 7300.0 or 8e3 as float; true and false are ints to
     # Python but not to JSON.
     if not isinstance(value, int) or isinstance(value, bool):
         raise ValueError(f"{what} is not an integer")

@@ -28,7 +28,7 @@ async function onXServer(body) {
 test('a choice comes back exact while the panel stays open', { skip }, () => onXServer(async (server) => {
   const selector = SelectorProcess.start(initData([
     { friendlyName: CUT_NAME, host: '192.168.1.20', id: 'cut', port: PORT_MAX },
-    { friendlyName: 'Kitchen', host: '192.168.1.31', id: 'kitchen', port: 8009 },
+    { friendlyName: 'Kitchen', host: '192.168.1.31', id: 'kitchen', port: 7300 },
   ]));
   await server.waitForPanel(selector.pid);
   // The screen in the pop-up, then the first row's cast button.
@@ -71,9 +71,9 @@ test('a live session', { skip }, () => onXServer(async (server) => {
   // Opened with no receivers, three found one by one, one removed while another has the focus,
   // which stays; a cast that fails, shown in its row with the panel taking input again; a second
   // cast, and close. The panel shows it has taken each update by its height.
-  const living = { friendlyName: 'Living room', host: '192.168.1.20', id: 'living-room-1', port: 8009 };
+  const living = { friendlyName: 'Living room', host: '192.168.1.20', id: 'living-room-1', port: 7300 };
   const kitchen = { friendlyName: 'Kitchen', host: '192.168.1.31', id: 'kitchen-1', port: PORT_MAX };
-  const bedroom = { friendlyName: 'Bedroom', host: '192.168.1.42', id: 'bedroom-1', port: 8443 };
+  const bedroom = { friendlyName: 'Bedroom', host: '192.168.1.42', id: 'bedroom-1', port: 6420 };
   const selector = SelectorProcess.start({ ...initData([]), liveUpdates: true });
   await server.waitForPanel(selector.pid);
   server.xdotool('mousemove', '0', '0');

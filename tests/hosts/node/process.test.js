@@ -71,7 +71,7 @@ test('each end without a selection', async (t) => {
 test('a line that is not a selection is a bad message at once', async (t) => {
   const cases = [
     ['not JSON', 'casting\n'],
-    ['a port with a fraction', '{"receiver":{"friendlyName":"a","host":"b","id":"c","port":8009.0},"mediaType":1}\n'],
+    ['a port with a fraction', '{"receiver":{"friendlyName":"a","host":"b","id":"c","port":7300.0},"mediaType":1}\n'],
     ['a port past 64 bits',
       '{"receiver":{"friendlyName":"a","host":"b","id":"c","port":9223372036854775808},"mediaType":1}\n'],
     ['media type 3', '{"receiver":{"friendlyName":"a","host":"b","id":"c","port":1},"mediaType":3}\n'],
@@ -316,7 +316,7 @@ test('a live panel that no longer reads gives EPIPE', async () => {
 test('an update longer than the pipe goes out while the selector writes a long line', async () => {
   const name = 'n'.repeat(100000);
   const line = `{"receiver":{"friendlyName":"${name}","host":"h","id":"long","port":1},"mediaType":1}\n`;
-  const many = Array.from({ length: 3000 }, (_, i) => ({ friendlyName: `Receiver ${i}`, host: '10.0.0.1', id: `${i}`, port: 8009 }));
+  const many = Array.from({ length: 3000 }, (_, i) => ({ friendlyName: `Receiver ${i}`, host: '10.0.0.1', id: `${i}`, port: 7300 }));
   const kept = path.join(scratch, 'long-input');
   const selector = start('live', { init: live(), STAND_IN_LINE: lineFile(line), STAND_IN_INPUT: kept });
   assert.equal(await selector.updateReceivers(many), null);

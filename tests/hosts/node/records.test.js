@@ -13,12 +13,12 @@ const {
 
 const receiver = (changes) => ({ ...LIVING_ROOM, ...changes });
 const selectionLine = (receiverJson = '{"friendlyName":"Living room","host":"192.168.1.20","id":"living-room-1",'
-  + '"port":8009}', mediaType = '1') => Buffer.from(`{"receiver":${receiverJson},"mediaType":${mediaType}}`);
+  + '"port":7300}', mediaType = '1') => Buffer.from(`{"receiver":${receiverJson},"mediaType":${mediaType}}`);
 
 test('every member named as the selector reads it, in order', () => {
   assert.equal(encodeInitData(initData()),
-    '{"receivers":[{"friendlyName":"Living room","host":"192.168.1.20","id":"living-room-1","port":8009}],'
-    + '"defaultMediaType":1,"i18n_extensionName":"Media Router","i18n_castButtonTitle":"Cast",'
+    '{"receivers":[{"friendlyName":"Living room","host":"192.168.1.20","id":"living-room-1","port":7300}],'
+    + '"defaultMediaType":1,"i18n_extensionName":"Beam Lantern","i18n_castButtonTitle":"Cast",'
     + '"i18n_mediaTypeApp":"App","i18n_mediaTypeTab":"Tab","i18n_mediaTypeScreen":"Screen",'
     + '"i18n_mediaSelectCastLabel":"Cast","i18n_mediaSelectToLabel":"to"}');
 });
@@ -35,7 +35,7 @@ test('ports and texts go out exactly', async (t) => {
     ['a name cut in the middle of an emoji: its lone surrogate escaped', receiver({ friendlyName: '📺 TV'.slice(0, 1) }),
       '"friendlyName":"\\ud83d"'],
     ['members of other names left out', { ...receiver(), model: 'Den speaker' },
-      '{"friendlyName":"Living room","host":"192.168.1.20","id":"living-room-1","port":8009}]'],
+      '{"friendlyName":"Living room","host":"192.168.1.20","id":"living-room-1","port":7300}]'],
   ];
   for (const [name, value, expected] of cases) {
     await t.test(name, () => {
@@ -104,7 +104,7 @@ test('reads what a reader should take', async (t) => {
       { receiver: { friendlyName: 'a', host: 'b', id: 'c', port: 9007199254740992n }, mediaType: MediaType.tab }],
     ['members found by name, whitespace between, other members ignored',
       Buffer.from(' {"mediaType" : 0, "__proto__": {"x": 1}, "extra": [1, {"deep": null}, true, false, 2.5e-3],'
-        + ' "receiver": {"port": 8009, "id": "living-room-1", "host": "192.168.1.20", "friendlyName": "Living room"}} '),
+        + ' "receiver": {"port": 7300, "id": "living-room-1", "host": "192.168.1.20", "friendlyName": "Living room"}} '),
       { receiver: LIVING_ROOM, mediaType: MediaType.app }],
     ['the last of a name given twice', selectionLine(undefined, '0,"mediaType":2'),
       { receiver: LIVING_ROOM, mediaType: MediaType.screen }],
@@ -128,13 +128,13 @@ test('refuses what is not a selection document', async (t) => {
     ['no mediaType', Buffer.from(`{"receiver":${good(1)}}`)],
     ['a null member', selectionLine('{"friendlyName":null,"host":"b","id":"c","port":1}')],
     ['an id given as a number', selectionLine('{"friendlyName":"a","host":"b","id":7,"port":1}')],
-    ['a port given as text', selectionLine(good('"8009"'))],
-    ['a port with a fraction', selectionLine(good('8009.0'))],
+    ['a port given as text', selectionLine(good('"7300"'))],
+    ['a port with a fraction', selectionLine(good('7300.0'))],
     ['a port with an exponent', selectionLine(good('8e3'))],
     ['a port given as true', selectionLine(good('true'))],
     ['a port past 64 bits', selectionLine(good('9223372036854775808'))],
     ['a port below 64 bits', selectionLine(good('-9223372036854775809'))],
-    ['a number with a leading zero', selectionLine(good('08009'))],
+    ['a number with a leading zero', selectionLine(good('07300'))],
     ['NaN, which is no JSON', selectionLine(good('NaN'))],
     ['media type 3', selectionLine(undefined, '3')],
     ['media type -1', selectionLine(undefined, '-1')],

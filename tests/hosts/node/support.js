@@ -19,13 +19,13 @@ const { MediaType } = require(MODULE);
 // Generous: the sanitizer build on a loaded machine starts slowly. No timing is asserted.
 const PATIENCE = 60000;
 
-const LIVING_ROOM = { friendlyName: 'Living room', host: '192.168.1.20', id: 'living-room-1', port: 8009 };
+const LIVING_ROOM = { friendlyName: 'Living room', host: '192.168.1.20', id: 'living-room-1', port: 7300 };
 
 function initData(receivers = [LIVING_ROOM]) {
   return {
     receivers,
     defaultMediaType: MediaType.tab,
-    i18n_extensionName: 'Media Router',
+    i18n_extensionName: 'Beam Lantern',
     i18n_castButtonTitle: 'Cast',
     i18n_mediaTypeApp: 'App',
     i18n_mediaTypeTab: 'Tab',

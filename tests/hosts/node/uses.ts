@@ -4,13 +4,13 @@
 import { InitData, MediaType, Outcome, PORT_MAX, Receiver, SelectorProcess, UpdateErrorCode } from 'receiver-selector';
 
 const receivers: Receiver[] = [
-  { friendlyName: 'Living room', host: '192.168.1.20', id: 'living-room-1', port: 8009 },
+  { friendlyName: 'Living room', host: '192.168.1.20', id: 'living-room-1', port: 7300 },
   { friendlyName: 'Largest', host: '192.168.1.21', id: 'largest', port: PORT_MAX },
 ];
 const initData: InitData = {
   receivers,
   defaultMediaType: MediaType.tab,
-  i18n_extensionName: 'Media Router',
+  i18n_extensionName: 'Beam Lantern',
   i18n_castButtonTitle: 'Cast',
   i18n_mediaTypeApp: 'App',
   i18n_mediaTypeTab: 'Tab',
@@ -20,7 +20,7 @@ const initData: InitData = {
 };
 
 // @ts-expect-error a port given as text
-const portAsText: Receiver = { friendlyName: 'a', host: 'b', id: 'c', port: '8009' };
+const portAsText: Receiver = { friendlyName: 'a', host: 'b', id: 'c', port: '7300' };
 // @ts-expect-error a media type that does not exist
 const mediaTypeThree: MediaType = 3;
 // @ts-expect-error a text left out

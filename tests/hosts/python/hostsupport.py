@@ -41,9 +41,9 @@ def init_data(receivers: list[Receiver] | None = None) -> InitData:
     return InitData(
         receivers=receivers
         if receivers is not None
-        else [Receiver(friendly_name="Living room", host="192.168.1.20", id="living-room-1", port=8009)],
+        else [Receiver(friendly_name="Living room", host="192.168.1.20", id="living-room-1", port=7300)],
         default_media_type=MediaType.TAB,
-        i18n_extension_name="Media Router",
+        i18n_extension_name="Beam Lantern",
         i18n_cast_button_title="Cast",
         i18n_media_type_app="App",
         i18n_media_type_tab="Tab",

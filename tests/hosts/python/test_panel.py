@@ -42,7 +42,7 @@ class PanelTest(unittest.TestCase):
     def test_a_choice_comes_back_exact_while_the_panel_stays_open(self) -> None:
         offered = [
             Receiver(friendly_name=CUT_NAME, host="192.168.1.20", id="cut", port=PORT_MAX),
-            Receiver(friendly_name="Kitchen", host="192.168.1.31", id="kitchen", port=8009),
+            Receiver(friendly_name="Kitchen", host="192.168.1.31", id="kitchen", port=7300),
         ]
         with SelectorProcess.start(init_data(offered)) as selector:
             self.server.wait_for_panel(selector.pid)
@@ -93,9 +93,9 @@ class PanelTest(unittest.TestCase):
         # focus, which stays; a cast that fails, shown in its row with the panel taking input
         # again; a second cast, and close. The panel shows it has taken each update by its height.
         living, kitchen, bedroom = (
-            Receiver(friendly_name="Living room", host="192.168.1.20", id="living-room-1", port=8009),
+            Receiver(friendly_name="Living room", host="192.168.1.20", id="living-room-1", port=7300),
             Receiver(friendly_name="Kitchen", host="192.168.1.31", id="kitchen-1", port=PORT_MAX),
-            Receiver(friendly_name="Bedroom", host="192.168.1.42", id="bedroom-1", port=8443),
+            Receiver(friendly_name="Bedroom", host="192.168.1.42", id="bedroom-1", port=6420),
         )
         server = self.server
         with SelectorProcess.start(dataclasses.replace(init_data([]), live_updates=True)) as selector:
@@ -124,7 +124,7 @@ class PanelTest(unittest.TestCase):
             self.assertEqual(selector.wait(PATIENCE), SelectorExit(exit_status=0))
 
     def test_a_live_session_from_asyncio(self) -> None:
-        kitchen = Receiver(friendly_name="Kitchen", host="192.168.1.31", id="kitchen-1", port=8009)
+        kitchen = Receiver(friendly_name="Kitchen", host="192.168.1.31", id="kitchen-1", port=7300)
         server = self.server
 
         async def host() -> None:

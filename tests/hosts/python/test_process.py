@@ -51,7 +51,7 @@ from receiver_selector._records import CLOSE, cast_failure, receivers_update
 T = TypeVar("T")
 
 LIVING_ROOM = ReceiverSelection(
-    receiver=Receiver(friendly_name="Living room", host="192.168.1.20", id="living-room-1", port=8009),
+    receiver=Receiver(friendly_name="Living room", host="192.168.1.20", id="living-room-1", port=7300),
     media_type=MediaType.TAB,
 )
 PARSE_FAILURE = "Error: Failed to parse input data\n"
@@ -213,7 +213,7 @@ class ProcessCases:
         cases = [
             ("not JSON", b"casting\n"),
             ("a port with a fraction",
-             b'{"receiver":{"friendlyName":"a","host":"b","id":"c","port":8009.0},"mediaType":1}\n'),
+             b'{"receiver":{"friendlyName":"a","host":"b","id":"c","port":7300.0},"mediaType":1}\n'),
             ("a port past 64 bits",
              b'{"receiver":{"friendlyName":"a","host":"b","id":"c","port":9223372036854775808},"mediaType":1}\n'),
             ("media type 3", b'{"receiver":{"friendlyName":"a","host":"b","id":"c","port":1},"mediaType":3}\n'),
@@ -460,7 +460,7 @@ class ProcessCases:
         long_name = Receiver(friendly_name="n" * 100_000, host="h", id="long", port=1)
         line = (b'{"receiver":{"friendlyName":"' + b"n" * 100_000 + b'","host":"h","id":"long","port":1},'
                 b'"mediaType":1}\n')
-        many = [Receiver(friendly_name=f"Receiver {i}", host="10.0.0.1", id=str(i), port=8009) for i in range(3000)]
+        many = [Receiver(friendly_name=f"Receiver {i}", host="10.0.0.1", id=str(i), port=7300) for i in range(3000)]
         kept = os.path.join(self.scratch, "input")
         selector = self.start("live", self.live(), STAND_IN_LINE=self.line_file(line), STAND_IN_INPUT=kept)
         self.driver.update_receivers(selector, many)

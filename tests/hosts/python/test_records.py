@@ -17,13 +17,13 @@ from receiver_selector._records import CLOSE, cast_failure, receivers_update
 
 
 def receiver(**changes: object) -> Receiver:
-    fields = {"friendly_name": "Living room", "host": "192.168.1.20", "id": "living-room-1", "port": 8009}
+    fields = {"friendly_name": "Living room", "host": "192.168.1.20", "id": "living-room-1", "port": 7300}
     fields.update(changes)
     return Receiver(**fields)  # type: ignore[arg-type]
 
 
 def selection_line(receiver_json: str = '{"friendlyName":"Living room","host":"192.168.1.20",'
-                   '"id":"living-room-1","port":8009}', media_type: str = "1") -> bytes:
+                   '"id":"living-room-1","port":7300}', media_type: str = "1") -> bytes:
     return f'{{"receiver":{receiver_json},"mediaType":{media_type}}}'.encode()
 
 
@@ -32,7 +32,7 @@ class InputDocumentTest(unittest.TestCase):
         self.assertEqual(
             init_data().encode(),
             b'{"receivers":[{"friendlyName":"Living room","host":"192.168.1.20","id":"living-room-1",'
-            b'"port":8009}],"defaultMediaType":1,"i18n_extensionName":"Media Router",'
+            b'"port":7300}],"defaultMediaType":1,"i18n_extensionName":"Beam Lantern",'
             b'"i18n_castButtonTitle":"Cast","i18n_mediaTypeApp":"App","i18n_mediaTypeTab":"Tab",'
             b'"i18n_mediaTypeScreen":"Screen","i18n_mediaSelectCastLabel":"Cast","i18n_mediaSelectToLabel":"to"}',
         )
@@ -138,7 +138,7 @@ class LivePanelTest(unittest.TestCase):
             receivers_update([receiver(port=PORT_MAX), receiver(friendly_name="a\nb \ud83d")]),
             b'{"receivers":[{"friendlyName":"Living room","host":"192.168.1.20","id":"living-room-1",'
             b'"port":9223372036854775807},{"friendlyName":"a\\nb \\ud83d","host":"192.168.1.20",'
-            b'"id":"living-room-1","port":8009}]}\n')
+            b'"id":"living-room-1","port":7300}]}\n')
         self.assertEqual(cast_failure('Busy "now"\n'), b'{"castFailed":"Busy \\"now\\"\\n"}\n')
         self.assertEqual(CLOSE, b'{"close":true}\n')
 
@@ -163,7 +163,7 @@ class BothModulesTest(unittest.TestCase):
         texts = ["Living room", "", 'a"b\\c\n\r\t\b\f\x01\x1f\x7f', "Salon – 客厅 📺", "\u2028\u2029", "\ud83d cut",
                  "\udc00 low half"]
         record = init_data([receiver(friendly_name=text, host=text[::-1], id=f"{text}{port}", port=port)
-                            for text in texts for port in (0, -1, 8009, PORT_MIN, PORT_MAX)])
+                            for text in texts for port in (0, -1, 7300, PORT_MIN, PORT_MAX)])
         self.assertEqual(self.node_document(record), record.encode())
         self.assertEqual(self.node_document(init_data([])), init_data([]).encode())
         live = dataclasses.replace(record, live_updates=True)
@@ -222,7 +222,7 @@ class SelectionDocumentTest(unittest.TestCase):
              ReceiverSelection(receiver=receiver(friendly_name="a", host="b", id="c", port=PORT_MIN),
                                media_type=MediaType.SCREEN)),
             ("members found by name, whitespace between, other members ignored",
-             b' {"mediaType" : 0, "extra": [1, {"deep": null}], "receiver": {"port": 8009, "id": "living-room-1",'
+             b' {"mediaType" : 0, "extra": [1, {"deep": null}], "receiver": {"port": 7300, "id": "living-room-1",'
              b' "host": "192.168.1.20", "friendlyName": "Living room", "x": true}} ',
              ReceiverSelection(receiver=receiver(), media_type=MediaType.APP)),
             ("the last of a name given twice", selection_line(media_type='0,"mediaType":2'),
@@ -247,8 +247,8 @@ class SelectionDocumentTest(unittest.TestCase):
             ("no mediaType", b'{"receiver":{"friendlyName":"a","host":"b","id":"c","port":1}}'),
             ("a null member", selection_line('{"friendlyName":null,"host":"b","id":"c","port":1}')),
             ("an id given as a number", selection_line('{"friendlyName":"a","host":"b","id":7,"port":1}')),
-            ("a port given as text", selection_line(good % '"8009"')),
-            ("a port with a fraction", selection_line(good % "8009.0")),
+            ("a port given as text", selection_line(good % '"7300"')),
+            ("a port with a fraction", selection_line(good % "7300.0")),
             ("a port with an exponent", selection_line(good % "8e3")),
             ("a port given as true", selection_line(good % "true")),
             ("a port past 64 bits", selection_line(good % "9223372036854775808")),
