@@ -5,7 +5,7 @@
 # ring from the first frame), docs/panel-long.png on the long example list, scrolled by typing the
 # start of a name, and the panel in Arabic (mirrored), German and French; and a live panel on
 # examples/live.json as a host fills it: empty, with two receivers found, and with a failed cast
-# shown in its row.
+# shown in its row. Then scripts/screenshot-sway.sh makes the pictures under sway.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -81,3 +81,5 @@ send '{"castFailed":"The kitchen speaker is busy."}'
 photograph "$window" docs/panel-live-failed.png
 printf '%s\n' '{"close":true}' >&4
 wait "$selector"
+
+bash scripts/screenshot-sway.sh
