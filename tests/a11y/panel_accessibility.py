@@ -33,9 +33,9 @@ AFTER_PRESS_TIMEOUT = 15.0
 EXIT_TIMEOUT = 20.0
 POLL_INTERVAL = 0.05
 
-# The document the test passes. The heading texts are not the README's "Cast" and "to", so that a
+# The document the test passes. The heading texts are not the examples' "Cast" and "to", so that a
 # name made of them can only have come from the document; the default media type is not the
-# README's either, so that the line shows it is the one written.
+# examples' either, so that the line shows it is the one written.
 RECEIVERS = [
     {"friendlyName": "Living room", "host": "192.168.1.20", "id": "living-room-1", "port": 4711},
     {"friendlyName": "Kitchen", "host": "192.168.1.31", "id": "kitchen-1", "port": 7300},
@@ -56,7 +56,7 @@ PRESSED = 1  # the second row: a focus that slips to a neighbour shows in either
 
 
 def selection_line(receiver, media_type):
-    """The line a host reads, written as the README shows it: compact, members in this order."""
+    """The line a host reads, written as the manual page shows it: compact, members in this order."""
     ordered = {key: receiver[key] for key in ("friendlyName", "host", "id", "port")}
     text = json.dumps({"receiver": ordered, "mediaType": media_type}, separators=(",", ":"), ensure_ascii=False)
     return (text + "\n").encode("utf-8")

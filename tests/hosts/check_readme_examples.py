@@ -37,7 +37,7 @@ def main() -> int:
         if f"```{language}\n{code[code.index(first_line):]}```\n" not in read(source_dir, guide):
             faults.append(f"{guide} does not show {path} as it is")
     readme = read(source_dir, "README.md")
-    heading = "### Hosts in C++, Python and Node.js"
+    heading = "## A host in ten lines"
     try:
         compile(block(readme, heading, "python"), "README.md", "exec")
     except SyntaxError as error:

@@ -85,7 +85,7 @@ mkdir -p "$hostBuild/pkg-config"
 cppBlock() { awk -v heading="$2" '$0 == heading { section = 1 } section && /^```cpp$/ { code = 1; next }
   code && /^```$/ { exit } code' "$1"; }
 cppBlock "$source/src/host/README.md" '## A complete host' >"$hostBuild/guide-host.cpp"
-cppBlock "$source/README.md" '### Hosts in C++, Python and Node.js' >"$hostBuild/readme-host.cpp"
+cppBlock "$source/README.md" '## A host in ten lines' >"$hostBuild/readme-host.cpp"
 for host in guide-host readme-host; do
   grep -q 'SelectorProcess::start' "$hostBuild/$host.cpp" || fail "no host found for $host"
   for cxx in "$compiler" clang++-14; do

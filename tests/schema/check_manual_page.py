@@ -36,13 +36,25 @@ def page_path(name="receiver-selector.1"):
     return os.path.join(ARGS.source_dir, "docs", name)
 
 
-def render(name="receiver-selector.1"):
-    """The page as plain text, its whitespace runs made single spaces (filling breaks lines anywhere)."""
+def rendered_lines(name):
     result = subprocess.run(
         ["groff", "-man", "-Tascii", "-P-c", "-P-b", "-P-u", "-rLL=5000n", page_path(name)],
         capture_output=True, text=True, check=True,
     )
-    return " ".join(result.stdout.split())
+    return result.stdout.splitlines()
+
+
+def render(name="receiver-selector.1"):
+    """The page as plain text, its whitespace runs made single spaces (filling breaks lines anywhere)."""
+    return " ".join(" ".join(rendered_lines(name)).split())
+
+
+def section_of(heading, name="receiver-selector.1"):
+    """One section's text, as render() gives it: from its heading, a line of its own, to the next."""
+    lines = rendered_lines(name)
+    start = lines.index(heading)
+    end = next(i for i in range(start + 1, len(lines)) if lines[i] and not lines[i][0].isspace())
+    return " ".join(" ".join(lines[start + 1:end]).split())
 
 
 def warnings_of(name):
@@ -77,8 +89,8 @@ class ManualPage(unittest.TestCase):
 
     def test_it_has_the_sections_a_reader_looks_for(self):
         for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "INPUT DOCUMENT", "SELECTION DOCUMENT", "LIVE PANEL",
-                        "KEYBOARD",
-                        "EXIT STATUS", "DIAGNOSTICS", "ENVIRONMENT", "FILES", "EXAMPLES", "SEE ALSO"):
+                        "WHAT ENDS THE PANEL", "THE WINDOW", "KEYBOARD", "RESIDENT PANEL",
+                        "EXIT STATUS", "DIAGNOSTICS", "ENVIRONMENT", "FILES", "NOTES", "EXAMPLES", "SEE ALSO"):
             with self.subTest(section):
                 self.assertIn(f" {section} ", self.text)
 
@@ -97,25 +109,25 @@ class ManualPage(unittest.TestCase):
         contract = source("ProcessContract.h")
         messages = re.findall(r'case Failure::\w+: return "((?:[^"\\]|\\.)*)";', contract)
         self.assertEqual(len(messages), 5, contract)
+        diagnostics = section_of("DIAGNOSTICS")
         for message in [m.encode().decode("unicode_escape") for m in messages]:
             words = message.rstrip("\n")
             with self.subTest(words):
                 self.assertEqual(words.strip(), words)
                 ending = "followed by a line feed" if message.endswith("\n") else "with no line feed"
-                self.assertIn(f" {words} {ending}; status 1.", self.text)
+                self.assertIn(f" {words} {ending}; status 1.", diagnostics)
 
-    def test_the_readmes_table_carries_every_message_of_the_contract_too(self):
+    def test_the_readme_leaves_the_contract_to_this_page(self):
+        # The page is the one reference of the contract: the README sends a host's author to it and
+        # copies none of its messages, so that no second copy can drift from the program's.
         with open(os.path.join(ARGS.source_dir, "README.md"), encoding="utf-8") as f:
             readme = f.read()
-        table = readme[readme.index("### Exit statuses and messages"):]
-        table = table[:table.index("\n\n", table.index("| What happened"))]
+        self.assertIn("[receiver-selector(1)](docs/receiver-selector.1)", readme)
         contract = source("ProcessContract.h")
         for message in re.findall(r'case Failure::\w+: return "((?:[^"\\]|\\.)*)";', contract):
-            message = message.encode().decode("unicode_escape")
-            words = message.rstrip("\n")
-            ending = "and a line feed" if message.endswith("\n") else "no line feed"
+            words = message.encode().decode("unicode_escape").rstrip("\n")
             with self.subTest(words):
-                self.assertRegex(table, r"\| `" + re.escape(words) + r"`,? " + ending + r" \| 1 \|")
+                self.assertNotIn(words, readme)
 
     def test_the_longest_update_line_is_the_one_the_reader_takes(self):
         bound = re.search(r"longestUpdateLine = std::size_t\{(\d+)\} \* (\d+);", source("UpdateInput.h"))

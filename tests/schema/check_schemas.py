@@ -11,7 +11,7 @@ lacks it):
 
 The schemas must be valid draft 2020-12 schemas; every example document must be valid and read by
 the selector; every selection line that the selector's own code writes for them must be valid; and
-the documents of the README's contract that the selector refuses must be refused by the schema too,
+the documents that the manual page's contract refuses must be refused by the schema too,
 except those a schema cannot tell apart, which are listed here as valid to the schema and refused by
 the selector. Whether the selector reads or refuses a document is asked of the real executable,
 without a display: a refusal is its message and status 1 before anything of the desktop starts, and
@@ -290,19 +290,22 @@ class ExamplesAndSelections(SelectorCase):
                     compact = json.dumps(expected, separators=(",", ":"), ensure_ascii=False) + "\n"
                     self.assertEqual(line.decode("utf-8"), compact)
 
-    def test_the_readmes_selection_line_is_the_one_written_for_its_input_document(self):
-        with open(os.path.join(ARGS.source_dir, "README.md"), encoding="utf-8") as f:
-            readme = f.read()
-
-        def json_block_after(heading):
-            start = readme.index(heading)
-            block = readme.index("```json\n", start) + len("```json\n")
-            return readme[block:readme.index("```", block)]
-
-        document = json_block_after("### The input document")
-        line = json_block_after("### The selection document")
+    def test_the_manual_pages_selection_line_is_the_one_written_for_its_example_document(self):
+        # The page's example passes a document in single quotes; SELECTION DOCUMENT shows the line
+        # written for a press on its first row. Rendered, every run of whitespace made one space.
+        page = subprocess.run(
+            ["groff", "-man", "-Tascii", "-P-c", "-P-b", "-P-u", "-rLL=5000n",
+             os.path.join(ARGS.source_dir, "docs", "receiver-selector.1")],
+            capture_output=True, text=True, check=True,
+        ).stdout
+        text = " ".join(page.split())
+        start = text.index("$ receiver-selector '") + len("$ receiver-selector '")
+        document = text[start:text.index("'", start)]
+        section = text[text.index(" SELECTION DOCUMENT "):]
+        shown, _ = json.JSONDecoder().raw_decode(section, section.index('{"receiver":'))
         self.assertValid(self.input_validator, json.loads(document))
-        self.assertValid(self.selection_validator, json.loads(line))
+        self.assertValid(self.selection_validator, shown)
+        line = json.dumps(shown, separators=(",", ":"), ensure_ascii=False) + "\n"
         self.assertEqual(selection_line(document, 0).decode("utf-8"), line)
 
     def test_a_selection_the_selector_never_writes_is_invalid(self):
@@ -334,7 +337,7 @@ class TheContract(SelectorCase):
         self.assertReadBySelector(base_document())
 
     def refused_by_both(self):
-        """Documents the README's contract refuses and the schema can tell: name -> text."""
+        """Documents the manual page's contract refuses and the schema can tell: name -> text."""
         base = base_document()
         cases = {}
         for key in INIT_DATA_KEYS:

@@ -109,7 +109,7 @@ public:
     // nothing; a later call goes on waiting.
     std::optional<SelectorOutcome> nextOutcomeWithin(int milliseconds);
 
-    // A live panel's updates (see the README's "A live panel"): each writes one update line to the
+    // A live panel's updates (receiver-selector(1), LIVE PANEL): each writes one update line to the
     // selector's standard input, waiting while the pipe is full, and reading what the selector
     // writes meanwhile. The error is empty when the line went out; otherwise it is one of:
     // - std::errc::bad_file_descriptor (EBADF): the panel is not live, and its standard input is
