@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The desktop's interface font, read where the desktop's own programs read it, without Qt loading
-// the desktop's platform theme for it. On GNOME Qt would load its GTK 3 theme, and GTK with it, which
-// doubles the launch and adds megabytes, for a panel that takes nothing else from a theme: it draws
-// with its own style and palette, and the scale factor comes from Qt's window-system plugin.
+// The desktop's interface font, read where its own programs read it: Qt's GTK 3 platform theme
+// would bring GTK in on GNOME, doubling the launch, for a panel that has its own style and palette
+// and takes its scale factor from Qt's window-system plugin.
 #pragma once
 
 #include <QByteArrayView>

@@ -4,10 +4,9 @@
 
 namespace receiver_selector::desktop {
 
-// From now on, the loss of the X display (its server killed or gone) ends the process at once
-// with `exitStatus` and writes nothing. Qt's own handler, which it sets when it opens the display,
-// has libX11 say so on standard error ("XIO:  fatal IO error ..."), which carries this program's
-// messages alone; this one replaces it.
+// From now on, losing the X display ends the process at once with `exitStatus`, silently. It
+// replaces, through XSetIOErrorHandler, Qt's handler, which has libX11 write "XIO:  fatal IO
+// error ..." on standard error, where only this program's messages go.
 void endQuietlyOnDisplayLoss(int exitStatus);
 
 } // namespace receiver_selector::desktop

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Tells when the person turns away from the program: a click on another window, a key or a window
-// manager's binding that moves the focus elsewhere. The focus merely following the pointer out of
-// the panel or across other windows (i3, sway, openbox's followMouse) is not that, nor a window
-// manager that holds the keyboard for a moment to move the panel or show its window menu, nor the
-// pop-up's list taking the keyboard into its window, nor the keyboard itself going away.
+// Tells when the person turns away: a click on another window, or a key or binding that moves the
+// focus elsewhere. Not a focus following the pointer (i3, sway, openbox's followMouse), a window
+// manager's brief keyboard grab, the pop-up's list taking the keyboard, or the keyboard going away.
 #pragma once
 
 #include <QObject>

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The font configuration read on a thread of its own while Qt starts. Reading it (46 files,
-// parsed with expat) takes milliseconds of work that waits for nothing, while Qt's start mostly
-// waits, for its libraries and the display; Qt 6.4 would read it on the main thread at the first
-// font it needs, and finds it loaded instead.
+// Reads the font configuration (46 files, milliseconds of expat) on a thread of its own while Qt's
+// start waits for its libraries and the display; Qt 6.4 would read it on the main thread at its
+// first font, and finds it loaded instead.
 #pragma once
 
 #include <pthread.h>

@@ -8,12 +8,9 @@
 
 namespace receiver_selector::desktop {
 
-// From now on, windows this process shows are those of the launch of `selector`: on X11 their
-// _NET_WM_PID names the selector (a window manager that kills an unresponsive window's process
-// kills the selector, and its panel goes with it), their user time is now, when the user asked
-// for the panel, as a process started now would have it, and the launch's startup notification
-// (`startupId`) ends with the first one shown; on Wayland the first one shown is activated with
-// the launch's token (`activationToken`). Empty texts are no id and no token.
+// Windows shown from now on are the launch of `selector`'s. X11: _NET_WM_PID names the selector, so
+// a window manager killing a hung window kills it; the user time is now; the first window ends
+// `startupId`'s notification. Wayland: the first is activated with `activationToken`. Empty is none.
 void adoptLaunch(pid_t selector, const std::string& startupId, const std::string& activationToken);
 
 } // namespace receiver_selector::desktop

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Makes sure a screen reader hears a window open. Qt 6.4's AT-SPI bridge tells of a window's
-// activation only as it passes through QApplication::setActiveWindow, and comes up a few
-// milliseconds after start, once the bus has answered: a window activated before then is never
-// announced. This goes once the bridge announces the active window as it comes up.
+// Makes sure a screen reader hears a window open: Qt 6.4's AT-SPI bridge tells of activations only
+// through QApplication::setActiveWindow, and comes up once the bus answers, so a window activated
+// earlier goes unannounced. This goes once the bridge announces the active window as it comes up.
 #pragma once
 
 #include <QAccessible>

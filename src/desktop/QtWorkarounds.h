@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Where Qt 6.4, the Qt of Debian 12, fails the panel, each mended in one place and saying which
-// Qt behaviour it answers, so that it can go once that Qt is gone. The others stand in their own
-// units: EmptyTitle (a Wayland title Qt will not leave empty) and OpeningAnnouncement (a window
-// activated before the accessibility bridge listens).
+// Mends of Qt 6.4 (Debian 12's) faults, each saying what it answers so that it can go with that Qt.
+// Two more have units of their own: EmptyTitle and OpeningAnnouncement.
 #pragma once
 
 namespace receiver_selector::desktop {
@@ -32,10 +30,9 @@ private:
 // it again through the platform integration, Qt's private API, after the QApplication exists.
 void switchOnAccessibilityOnNamedBus();
 
-// Qt 6.4's Wayland plugin, taken down, can wait forever for its event thread, which waits for a
-// read no thread makes any more: the panel is gone, the process never ends and its host waits.
-// On Wayland the process ends here with `status` without taking Qt down (the selection was flushed
-// when it was written); elsewhere this gives `status` back.
+// Qt 6.4's Wayland plugin, taken down, can wait forever for an event thread that waits for a read
+// nobody makes, and the host with it. On Wayland this ends the process with `status` (the selection
+// was flushed when written) without taking Qt down; elsewhere it gives `status` back.
 int endWithoutWaylandTeardown(int status);
 
 } // namespace receiver_selector::desktop

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Tells, on Wayland, when a person has turned away from the application's windows. A Wayland
-// client hears nothing of clicks outside its own surfaces, so the focus leaving is all there is:
-// when it leaves with the pointer on the panel (a key binding, another window opening), the person
-// has turned away; when the pointer is elsewhere, the focus may only be following it out of the
-// panel or across other windows, and the panel waits a moment for it to come back. The seat
-// losing its keyboard takes the focus with it, and is not the person turning away at all.
+// On Wayland, which tells a client nothing of clicks elsewhere: a focus leaving with the pointer on
+// the panel is the person turning away; with the pointer elsewhere it may follow the pointer, and
+// gets a moment to come back. The seat losing its keyboard takes the focus, and is no turning away.
 #pragma once
 
 #include <QObject>

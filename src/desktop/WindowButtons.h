@@ -6,13 +6,9 @@ class QWindow;
 
 namespace receiver_selector::desktop {
 
-// Asks the window manager of an X11 desktop to offer moving and closing the window and nothing
-// else: no minimizing, no maximizing, no resizing, no resize handle. Qt's window flags cannot
-// say so: whatever they are, Qt asks for a window that may be resized, with a handle to resize it
-// by. Call it before the window is mapped, and after Qt has set the window's flags. A window
-// manager may still offer more of its own accord (openbox offers minimizing to every window). On
-// Wayland there is nothing to ask beyond a fixed size, which Qt passes on as the window's size
-// limits.
+// Asks an X11 window manager to offer moving and closing alone, which Qt's window flags cannot say
+// (Qt 6 always asks for a resizable window with a handle). Call after Qt set the flags, before the
+// map; openbox still offers minimizing. Wayland needs nothing beyond Qt's fixed-size limits.
 void offerCloseButtonOnly(QWindow* window);
 
 } // namespace receiver_selector::desktop

@@ -12,10 +12,9 @@ class QScreen;
 
 namespace receiver_selector::desktop {
 
-// Qt's available geometry, where the window manager publishes a work area (_NET_WORKAREA) or the
-// platform has its own word for it. On X11 without one (i3 publishes none), the screen less every
-// strut that a top-level window reserves (_NET_WM_STRUT_PARTIAL, or _NET_WM_STRUT), as a dock
-// such as i3bar does.
+// Qt's available geometry where there is a work area (_NET_WORKAREA, or the platform's own). On X11
+// without one (i3's), the screen less every top-level window's _NET_WM_STRUT_PARTIAL or
+// _NET_WM_STRUT, as i3bar reserves.
 QRect areaForWindows(const QScreen* screen);
 
 // The parts, for the tests: `screen` (in the root window's pixels) less the struts of windows,

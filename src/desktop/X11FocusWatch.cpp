@@ -110,19 +110,15 @@ void X11FocusWatch::focusIn(const xcb_focus_in_event_t& event)
     // keyboard into its own window.
     grabbed_ = false;
     absence_.stop();
-    // The binding's grab has ended with the focus where it was, but a window manager may move the
-    // focus as the binding's last step, once it has let go of the keyboard (openbox's Alt+Tab). It
-    // does so before it handles anything sent to it later: its answer to a question asked now
-    // comes after any such move.
+    // The grab ended with the focus here, but a window manager may move it as the binding's last
+    // step after letting go (openbox's Alt+Tab); it answers a question asked now only after that.
     if (event.mode == XCB_NOTIFY_MODE_UNGRAB && bindingUnderway_)
         askWindowManager(event.event);
 }
 
-// A window manager grabs the keyboard while it moves or resizes a window, shows its window menu or
-// runs a key binding, and the X server tells the focused window so with a focus-out whose mode is
-// "grab"; the focus itself stays where it was, and comes back with an "ungrab" focus-in. When the
-// focus really moves during the grab (Alt+Tab, a binding that focuses another window), a further
-// focus-out follows: that one is the person turning away.
+// A window manager's grab (moving a window, its menu, a binding) comes as a "grab" focus-out, the
+// focus staying put until the "ungrab" focus-in. A focus that really moves meanwhile (Alt+Tab)
+// brings a further focus-out: that one is the person turning away.
 void X11FocusWatch::focusOut(const xcb_focus_out_event_t& event)
 {
     if (event.detail == XCB_NOTIFY_DETAIL_POINTER || event.detail == XCB_NOTIFY_DETAIL_INFERIOR)

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Tells, on X11, when a person turns away from the application's windows: a press on another
-// window, a key that the window manager takes to move the focus, or a window manager's grab that
-// ends with the focus elsewhere. The focus merely following the pointer out of the panel or across
-// other windows (i3, sway's XWayland, openbox's followMouse) is not turning away, and neither is a
-// binding of the window manager's that leaves the focus where it was (a volume key).
+// On X11: a press on another window, a key the window manager takes to move the focus, or a grab
+// ending with the focus elsewhere. Not a focus following the pointer (i3, sway's XWayland,
+// openbox's followMouse), nor a binding that leaves the focus where it was (a volume key).
 #pragma once
 
 #include <QAbstractNativeEventFilter>
