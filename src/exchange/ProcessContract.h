@@ -36,13 +36,9 @@ inline constexpr int failureExitStatus = 1;
 // that the standard streams are flushed, without running the application's own shutdown.
 [[noreturn]] void exitWithFailure(Failure failure);
 
-// Must run first in main, before anything opens a file or a connection. A host may start the
-// process with standard input, output or error closed; the next descriptor opened (the display
-// connection, say) would then take that number, and a selection or a message would be written
-// into it. Each closed one gets /dev/null opened read-only, on which every write fails, so that a
-// selection then ends in the write failure like any other. And a host that has stopped reading
-// sees status 1, not a death by SIGPIPE, whichever stream it stopped reading; nor is a stream
-// that is a file past the size limit the host set (RLIMIT_FSIZE) a death by SIGXFSZ.
+// First thing in main: a closed standard stream gets /dev/null read-only, where writes fail, lest
+// the display connection take its number and receive a selection. SIGPIPE and SIGXFSZ are ignored,
+// so a host that stopped reading, or a file past RLIMIT_FSIZE, gives status 1, not a death.
 void guardProcessBoundary();
 
 } // namespace receiver_selector

@@ -35,10 +35,8 @@ public:
         before.size_ = status.st_size;
         before.offset_ = lseek(fd, 0, SEEK_CUR);
         const int flags = fcntl(fd, F_GETFL);
-        // Appending writes at the end whatever the offset says; otherwise the line may begin
-        // inside the file (a host that opened it for reading and writing, say) and overwrite
-        // bytes of its, which are kept to be put back. A descriptor open for writing only cannot
-        // read them.
+        // O_APPEND writes at the end whatever the offset; otherwise the line may start inside the
+        // file and overwrite bytes, kept to be put back (a write-only descriptor cannot read them).
         const off_t start = (flags & O_APPEND) != 0 ? before.size_ : before.offset_;
         if (start < before.size_) {
             before.overwritten_.resize(std::min(lineLength, static_cast<std::size_t>(before.size_ - start)));
@@ -112,11 +110,9 @@ void writeSelection(const ReceiverSelection& selection)
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     document->push_back('\n');
-    // The line goes out in as few write calls as the descriptor takes, never through a stream
-    // buffer that would split a long line into several: a host that ends the process right after
-    // a write then never holds half a line. Nothing else is ever written to standard output, so
-    // nothing is buffered before it. A blocking pipe takes the whole line in one call, waiting for
-    // room if need be; a non-blocking one takes it in parts, with a wait for room between them.
+    // In as few write(2) calls as the descriptor takes, never through a stream buffer that splits a
+    // long line, so a host that kills the process after a write holds no half line: a blocking pipe
+    // takes it whole, a non-blocking one in parts with poll between. Nothing else goes to stdout.
     const std::optional<FileBeforeLine> before = FileBeforeLine::of(STDOUT_FILENO, document->size());
     const std::size_t written = writeWhole(STDOUT_FILENO, *document);
     if (written < document->size()) {

@@ -76,10 +76,9 @@ UpdateInput::UpdateInput(int fd) : fd_(fd)
     if (S_ISSOCK(status.st_mode)) {
         socket_ = true;
     } else if (S_ISFIFO(status.st_mode)) {
-        // A pipe of our own to read without waiting. O_NONBLOCK set on the descriptor we were given
-        // would change it for everyone who shares it (a host's or a shell's), so the pipe is opened
-        // anew, as a description of our own; where that cannot be done, the descriptor is read
-        // only when it is readable, which for a pipe is the same unless someone else reads it too.
+        // O_NONBLOCK on the given descriptor would change it for all who share it (host, shell), so
+        // the pipe is opened anew through /proc; failing that, it is read only when it is readable,
+        // the same for a pipe unless another process reads it too.
         const std::string path = "/proc/self/fd/" + std::to_string(fd);
         const int own = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (own >= 0) {

@@ -40,10 +40,9 @@ public:
     // Nothing more will arrive.
     void end();
 
-    // The next update, in the order of the lines; or the failure that ends the stream: a line that
-    // is not an update, a line longer than longestUpdateLine (known as soon as that much has come
-    // without a line feed), or a line the input ended in the middle of. No value while the next
-    // line is still coming, or once the input has ended after its last line.
+    // The next update in line order, or the failure ending the stream: no update, longer than
+    // longestUpdateLine (known once that much came without a line feed), or cut by the input's end.
+    // No value while the next line is coming, or after the input ended cleanly.
     std::optional<std::expected<Update, Failure>> next();
 
 private:

@@ -62,10 +62,9 @@ ReadResult<std::int64_t> readJson(JsonReader& json, const JsonPath& path, std::t
         // The parser only makes an unsigned number of what does not fit the signed range.
         return std::unexpected(ReadError{path.text(), ReadProblem::outOfRange});
     case JsonScalar::Kind::double_: {
-        // The parser makes a double of every number written with a fraction or an exponent, and of
-        // every integer too large for 64 bits, and rounds it on the way. Judging that rounded value
-        // would take -9223372036854775809 for the smallest integer and 1.0000000000000000001 for 1,
-        // so an integer must be written as one.
+        // Boost.JSON rounds a number with a fraction or exponent, or past 64 bits, into a double:
+        // judged, that would take -9223372036854775809 for the smallest integer and
+        // 1.0000000000000000001 for 1, so an integer must be written as one.
         const bool inRange = value.double_ > -0x1p63 && value.double_ < 0x1p63;
         return std::unexpected(ReadError{path.text(), inRange ? ReadProblem::notInteger : ReadProblem::outOfRange});
     }

@@ -28,12 +28,9 @@ using ReadResult = std::expected<T, ReadError>;
 template <typename T>
 using WriteResult = std::expected<T, WriteError>;
 
-// Reading takes the value at the reader's front, the whole of it, whatever it holds: a value of
-// the wrong kind is passed over, so that the rest of the document is still checked as JSON. A null
-// where any value is required fails as null.
-//
-// Reading of the plain kinds. Records add overloads of their own (found by argument-dependent
-// lookup through std::type_identity<Record>).
+// Each takes the whole value at the reader's front; one of the wrong kind is passed over, so the rest
+// is still checked as JSON, and a null fails as null. Records add overloads, found by
+// argument-dependent lookup through std::type_identity<Record>.
 ReadResult<std::string> readJson(JsonReader& json, const JsonPath& path, std::type_identity<std::string>);
 ReadResult<std::int64_t> readJson(JsonReader& json, const JsonPath& path, std::type_identity<std::int64_t>);
 ReadResult<bool> readJson(JsonReader& json, const JsonPath& path, std::type_identity<bool>);
@@ -83,11 +80,9 @@ ReadResult<std::vector<T>> readJson(JsonReader& json, const JsonPath& path, std:
     return list;
 }
 
-// Reads a record from a JSON object: the members named in `keys` as the `Fields` in key order, each
-// wherever it stands in the text (the last of two equal names counts), every other member passed
-// over. The first failure in field order is the record's, a declared key that never came counting
-// as missing unless its field is a std::optional; only when there is none does `make` run, on the
-// values in field order.
+// Reads `keys`' members, wherever they stand (the last of two equal names counts), as the `Fields`
+// in key order, passing over the rest. The first failure in field order is the record's (a key that
+// never came is missing, but for a std::optional field); without one, `make` runs on the values.
 template <typename... Fields, typename Key, std::size_t N, typename Make>
 auto readObject(JsonReader& json, const JsonPath& path, const KeySet<Key, N>& keys, Make make)
     -> ReadResult<std::invoke_result_t<Make, Fields...>>

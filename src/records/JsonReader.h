@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Reads one JSON text from the front, value by value, without recursion: containers are entered
-// and left on a stack of the reader's own, so a value nested thousands of levels deep costs no more
-// of the thread's stack than a flat one. Every scalar (string, number, literal) is parsed by
-// Boost.JSON's own parser where it stands, so what counts as JSON there (escapes, UTF-8, number
-// syntax, the kind and value a number gets) is exactly what Boost.JSON's document parser takes.
+// Reads one JSON text from the front without recursion: containers live on a stack of its own, so
+// deep nesting costs no thread stack. Each scalar is parsed by Boost.JSON's basic_parser where it
+// stands, so escapes, UTF-8 and numbers (their syntax, kind and value) are exactly Boost.JSON's.
 #pragma once
 
 #include <cstddef>

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-// UTF-8 as the selector takes it from a host, in one place: well-formedness by the table of
-// well-formed byte sequences of the Unicode Standard (3.9, table 3-7), the repair of what is not
-// well-formed as a browser decodes it, and escapes of half a surrogate pair, the same fault spelt
-// in JSON. The argument and the update lines are repaired here alike; the writer checks texts here.
+// UTF-8 from a host, in one place: well-formedness by the Unicode Standard's table 3-7 (3.9), the
+// repair a browser's decoder makes, and escapes of half a surrogate pair, the same fault in JSON.
+// The argument and the update lines are repaired here alike; the writer checks its texts here.
 #pragma once
 
 #include <cstddef>
@@ -28,20 +27,14 @@ bool isWellFormedUtf8(std::string_view bytes);
 // U+FFFD; well-formed text is left unchanged.
 std::string repairUtf8(std::string_view bytes);
 
-// A host whose strings are UTF-16 (any JavaScript host) can send an escape of half a surrogate
-// pair: a name cut by code units in the middle of an emoji comes out of JSON.stringify as
-// "\ud83d". Such an escape names no character; like an ill-formed byte sequence it stands for
-// U+FFFD, and the JSON reader, which refuses it, is given that instead.
-//
-// `json` with every \u escape of a lone surrogate inside a string rewritten as \uFFFD; an escaped
-// pair that is well-formed, and everything outside strings, stay as they are (a \u outside a
-// string stays an error). No value when there is nothing to rewrite.
+// `json` with each \u escape of a lone surrogate in a string made \uFFFD, which the JSON reader takes
+// where it refuses the half: JSON.stringify writes "\ud83d" for a string cut mid-emoji. Whole pairs
+// and all outside strings stay (a \u there stays an error). No value when nothing is rewritten.
 std::optional<std::string> repairSurrogateEscapes(std::string_view json);
 
-// The text as the JSON reader is given it: ill-formed UTF-8 repaired, then escapes of half a
-// surrogate pair. After the repair the text is well-formed UTF-8, so turning it into bytes for the
-// reader cannot fail. Text that needs neither, as nearly all does, comes back where it stands; a
-// repaired copy is kept in `storage`.
+// The text for the JSON reader: ill-formed UTF-8 repaired, then half-pair escapes, so the reader
+// always gets well-formed UTF-8. Text that needs neither (nearly all) comes back where it stands;
+// a repaired copy is kept in `storage`.
 std::string_view repairedForReading(std::string_view text, std::string& storage);
 
 } // namespace receiver_selector::detail

@@ -11,12 +11,9 @@
 
 namespace receiver_selector {
 
-// A value: a host names what it sets, InitData{.receivers = ..., .defaultMediaType = ...,
-// .i18n_extensionName = ..., ...}; a text left out is empty.
-//
-// liveUpdates asks for a live panel: the selector then reads update lines (Update.h) on its
-// standard input while the panel is open. It is the one member a document may leave out, and it
-// is written only when set, so that a document without it is what it always was.
+// A value a host builds by naming what it sets (InitData{.receivers = ..., ...}); a text left out
+// is empty. liveUpdates, the one member a document may leave out, asks for update lines (Update.h)
+// on standard input; it is written only when set, so a document without it reads as it always did.
 struct InitData {
     std::vector<Receiver> receivers;
     MediaType defaultMediaType = MediaType::app;
