@@ -546,10 +546,9 @@ void SelectorProcess::refuseFlood()
     SelectorFailure failure;
     failure.message = heldMessage();
     failure.error = std::make_error_code(std::errc::bad_message);
-    // It has broken the contract, and whatever it would write next means nothing: it is killed at
-    // once, without the grace period that would keep the host waiting. The outcome (a live panel's
-    // end, when a selection came first) is known before it is reaped, so that reaping decides
-    // nothing else.
+    // It broke the contract and what it writes next means nothing: SIGKILL, without the grace
+    // period that would keep the host waiting. The outcome (a live panel's end, after a selection)
+    // is set before the reaping, which so decides nothing else.
     const bool first = !outcome_;
     ending_ = failure;
     if (first)

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-// What an extension sends the host, one JSON object a message: {"open": DOCUMENT} to open the
-// panel, then a live panel's update lines' objects as they are ({"receivers": [...]},
-// {"castFailed": "..."}, {"close": true}). Each is read as the selector reads its argument and its
-// update lines, by the same reader, so that the host refuses exactly what the selector would.
+// An extension's messages, one JSON object each: {"open": DOCUMENT}, then a live panel's update
+// lines as they are ({"receivers": [...]}, {"castFailed": "..."}, {"close": true}), read by the
+// selector's own reader so that the host refuses exactly what the selector would.
 #pragma once
 
 #include "receiver-selector/records/InitData.h"
@@ -47,10 +46,8 @@ struct OpenRequest {
 
 using ExtensionMessage = std::variant<OpenRequest, Update, Refusal>;
 
-// A message is an open when it has an `open` member, whatever else it holds, and an update
-// otherwise. Its bytes are taken as UTF-8 and escapes of half a surrogate pair (which
-// JSON.stringify writes for a string cut in the middle of an emoji) stand for U+FFFD, as the
-// selector takes them.
+// An open when it has an `open` member, whatever else it holds, else an update; its UTF-8 and its
+// half-pair escapes (JSON.stringify's for a string cut mid-emoji) are repaired as the selector does.
 ExtensionMessage readExtensionMessage(std::string_view text);
 
 } // namespace receiver_selector

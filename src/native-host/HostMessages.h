@@ -1,12 +1,7 @@
 // SPDX-License-Identifier: MIT
-// What the host sends the extension, one JSON object a message: {"selection": SELECTION} for each
-// choice, {"error": {"code": ..., "message": ...}} for a message it refused, and {"ended": {...}},
-// last, for how the selector ended.
-//
-// Each stays far below the 1 MiB at which both browsers drop the port: a selection is at most
-// the 128 KiB of the document's one argument and its own few bytes, an end carries at most the
-// 64 KiB of standard error the host library keeps (each byte of it six at most, escaped), and a
-// refusal's sentence names at most a path into the message and a few words.
+// The host's messages: {"selection": SELECTION} per choice, {"error": {"code", "message"}} per
+// refusal, {"ended": {...}} last; each far below the browsers' 1 MiB limit (a selection 128 KiB and
+// a few bytes, an end six escaped bytes at most for each of 64 KiB, a refusal a path and a sentence).
 #pragma once
 
 #include "ExtensionMessage.h"
@@ -21,10 +16,9 @@ namespace receiver_selector {
 // {"selection": ...}, the selection document exactly as the selector wrote it.
 std::string selectionMessage(const ReceiverSelection& selection);
 
-// {"ended": {"exitStatus": 0, "signal": null, "message": "", "error": null}}: the exit status or
-// the signal's name ("SIGTERM"), what the selector wrote on standard error (as UTF-8, each
-// ill-formed sequence a U+FFFD), and the error the host library names, as its errno name
-// ("ENOENT", "EBADMSG"). `ending` is the end SelectorProcess gives, closed or failed.
+// {"ended": {"exitStatus": 0, "signal": null, "message": "", "error": null}} for SelectorProcess's
+// end: the status or signal name ("SIGTERM"), standard error (ill-formed UTF-8 as U+FFFD), and the
+// host library's error by its errno name ("ENOENT").
 std::string endedMessage(const SelectorOutcome& ending);
 
 // {"error": {"code": "not-json", "message": "..."}}.

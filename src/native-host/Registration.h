@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The manifests by which a browser finds the host: one JSON file per browser family, named after
-// the host, listing the extensions that may start it. Chromium and Chrome list origins
-// (allowed_origins), Firefox add-on ids (allowed_extensions), and Firefox refuses a manifest that
-// holds both, so each family has its own file.
+// The manifests by which a browser finds the host, listing the extensions that may start it: one
+// per browser family, since Chromium and Chrome take allowed_origins, Firefox allowed_extensions,
+// and Firefox refuses a manifest holding both.
 #pragma once
 
 #include <filesystem>

@@ -19,10 +19,8 @@ public:
     // `input` and `output` are the browser's pipes; `selector` the program to start.
     Relay(int input, int output, std::string selector);
 
-    // Relays until the selector has ended and the extension has been told, or the extension has
-    // gone (its end of the pipes closed), or a signal that ends a program (SIGTERM, SIGINT,
-    // SIGHUP) has come; in the last two the selector is ended at once. Gives the process's exit
-    // status, or the signal that is to end it.
+    // Relays until the extension has heard of the selector's end; the extension going, or SIGTERM,
+    // SIGINT or SIGHUP, ends the selector at once. Gives the exit status, or the signal to end by.
     struct End {
         int exitStatus = 0;
         int signal = 0;

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The resident server: it keeps a panel process started and ready (a standby) for each environment
-// its user's selectors run in, hands each selector that asks to the standby of its environment,
-// starts the next standby, and tells each selector how its panel ended. A selector that finds no
-// standby ready is told to show its panel itself. It serves its own user only, and ends after a
-// quiet period without selectors.
+// The resident server, for its own user only: a ready panel process (a standby) per environment its
+// selectors run in; it hands each selector its environment's standby (or tells it to show its own),
+// starts the next, reports each panel's end, and ends after a quiet period without selectors.
 #pragma once
 
 #include "resident/Wire.h"

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-// receiver-selector-server: the resident panel's server, which a person or a distribution may
-// enable as a systemd user service (receiver-selector.socket); see receiver-selector(1). Started by
-// socket activation it serves the socket systemd hands it; started directly, it makes the socket
-// itself. With --standby it is one of its own standby panels.
+// receiver-selector-server, the resident panel's systemd user service (receiver-selector.socket,
+// receiver-selector(1)): it serves the socket systemd hands it, or makes its own when started
+// directly; with --standby it is one of its own standby panels.
 #include "Dispatcher.h"
 #include "exchange/ProcessContract.h"
 #include "panel/PanelEntry.h"

@@ -34,28 +34,17 @@ struct SelectorFailure {
     // How it ended: the exit status, or the signal that ended it. Neither is set when it never ran.
     std::optional<int> exitStatus;
     std::optional<int> signal;
-    // Empty when the selector ran and ended by itself, its message and status saying why. Set when
-    // the failure is on this side or between the two, to one of these (compare with ==):
-    // - std::errc::invalid_argument (EINVAL): a text of the document is not UTF-8; nothing was
-    //   started. The selector would repair such text (U+FFFD for each ill-formed sequence), but a
-    //   selection would then echo a receiver the host never sent, equal to none of its own; so the
-    //   host side refuses it, where the host can still mend or replace the text.
-    // - std::errc::bad_message (EBADMSG): the selector wrote something that is no selection: a
-    //   first line that does not read as a selection document, output that ended without a line
-    //   feed, more than the longest selection line (128 KiB, the longest document an argument
-    //   carries, and the selection's own 28 bytes) without a line feed, or more than 64 KiB on
-    //   standard error. Past either bound the outcome is known at once, and a selector still running
-    //   is killed (SIGKILL, `signal` says so).
-    // - std::errc::no_child_process (ECHILD): the host ignores SIGCHLD, so the kernel has reaped the
-    //   selector and discarded how it ended.
-    // - The error of the system call that could not start or watch it, in std::system_category(),
-    //   as its manual page names it: from execve, ENOENT (no such file), EACCES (not executable,
-    //   or a folder on its path not searchable), ENOEXEC (not a program this machine runs), E2BIG
-    //   (a document longer than the 128 KiB one argument may be), ETXTBSY (being written), ENOTDIR,
-    //   ELOOP, ENAMETOOLONG (a path that cannot be followed), or any other error execve(2) names
-    //   for a file that cannot be run; from fork, EAGAIN or ENOMEM (no process could be made); from
-    //   pipe2 and pidfd_open, EMFILE or ENFILE (no descriptor left) and ENOSYS (a kernel older than
-    //   5.3, without pidfds); from poll while waiting, ENOMEM.
+    // Empty when the selector ended by itself (message and status say why); else, compare with ==:
+    // - std::errc::invalid_argument (EINVAL): a text is not UTF-8, and nothing was started: the
+    //   selector's repair would echo a receiver the host never sent, while the host can mend it.
+    // - std::errc::bad_message (EBADMSG): no selection: a first line that is none, output ending
+    //   without a line feed, more than 128 KiB and 28 bytes without one, or more than 64 KiB on
+    //   standard error; past a bound a running selector is killed at once (`signal` SIGKILL).
+    // - std::errc::no_child_process (ECHILD): the host ignores SIGCHLD; the kernel discarded the end.
+    // - A system error (std::system_category()): from execve(2), ENOENT, EACCES, ENOEXEC, E2BIG (a
+    //   document past 128 KiB), ETXTBSY, ENOTDIR, ELOOP, ENAMETOOLONG or another; from fork, EAGAIN
+    //   or ENOMEM; from pipe2 and pidfd_open, EMFILE, ENFILE or ENOSYS (before Linux 5.3); from
+    //   poll, ENOMEM.
     std::error_code error;
 
     friend bool operator==(const SelectorFailure&, const SelectorFailure&) = default;
@@ -70,13 +59,10 @@ struct SelectorExit {
     friend bool operator==(const SelectorExit&, const SelectorExit&) = default;
 };
 
-// One run of the selector. It is started without a shell, the program's path taken as it is (no
-// search of PATH) and the document passed as its only argument, byte for byte; its standard input
-// is /dev/null, or a pipe written here when the document asks for a live panel (liveUpdates), its
-// standard output and error are pipes read here, and it inherits no other descriptor of the
-// host's, no blocked signal and no ignored one. The object owns the process: destroying it while
-// the selector still runs ends the selector (SIGTERM, then SIGKILL if it does not go) and reaps it,
-// so no zombie is left either way. Not for use from several threads at once.
+// One run of the selector: no shell, no PATH search, the document its one argument byte for byte;
+// standard input /dev/null or, for liveUpdates, a pipe written here; output and error pipes read
+// here; no other descriptor, blocked or ignored signal of the host's. Destroying it ends a running
+// selector (SIGTERM, then SIGKILL) and reaps it. Not for use from several threads at once.
 class SelectorProcess {
 public:
     // `selector` is the program's path (a std::filesystem::path converts to it); by default the
@@ -89,41 +75,32 @@ public:
     SelectorProcess& operator=(const SelectorProcess&) = delete;
     ~SelectorProcess();
 
-    // Waits for what the user does: the selection as soon as its line has arrived (the selector
-    // then still runs, showing its spinner, until its panel closes), or the selector's end. It
-    // watches the process itself, not only its pipes, so a selector that has gone is noticed even
-    // when something it started still holds its output open. Later calls give the same outcome.
+    // Waits for the selection, as soon as its line arrives (the panel still shows its spinner), or
+    // the end, watched through a pidfd so that a child still holding the pipes hides nothing. Later
+    // calls give the same outcome.
     const SelectorOutcome& outcome();
     // As outcome(), but gives up after `milliseconds` with an empty result; a later call goes on
     // waiting.
     std::optional<SelectorOutcome> outcomeWithin(int milliseconds);
 
-    // Each of the user's selections in the order pressed, one a call, each as soon as its line has
-    // arrived; once every one is given, how the selector ended: SelectorClosed when it ended with
-    // status 0, whatever it chose before, SelectorFailure otherwise (a line that is no selection
-    // among them). A panel that is not live writes one selection at most; a live one writes another
-    // after each failure reported. outcome() is the first of these; later calls after the end give
-    // the end again.
+    // Each selection in order, one a call as its line arrives (a live panel writes one more after
+    // each failure reported); then the end, again at every later call: SelectorClosed for status 0,
+    // else SelectorFailure (a line that is no selection, too). outcome() is the first of these.
     SelectorOutcome nextOutcome();
     // As nextOutcome(), but gives up after `milliseconds` with an empty result, having given
     // nothing; a later call goes on waiting.
     std::optional<SelectorOutcome> nextOutcomeWithin(int milliseconds);
 
-    // A live panel's updates (receiver-selector(1), LIVE PANEL): each writes one update line to the
-    // selector's standard input, waiting while the pipe is full, and reading what the selector
-    // writes meanwhile. The error is empty when the line went out; otherwise it is one of:
-    // - std::errc::bad_file_descriptor (EBADF): the panel is not live, and its standard input is
-    //   /dev/null;
+    // A live panel's updates (receiver-selector(1), LIVE PANEL): each writes one line, waiting while
+    // the pipe is full and reading the selector's output meanwhile. Empty when it went out, else:
+    // - std::errc::bad_file_descriptor (EBADF): the panel is not live;
     // - std::errc::invalid_argument (EINVAL): a text is not UTF-8 (see SelectorFailure::error);
-    // - std::errc::operation_not_permitted (EPERM), from reportCastFailure only: no cast runs, since
-    //   every selection that has arrived has had its failure reported (or none has arrived). The
-    //   selector would refuse the line and end with status 1;
-    // - std::errc::broken_pipe (EPIPE): the selector no longer reads, as it has ended, or close()
-    //   was called (a line it stopped reading in the middle of went out in part);
-    // - std::errc::timed_out (ETIMEDOUT): the line was not out after `timeoutMilliseconds` (5 s by
-    //   default, a negative value waits for ever), as the selector takes nothing from its pipe (it
-    //   is stopped, or wedged). Nothing is lost: what is left of the line goes out first, whole and
-    //   in order, with the next update or close().
+    // - std::errc::operation_not_permitted (EPERM), reportCastFailure only: no cast runs, every
+    //   selection's failure reported already; the selector would refuse the line with status 1;
+    // - std::errc::broken_pipe (EPIPE): the selector has ended or close() was called (a line cut in
+    //   the middle went out in part);
+    // - std::errc::timed_out (ETIMEDOUT): not out within `timeoutMilliseconds` (negative: no limit),
+    //   the selector stopped or wedged; the rest goes out first, whole, with the next update or close().
     // The receivers the panel lists from now on; the same id is the same receiver.
     std::error_code updateReceivers(const std::vector<Receiver>& receivers, int timeoutMilliseconds = 5'000);
     // The cast of the last selection did not start, for `text`'s reason in the user's language:
