@@ -104,12 +104,9 @@ void Panel::showEvent(QShowEvent* event)
     // The native window exists now, with the hints Qt gave it, and is not yet on screen: the
     // window manager reads the close button alone when it first frames the panel.
     desktop::offerCloseButtonOnly(windowHandle());
-    // The panel may be minimized all the same: openbox offers that on every title bar, whatever a
-    // window asks, and so does the title bar Qt draws itself on Wayland. A person who puts the
-    // panel away has turned to something else, and it closes as on a loss of focus: minimized, it
-    // would have no task bar entry to come back from, and its host would wait on it for ever. The
-    // window's own state is watched, not the widget's: Qt's Wayland title bar minimizes the window
-    // without telling the widget.
+    // Minimized all the same (openbox's title bars, Qt's own on Wayland), it closes as on a focus
+    // loss: it has no task bar entry to come back from, and its host would wait for ever. The
+    // QWindow's state is watched, since Qt 6's Wayland title bar does not tell the widget.
     if (!watchingMinimized_) {
         watchingMinimized_ = true;
         connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
@@ -121,10 +118,9 @@ void Panel::showEvent(QShowEvent* event)
 
 void Panel::setVisible(bool visible)
 {
-    // An X server shows the panel before the keyboard reaches it: painted at once, its first frame
-    // would lack the focus ring, which a second frame adds a moment later. The first frame waits
-    // for the keyboard, as long as a frame or two at most. Elsewhere nothing waits: a Wayland
-    // compositor gives the keyboard only to a window that has shown a frame.
+    // On X11 the keyboard comes after the map, so a first frame painted at once would lack the
+    // focus ring: it waits for the keyboard, a frame or two at most. A Wayland compositor gives the
+    // keyboard only to a window that has shown a frame, so nothing waits there.
     if (visible && !isVisible() && !shownOnce_ && desktop::onX11()) {
         shownOnce_ = true;
         setUpdatesEnabled(false);
@@ -141,11 +137,9 @@ void Panel::center()
     const QPoint middle = availableArea().center();
     QRect frame = frameGeometry();
     if (frame == geometry()) {
-        // Not framed yet, and the frame is unknown until the window manager has framed the panel:
-        // the content is what is centred, and a title bar above the centre is where a dialog is
-        // expected anyway. A panel as tall as the screen leaves no room for a title bar above it:
-        // its frame, whatever it turns out to be, goes to the top, and the window manager fits
-        // the rest below.
+        // The frame is unknown until the window manager makes it, so the content is centred (a
+        // title bar above the centre is where a dialog is expected); a panel as tall as the screen
+        // goes to the top, and the window manager fits it below its frame.
         QRect content = geometry();
         content.moveCenter(middle);
         if (content.top() <= availableArea().top())
@@ -173,10 +167,9 @@ bool Panel::event(QEvent* event)
         [[fallthrough]];
     case QEvent::Move:
     case QEvent::Resize:
-        // The window manager frames the panel after it is shown, and then may leave it standing out
-        // of the screen by its title bar, or squeeze it in with the title bar above the screen's
-        // top. Once, when the frame is first known, the panel is fitted and placed again; after
-        // that, where the user moves it is where it stays.
+        // Framed after the map, the panel may stand out of the screen by its title bar, or have it
+        // above the top: once the frame is known it is fitted and placed again, then left where
+        // the user moves it.
         if (!framed_ && hasFrame()) {
             framed_ = true;
             fitToScreen();
@@ -195,12 +188,9 @@ QRect Panel::availableArea() const
     return desktop::areaForWindows(screen);
 }
 
-// Qt learns the frame's size by asking the X server about the window manager's frame window, and
-// its place from where the panel stands. While the window manager is still making the frame, the
-// frame can be smaller than the panel itself, or already its full size while the panel is still
-// reported at the frame's top left corner (where the window manager puts it in before moving it
-// inside): neither is the real frame yet. A real frame has its title bar or its border above or
-// before the panel.
+// Qt 6 (xcb) takes frameGeometry() from the window manager's frame window, which while being made
+// can be smaller than the panel, or full size with the panel still at its corner, where it is put
+// before being moved inside: a real frame has its title bar or border above or before the panel.
 bool Panel::hasFrame() const
 {
     const QRect frame = frameGeometry();
@@ -211,10 +201,9 @@ bool Panel::hasFrame() const
 int Panel::heightAroundPanel() const
 {
     const int frame = hasFrame() ? frameGeometry().height() - height() : 0;
-    // A Wayland compositor tells a program neither what its own bars take of the screen (weston's
-    // is 32 high) nor, when it draws the title bar itself, how tall that is (sway's is 25, above a
-    // window it centres without it, so that as much again goes unused below). The panel leaves
-    // room for all of it, or for the frame Qt draws itself where that is taller.
+    // Wayland tells neither the bars' height (weston's 32) nor a compositor's title bar's (sway's
+    // 25, above a window centred without it, as much again unused below): room for all of them is
+    // kept, or for Qt's own frame where that is taller.
     if (desktop::onWayland())
         return std::max(frame, numbers::waylandUnseenHeight);
     return frame;
@@ -226,11 +215,9 @@ void Panel::fitToScreen()
     layout()->activate();
     const QSize wanted = layout()->totalSizeHint();
     int room = availableArea().height() - heightAroundPanel();
-    // A live panel grows as its rows arrive, its top edge where it is, so that nothing a person
-    // aims at moves: down to the bottom of the screen, and then its list scrolls. A Wayland
-    // compositor does not say where the panel stands, and one that placed it for its first size
-    // (sway centres it) leaves its top edge there as it grows, off the screen's bottom: there it
-    // takes from the start the height it may grow to, placed whole, and its rows fill it.
+    // A live panel grows down from its top edge to the screen's bottom, so nothing aimed at moves.
+    // Wayland does not say where it stands, and sway keeps the top edge where it centred it, growing
+    // it off the screen: there it takes the height it may grow to from the start.
     if (live_ && desktop::onWayland()) {
         setFixedSize(wanted.width(), room);
         return;

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The selector's floating window: a dark utility panel with a title bar that offers a close button
-// alone, on the screen the user works on, sized by its content and centred on that screen. Escape
-// closes it like its close button, and so does minimizing it where a window manager offers that
-// anyway. It is titled with the extension's name once it is shown.
+// The selector's window: a dark utility panel with a close button alone, sized by its content and
+// centred on the screen the user works on, titled with the extension's name once shown. Escape,
+// and minimizing where a window manager offers it anyway, close it as its close button does.
 #pragma once
 
 #include "PanelContent.h"

@@ -92,11 +92,9 @@ PanelContent::PanelContent(InitData initData, QWidget* window)
     // on the left.
     setLayoutDirection(layoutDirectionFor(document));
 
-    // The panel keeps its usual width and its buttons theirs whenever the document's texts fit.
-    // Longer texts widen the buttons to their caption and the panel to the heading and the buttons,
-    // up to the width the screen has, and to the receivers' names and addresses, up to a share of
-    // it; only past that is a text shortened, whole in its tooltip. Rows that arrive later in a
-    // live panel fit the width it has, so that nothing a person aims at moves.
+    // Texts that do not fit widen the buttons to their caption and the panel to the heading and
+    // buttons, up to the screen's width, and to names and addresses up to a share of it; past that
+    // they are shortened. A live panel's later rows fit its width, so nothing aimed at moves.
     const int available = desktop::areaForWindows(screen()).width();
     const int captionWidth = ReceiverRow::castButtonWidthFor(document.i18n_castButtonTitle);
     const int restOfRow = numbers::panelWidth - numbers::castButtonWidth;
@@ -136,10 +134,9 @@ PanelContent::PanelContent(InitData initData, QWidget* window)
             setFixedWidth(beside ? width + rowList_->verticalScrollBar()->sizeHint().width() : width);
         });
     }
-    // The keyboard starts on the pop-up, and so do keys that come before Qt has heard that the panel
-    // holds the keyboard: a Wayland compositor sends them at once, while Qt reports the panel active
-    // a round trip later. Until then the focus moves within the panel alone, which is why the rows
-    // are found from the panel's own focus rather than the application's.
+    // The keyboard starts on the pop-up. A Wayland compositor sends keys before Qt 6 reports the
+    // panel active (a round trip later), so keys find their row by QWidget::focusWidget(), the
+    // panel's own, not QApplication's.
     mediaTypeBox_->setFocus(Qt::OtherFocusReason);
 }
 

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The panel's content: the media-type pop-up between its two labels, then a separator and a row
-// per receiver, in a list that scrolls when it is taller than the screen. It keeps the keyboard
-// focus on the pop-up and the cast buttons, and tells of the choice when a row is pressed. A live
-// panel's rows change as the host finds receivers, and a cast that failed lets the person choose
-// again.
+// The panel's content: the media-type pop-up between its labels, then a row per receiver in a list
+// that scrolls past the screen's height. The focus stays on the pop-up and the cast buttons; a
+// press tells the choice; a live panel's rows change, and a failed cast lets the person choose again.
 #pragma once
 
 #include "ReceiverModel.h"
@@ -53,10 +51,9 @@ public:
     // the pop-up shows.
     void castTo(Receiver receiver);
 
-    // A live panel's new list of receivers. A row that stays (the same id; where ids repeat, the
-    // first with an id stays the first, and so on) keeps its focus and what shows of it, in its
-    // place in the new order; the row being cast to stays until the cast's outcome. The focus of a
-    // row that goes passes to the row that takes its place, or the one before it.
+    // A live panel's new list: a row that stays (ReceiverModel::update says which) keeps its focus
+    // and looks, in its new place, the row being cast to until the outcome; a row that goes passes
+    // its focus to the one taking its place, or the one before.
     void updateReceivers(std::vector<Receiver> receivers);
     // The cast running did not start: the pressed row says why, and everything takes input again,
     // the focus on that row's button. False, and nothing changes, when no cast is running.

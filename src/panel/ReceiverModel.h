@@ -28,10 +28,9 @@ public:
     std::size_t size() const { return receivers_.size(); }
     const Receiver& at(std::size_t row) const { return receivers_.at(row); }
 
-    // Takes the host's new list. A receiver is the one it was when its id is the same; of several
-    // with one id, the first before is the first now, and so on. The row `held`, when given, stays
-    // whatever the list says (the row being cast to, until the cast's outcome), right after the row
-    // before it that stays, or first.
+    // Takes the host's new list: the same id is the same receiver, repeated ids matched in order.
+    // The row `held` (being cast to, until the outcome) stays whatever the list says, right after
+    // the row before it that stays, or first.
     Change update(std::vector<Receiver> receivers, std::optional<std::size_t> held = std::nullopt);
 
 private:

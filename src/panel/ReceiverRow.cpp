@@ -63,10 +63,8 @@ int wholeCaptionWidth(const QString& caption)
     return QApplication::style()->sizeFromContents(QStyle::CT_PushButton, &option, size).width();
 }
 
-// No host name and no IPv4 address has a colon in it: a host that does is an IPv6 literal (or
-// something nobody could tell from one), and next to the port's own colon it would read as part of
-// the port. A host that the document already gave in brackets, with none inside, is taken as it
-// stands.
+// A host with a colon is an IPv6 literal (or looks like one) and would read as part of the port;
+// one the document already gave in brackets, with none inside, stands as it is.
 bool needsBrackets(std::string_view host)
 {
     const bool bracketed = host.size() >= 2 && host.front() == '[' && host.back() == ']' &&

@@ -19,10 +19,9 @@ public:
     // `receivers` must outlive the search.
     explicit TypeAhead(const std::vector<Receiver>& receivers) : receivers_(receivers) {}
 
-    // Adds `letters`, typed at `now`, to the search and gives the receiver to move to: the first
-    // whose name begins with the letters typed so far (letter case aside), looking from `current`
-    // on while a search goes on and from the one after it when a search begins. Typing one letter
-    // again and again steps through the names that begin with it. When nothing matches: no index.
+    // Adds `letters`, typed at `now`, and gives the first receiver whose name starts with all typed
+    // (case aside), from `current` while a search goes on, after it when one begins; one letter
+    // typed again steps through its names. No index when nothing matches.
     std::optional<std::size_t> type(const QString& letters, std::chrono::steady_clock::time_point now,
                                     std::optional<std::size_t> current);
 

@@ -9,12 +9,9 @@
 namespace receiver_selector::widgets {
 namespace {
 
-// The text as lines, each as it is drawn. A line ends wherever Unicode says a line must: at a line
-// feed, a carriage return (with or without a line feed after it), a vertical tab, a form feed, a
-// next line (U+0085), a line separator (U+2028) or a paragraph separator (U+2029). Qt's drawing
-// ends a line only at the first and at U+2028, and would run "one\u2029two" together as "onetwo".
-// A tab has no column to go to in a line of its own: it is a space, which is what Qt draws of it,
-// and it is measured as one, which Qt's shortening would not do.
+// The text's lines as drawn, broken at LF, CR (and CRLF), VT, FF, NEL, LS and PS as Unicode says:
+// Qt 6 breaks only at LF and U+2028, running "one\u2029two" into "onetwo". A tab, with no column
+// to go to, is a space, as Qt draws it, and measured as one, which QFontMetrics::elidedText is not.
 QStringList linesOf(const QString& text)
 {
     QStringList lines{QString()};

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: MIT
-// A line of read-only text that, given less room than it needs, is shortened with an ellipsis
-// instead of being cut through a letter, or wrapped over a few lines. Its text stays whole: screen
-// readers read it all, and a tooltip shows it while it is shortened, whatever characters it holds.
-// Every line break that Unicode knows starts a new line, and a tab shows as a space. Each label's
-// text reads in its own direction (a Latin name in a right-to-left panel reads left to right), at
-// the leading edge of the label's layout.
+// Read-only text that, short of room, ends in an ellipsis (or wraps over a few lines) instead of a
+// cut letter, whole for screen readers and in a tooltip. Every Unicode line break starts a line, a
+// tab is a space, and the text reads in its own direction at the leading edge of the layout.
 #pragma once
 
 #include <QLabel>

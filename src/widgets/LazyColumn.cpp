@@ -256,14 +256,12 @@ bool LazyColumn::event(QEvent* event)
 
 void LazyColumn::showScrollBarFor(int height)
 {
-    // Decided here, as the column is sized, rather than by Qt's "as needed", which decides in a
-    // queued call: a list taller than the screen would show its first frame without the bar, and
-    // every row as wide as if there were none, and jump a frame later.
-    // While the pointer rests on the items after they changed, the items keep their width, which
-    // a bar coming or going would change, moving what is under the pointer sideways: a bar that
-    // the items now need comes beside them, the column asking for its width more, and one they no
-    // longer need stays. It is decided again once the pointer leaves.
+    // Decided as the column is sized: Qt::ScrollBarAsNeeded decides in a queued call, so a tall
+    // list's first frame would lack the bar, its rows full width, and jump a frame later.
     const bool needed = contentHeight() > height;
+    // While the pointer rests on changed items their width holds, lest what it points at move
+    // sideways: a bar now needed comes beside them (the column asks for more), one no longer needed
+    // stays until the pointer leaves.
     if (anchor_.held()) {
         if (needed && verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOn) {
             setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

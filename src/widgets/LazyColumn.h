@@ -1,17 +1,10 @@
 // SPDX-License-Identifier: MIT
-// A column of items, each under a separator line, that scrolls once it is taller than the room it
-// is given. Items are made only when they are first needed (scrolled into view, or asked for), and
-// kept from then on, so that what a long list costs follows what has been shown, not its length.
-// A screen reader finds items in the accessibility tree, not on the screen: while one runs, the
-// items not made yet are asked for in the background, a few at a time, in the column's order.
-//
-// The scroll range covers every item from the start: an item not made yet counts with the height
-// of the first item, and when it is made with another height the range is corrected (keeping what
-// is in view where it is).
-//
-// The items may change while the column shows them (rearrange), and still nothing a person aims
-// at moves: the item under the pointer stays under it, whatever comes or goes above it, until the
-// pointer leaves the column; a column scrolled down keeps its first item in view where it was.
+// A scrolling column of items under separator lines, each made when first needed and kept, so a
+// long list costs what has been shown. For a running screen reader, which reads the accessibility
+// tree, the rest are made in the background, a few at a time.
+// - The scroll range covers every item from the start, one not made yet counting the first's
+//   height, corrected as it is made without moving what is in view.
+// - rearrange() changes the items without moving what a person aims at (ViewAnchor).
 #pragma once
 
 #include "ViewAnchor.h"
@@ -40,10 +33,9 @@ public:
     // Hands in the item at `index`, asked for by itemNeeded; the column owns it from then on.
     void setItem(std::size_t index, QWidget* item);
 
-    // Changes the items to `previous.size()` of them: the item at i is the one that stood at
-    // previous[i], as it was, or a new one, made when it is needed, where previous[i] holds no
-    // value. An item that no entry names is destroyed; one of them that holds the keyboard focus
-    // must have passed it on before. Screen readers hear of the items that come and go.
+    // Item i becomes the one at previous[i], or a new one, made when needed, where that is empty;
+    // items no entry names are destroyed, having passed on any keyboard focus before. Screen
+    // readers hear of the items that come and go.
     void rearrange(const std::vector<std::optional<std::size_t>>& previous);
 
     // The item at `index`, made now if it does not exist yet.

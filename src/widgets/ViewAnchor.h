@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
-// What a scrolling column keeps where it shows while its items change, so that nothing a person
-// aims at moves: the item under the pointer stays under it, whatever comes or goes above it, until
-// the pointer leaves; a column scrolled down keeps its first item in view where it was. Where
-// scrolling cannot keep it there (items above it went, and the column is at its top), blank room
-// above the items does, while the pointer rests on them. No widgets: the column asks and obeys.
+// What a scrolling column keeps in place as its items change: the item under the pointer until the
+// pointer leaves, else the first in view of a column scrolled down; at the top, blank room above
+// the items does it while the pointer rests. No widgets: the column asks and obeys.
 #pragma once
 
 #include <cstddef>
@@ -20,11 +18,9 @@ public:
         int offset;
     };
 
-    // The item, by its index before the change, to keep in place: the one under the pointer
-    // (`pointerY`, in the content's coordinates, while the pointer rests on the column), or else the
-    // first whose top is in view in a column scrolled to `scroll`; of those `kept`, the nearest at
-    // or after it, or else the nearest before it. None in a column at its top with the pointer
-    // elsewhere. `slotTops` holds where each item begins, and one more entry, where the last ends.
+    // The index before the change of the item to keep: under `pointerY` (content coordinates), else
+    // the first whose top is in view at `scroll`, taken as the nearest `kept` at or after it, else
+    // before it; none at the top with the pointer away. `slotTops` has one more entry, the end.
     static std::optional<std::size_t> pick(const std::vector<int>& slotTops, const std::vector<bool>& kept, int scroll,
                                            std::optional<int> pointerY);
 
