@@ -1,32 +1,7 @@
 // SPDX-License-Identifier: MIT
-/**
- * The extension's side of receiver-selector-native-host: opens receiver-selector's panel from a
- * browser extension (Chromium, Chrome or Firefox) and tells of each choice as it is made. Copy
- * this file and receiver-selector.d.ts into the extension; it needs the "nativeMessaging"
- * permission, and the host registered for the extension's id (see
- * receiver-selector-native-host(1)).
- *
- *     import { openPanel } from './receiver-selector.js';
- *
- *     const panel = openPanel({ ...offer, liveUpdates: true });
- *     panel.addEventListener('selection', ({ detail: { receiver, mediaType } }) => {
- *       if (startCast(receiver, mediaType)) panel.close();
- *       else panel.reportCastFailure('The receiver is busy.');
- *     });
- *     panel.addEventListener('error', ({ detail }) => console.warn(detail.code, detail.message));
- *     panel.updateReceivers(receiversFoundSoFar);
- *     const end = await panel.ended;
- *
- * A panel is one connection, through runtime.connectNative, kept open while the panel is. The
- * one-message runtime.sendNativeMessage will not do: the browser closes the host's input as soon
- * as the first answer comes, and the host ends the panel then, since nobody would be left to
- * hear of a choice. For the same reason, disconnecting (or the extension's page going away) ends
- * the panel at once.
- *
- * Messages travel as JSON, which a JavaScript Number reads: a port is exact only below 2^53
- * (Number.MAX_SAFE_INTEGER). A larger one is rounded on its way out and on its way back, and a
- * BigInt cannot be sent at all. Ports of real receivers are far below that.
- */
+// The extension's side of receiver-selector-native-host (Chromium, Chrome, Firefox): copy it and
+// receiver-selector.d.ts into an extension with the "nativeMessaging" permission, the host
+// registered for its id; receiver-selector-native-host(1) shows its use.
 
 /** The host's name, as its manifests give it. */
 export const HOST_NAME = 'org.receiver_selector.native_host';
@@ -48,9 +23,8 @@ function defaultRuntime() {
 }
 
 /**
- * One panel. Events: 'selection' (detail: the selection document, { receiver, mediaType }) for
- * each choice, as soon as it is made; 'error' (detail: { code, message }) for a message the host
- * refused; 'end' (detail: as `ended` resolves), once, last.
+ * One panel. Events: 'selection' ({ receiver, mediaType }) at each choice; 'error' ({ code,
+ * message }) for a message the host refused; 'end' (as `ended` resolves), once, last.
  */
 export class SelectorPanel extends EventTarget {
   #port;
@@ -79,11 +53,9 @@ export class SelectorPanel extends EventTarget {
   }
 
   /**
-   * How the selector ended, never rejected: { kind: 'ended', exitStatus, signal, message, error }
-   * as the host tells it (exitStatus 0 when the panel was closed, signal a name such as 'SIGTERM',
-   * message the selector's standard error, error a name such as 'ENOENT' when the host could not
-   * run it), or { kind: 'disconnected', message } when the connection closed before that: no host
-   * registered for this extension, the host gone, or disconnect() (message the browser's reason).
+   * Never rejected: { kind: 'ended', exitStatus, signal ('SIGTERM'), message (standard error),
+   * error ('ENOENT') } as the host tells it, or { kind: 'disconnected', message (the browser's) }
+   * when the port closed first: no host registered, the host gone, or disconnect().
    */
   get ended() {
     return this.#ended;
@@ -91,6 +63,7 @@ export class SelectorPanel extends EventTarget {
 
   /** A live panel lists these receivers from now on. Each of these three gives whether it was sent. */
   updateReceivers(receivers) {
+    // As JSON, each port is a Number, exact only below 2^53 both ways; a BigInt cannot be sent.
     return this.#post({ receivers });
   }
 
@@ -130,11 +103,12 @@ export class SelectorPanel extends EventTarget {
 }
 
 /**
- * Opens the panel on `document`, the input document as receiver-selector takes it (with
- * liveUpdates: true for a live panel). `runtime` is browser.runtime or chrome.runtime, found by
- * itself; `hostName` the host's, HOST_NAME.
+ * Opens the panel on the input `document` (liveUpdates: true for a live one); `runtime` is
+ * browser.runtime or chrome.runtime, found by itself.
  */
 export function openPanel(document, { runtime = defaultRuntime(), hostName = HOST_NAME } = {}) {
+  // One port for the panel's life: runtime.sendNativeMessage's host has its input closed at the
+  // first answer, and ends the panel as nobody would hear a choice; disconnecting does so too.
   const port = runtime.connectNative(hostName);
   const panel = new SelectorPanel(port, runtime);
   port.postMessage({ open: document });

@@ -14,10 +14,8 @@ export declare const PORT_MIN: bigint;
 export declare const PORT_MAX: bigint;
 
 /**
- * One cast receiver as the host knows it. The selector shows the name and host:port, never the
- * id, and gives all four back unchanged when the receiver is chosen. The port goes out exact
- * whether it is a Number or a BigInt, and comes back as a Number where a Number holds it exactly,
- * as a BigInt otherwise.
+ * A receiver: name and host:port shown, id never, all four back unchanged when chosen. The port
+ * goes out exact as a Number or a BigInt, and comes back a Number where one holds it exactly.
  */
 export interface Receiver {
   friendlyName: string;
@@ -27,9 +25,8 @@ export interface Receiver {
 }
 
 /**
- * The input document: the receivers, the media type to preselect and every text of the panel.
- * liveUpdates: true asks for a live panel, which takes update lines while it is open
- * (SelectorProcess's updateReceivers and the others); it is written only when set.
+ * The input document. liveUpdates: true, written only when set, asks for a live panel, which takes
+ * SelectorProcess's updateReceivers and the others while it is open.
  */
 export interface InitData {
   receivers: readonly Receiver[];
@@ -52,16 +49,11 @@ export interface ReceiverSelection {
 
 /**
  * What went wrong on this side or between the two:
- * - EBADMSG: the selector wrote something that is no selection: a first line that does not read as
- *   a selection document, output that ended without a line feed, more than LINE_BOUND without a
- *   line feed, or more than ERROR_BOUND on standard error. Past either bound the outcome is known
- *   at once, and a selector still running is killed (SIGKILL, `signal` says so).
- * - ENOEXEC: the file is neither a program nor a script that names its interpreter.
- * - The error of the system call that could not start it, as its manual page names it: from
- *   execve, ENOENT (no such file), EACCES (not executable, a folder, or a folder on its path not
- *   searchable), E2BIG (a document longer than the 128 KiB one argument may be), ETXTBSY,
- *   ENOTDIR, ELOOP, ENAMETOOLONG, or any other error execve(2) names; from fork, EAGAIN or ENOMEM;
- *   EMFILE or ENFILE (no descriptor left).
+ * - EBADMSG: no selection (a first line that is none, no line feed, past LINE_BOUND without one,
+ *   or past ERROR_BOUND on standard error); past a bound a running selector is killed (SIGKILL).
+ * - ENOEXEC: the file is neither a program nor a script naming its interpreter.
+ * - From execve(2): ENOENT, EACCES, E2BIG (a document past 128 KiB), ETXTBSY, ENOTDIR, ELOOP,
+ *   ENAMETOOLONG or another; from fork, EAGAIN or ENOMEM; EMFILE or ENFILE.
  */
 export type SelectorErrorCode = 'EBADMSG' | 'ENOEXEC' | 'ENOENT' | 'EACCES' | 'E2BIG' | (string & {});
 
@@ -77,10 +69,7 @@ export interface SelectorFailure {
   error: SelectorErrorCode | null;
 }
 
-/**
- * The selector ended with status 0: the panel was closed, or lost the focus. From outcome(), before
- * any selection; from nextOutcome(), after the selections it gave.
- */
+/** Status 0, the panel closed or its focus lost: from outcome() before any selection, nextOutcome() after them. */
 export interface SelectorClosed {
   kind: 'closed';
 }
@@ -94,12 +83,8 @@ export interface SelectorExit {
 }
 
 /**
- * Why an update did not go out:
- * - EBADF: the panel is not live (the document did not set liveUpdates); its standard input is
- *   /dev/null.
- * - EPERM (reportCastFailure only): no cast runs, since every selection that has come has had its
- *   failure reported, or none has come. The selector would refuse the line and end with status 1.
- * - EPIPE: the selector no longer reads: it has ended, or close() was called.
+ * Why an update did not go out: EBADF, the panel is not live; EPERM (reportCastFailure only), no
+ * cast runs, which the selector would end with status 1 for; EPIPE, it has ended or close() was called.
  */
 export type UpdateErrorCode = 'EBADF' | 'EPERM' | 'EPIPE';
 
@@ -114,41 +99,30 @@ export interface TerminateOptions {
 }
 
 /**
- * One run of the selector. It is started without a shell, the document passed as its only
- * argument; its standard input is /dev/null, or for a live panel a pipe (a socket pair, as Node
- * makes one) written here, its standard output and error are pipes read here.
- * Its promises never reject, but for a value the selector would refuse (as encodeInitData throws
- * for it). A selector still running keeps the host's event loop alive: end it with wait() or
- * terminate().
+ * One run of the selector, without a shell, the document its one argument; standard input
+ * /dev/null or, when live, Node's socket pair. Promises reject only for a value the selector would
+ * refuse; a running selector keeps the event loop alive until wait() or terminate().
  */
 export declare class SelectorProcess {
   /**
-   * Starts the selector; one that cannot be started gives its failure as the outcome. Throws what
-   * encodeInitData throws for a value the selector would refuse, and an Error (code ENOENT) that
-   * says how to name a program when none is given and PROGRAM is null.
+   * Starts the selector (failing to start is an outcome). Throws as encodeInitData does, and an
+   * Error with code ENOENT saying how to name a program when none is given and PROGRAM is null.
    */
   static start(initData: InitData, options?: StartOptions): SelectorProcess;
   private constructor();
   /** The selector's process id while it runs. */
   readonly pid: number | undefined;
-  /**
-   * The selection as soon as its line has arrived, while the panel is still open (it shows its
-   * spinner until it closes), or the selector's end. Every call gives the same promise.
-   */
+  /** The selection as its line arrives (the panel still shows its spinner), or the end; always the same promise. */
   outcome(): Promise<Outcome>;
   /**
-   * Each of the user's selections in the order pressed, one a call, then how the selector ended:
-   * closed when it ended with status 0, whatever was chosen before, a failure otherwise. A panel
-   * that is not live writes one selection at most; a live one another after each failure reported.
-   * outcome() is the first of these.
+   * Each selection in order, one a call (a live panel writes one more after each failure reported),
+   * then the end: closed for status 0, else a failure. outcome() is the first of these.
    */
   nextOutcome(): Promise<Outcome>;
   /**
-   * A live panel's updates: each writes one line to the selector's standard input and resolves
-   * with null once it is out, or with why it is not (see UpdateErrorCode); it rejects, before
-   * anything is written, with what encodeReceiversUpdate or encodeCastFailure throws for a value
-   * the selector would refuse. The receivers the panel lists from now on; the same id is the same
-   * receiver.
+   * The receivers listed from now on (the same id, the same receiver). A live panel's updates
+   * resolve with null once out, else an UpdateErrorCode, and reject, before writing anything, with
+   * what encodeReceiversUpdate or encodeCastFailure throws.
    */
   updateReceivers(receivers: readonly Receiver[]): Promise<UpdateErrorCode | null>;
   /** The cast of the last selection did not start, for `text`'s reason; the user may choose again. */
@@ -162,9 +136,8 @@ export declare class SelectorProcess {
 }
 
 /**
- * The default program: the one installed beside this module (the Debian package's, or a build
- * tree's); else the one the environment variable RECEIVER_SELECTOR_PROGRAM names; else
- * receiver-selector on PATH; else null. Read once, when the module is loaded.
+ * The default program, found once at load: the one installed beside this module (Debian's, or a
+ * build tree's), else RECEIVER_SELECTOR_PROGRAM's, else receiver-selector on PATH, else null.
  */
 export declare const PROGRAM: string | null;
 /** Milliseconds a selector has to end on SIGTERM before it is killed: 5000. */
@@ -175,11 +148,9 @@ export declare const LINE_BOUND: number;
 export declare const ERROR_BOUND: number;
 
 /**
- * The input document as the selector's argument, every integer exact. A value the selector would
- * refuse throws where it is written, naming the member by its place ("receivers[0].port: expected
- * a whole number, found a string"): a TypeError for a value of the wrong type (a member left out, a
- * port given as text), a RangeError for one out of range (a port past 64 bits, a media type other
- * than 0, 1 and 2).
+ * The input document as the argument, integers exact. A value the selector would refuse throws,
+ * naming its place ("receivers[0].port: expected a whole number, found a string"): a TypeError for
+ * a wrong type or a missing member, a RangeError out of range (past 64 bits, a media type not 0-2).
  */
 export declare function encodeInitData(initData: InitData): string;
 /** A live panel's update line (its line feed included) that lists these receivers from now on; throws as encodeInitData. */

@@ -1,14 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Start receiver-selector from a Node.js host and read back what the user chose.
-//
-//   const { SelectorProcess, MediaType } = require('receiver-selector');
-//   const selector = SelectorProcess.start(initData);
-//   const outcome = await selector.outcome();
-//   switch (outcome.kind) {
-//     case 'selection': // outcome.receiver, outcome.mediaType; the panel shows its spinner
-//     case 'closed':    // closed without a choice
-//     case 'failure':   // outcome.message, outcome.exitStatus, outcome.signal, outcome.error
-//   }
+// Start receiver-selector from a Node.js host and read back what the user chose; README.md shows a
+// host, and index.d.ts every call and outcome.
 'use strict';
 
 const { ERROR_BOUND, LINE_BOUND } = require('./exchange');

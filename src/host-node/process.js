@@ -79,10 +79,8 @@ class SelectorProcess {
       return;
     }
     try {
-      // 'ignore' is /dev/null. Node opens every descriptor of its own close-on-exec, so the child
-      // gets none of them (one that this process itself inherited open from its parent goes on to
-      // every child it starts), and it starts the child with every signal at its default and none
-      // blocked.
+      // 'ignore' is /dev/null. Node opens its own descriptors close-on-exec (those it inherited
+      // open pass on) and starts the child with every signal at its default, none blocked.
       this.#child = spawn(file, [document], { stdio: [live ? 'pipe' : 'ignore', 'pipe', 'pipe'] });
     } catch (error) {
       // The system's refusals (E2BIG for a document longer than one argument may be) come as
@@ -147,13 +145,9 @@ class SelectorProcess {
     }
   }
 
-  // A live panel's updates: each writes one line to the selector's standard input, and resolves
-  // with null once it is out, or with why it is not: 'EBADF' when the panel is not live, 'EPIPE'
-  // when the selector no longer reads (it has ended, or close() was called), 'EPERM' from
-  // reportCastFailure when no cast runs (every selection that has come has had its failure
-  // reported, or none has come; the selector would refuse the line and end with status 1). A value
-  // the selector would refuse rejects with encodeReceiversUpdate's or encodeCastFailure's error,
-  // before anything is written.
+  // A live panel's updates: each resolves with null once its line is out, else with an
+  // UpdateErrorCode (index.d.ts); a value the selector would refuse rejects, before anything is
+  // written, with encodeReceiversUpdate's or encodeCastFailure's error.
   updateReceivers(receivers) {
     let line;
     try {
@@ -208,10 +202,9 @@ class SelectorProcess {
     return this.#terminating;
   }
 
-  // The process has ended. Everything it wrote before is in the pipes already, but Node may not
-  // have read it yet: the pipes are read until they end, or until a turn of the event loop brings
-  // nothing more from them, since something the selector started may hold them open. Each turn
-  // polls them without waiting while an immediate is pending.
+  // All it wrote is in the pipes, but maybe not yet read by Node: they are read until they end or
+  // an event loop turn brings nothing (a child of the selector may hold them open); setImmediate
+  // lets each turn poll them without waiting.
   #ended(exit) {
     let before = this.#received;
     const look = () => {

@@ -15,10 +15,8 @@ from ._records import ReceiverSelection
 _LONGEST_ARGUMENT = 128 * 1024
 # The selection's own members around the receiver, and the line feed.
 _SELECTION_FRAMING = len(b'{"receiver":,"mediaType":0}\n')
-# What is held of the selector's standard output before its line ends, the line feed included: the
-# longest selection line there is. Its receiver comes back as the document carried it, but for one
-# thing: each undecodable byte the document carried (see InitData.encode) comes back as U+FFFD,
-# whose UTF-8 is three bytes.
+# The most of standard output held before its line feed, the longest selection line: the receiver
+# as the document carried it, but each undecodable byte (InitData.encode) back as U+FFFD, 3 bytes.
 LINE_BOUND = 3 * _LONGEST_ARGUMENT + _SELECTION_FRAMING
 # What is held of its standard error: the contract's messages are a few dozen bytes and Qt's
 # explanation when it cannot start a few hundred; more says nothing a host could use.
