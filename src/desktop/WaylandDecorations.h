@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Who draws a window's title bar on Wayland. A compositor that speaks xdg-decoration draws it
-// itself (sway, KWin); one that does not (weston, mutter) leaves it to the program, and Qt 6.4's
-// own title bar (its bradient plugin) offers minimize and maximize whatever the window's flags
-// say: a panel that cannot be resized showed a maximize button that did nothing.
+// Who draws the title bar on Wayland: a compositor speaking xdg-decoration (sway, KWin), or else
+// the program, where Qt 6.4's bradient plugin offers minimize and maximize whatever the window's
+// flags say (a maximize button that did nothing on a panel that cannot be resized).
 #pragma once
 
 namespace receiver_selector::desktop {

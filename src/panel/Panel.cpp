@@ -104,9 +104,9 @@ void Panel::showEvent(QShowEvent* event)
     // The native window exists now, with the hints Qt gave it, and is not yet on screen: the
     // window manager reads the close button alone when it first frames the panel.
     desktop::offerCloseButtonOnly(windowHandle());
-    // Minimized all the same (openbox's title bars, Qt's own on Wayland), it closes as on a focus
-    // loss: it has no task bar entry to come back from, and its host would wait for ever. The
-    // QWindow's state is watched, since Qt 6's Wayland title bar does not tell the widget.
+    // Minimized all the same (openbox's title bars, a QT_WAYLAND_DECORATION plugin's), it closes as
+    // on a focus loss: it has no task bar entry to come back from, and its host would wait for
+    // ever. The QWindow's state is watched, since Qt 6's Wayland decorations do not tell the widget.
     if (!watchingMinimized_) {
         watchingMinimized_ = true;
         connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
