@@ -40,18 +40,13 @@ int withQt(Run run)
 {
     receiver_selector::desktop::installQuietMessageHandler(receiver_selector::failureExitStatus);
 
-    // Qt starts, unasked, what this panel has no use for; each costs start-up time. No input
-    // method: the panel has no text to edit, so keys reach its buttons as they are. No session
-    // manager: a panel a host opens for one choice must never come back at the next login. No GLib
-    // main loop: nothing in this process uses GLib, and Qt's own loop starts faster.
-    qputenv("QT_IM_MODULE", "none");
-    qunsetenv("SESSION_MANAGER");
-    qputenv("QT_NO_GLIB", "1");
-    // Qt's accessibility asks for the session bus, and libdbus, given no address for one, starts
-    // one of its own through dbus-launch, whose daemon outlives this process: a program a host
-    // starts for one choice must leave nothing running. An address no transport knows makes it
-    // give up at once instead. A screen reader runs on a session whose bus is found; the bus of a
-    // screen reader that the host names in AT_SPI_BUS_ADDRESS is reached without the session's.
+    // What Qt starts unasked and this panel never uses, each at a cost in start-up time:
+    qputenv("QT_IM_MODULE", "none"); // an input method; no text is edited, keys reach the buttons
+    qunsetenv("SESSION_MANAGER");    // a session, which would bring a one-choice panel back at login
+    qputenv("QT_NO_GLIB", "1");      // GLib's main loop; nothing here uses GLib, and Qt's starts faster
+    // Without a bus address libdbus starts one through dbus-launch, outliving this process; an
+    // address no transport knows makes Qt's accessibility give up instead. A screen reader's bus is
+    // found through a running session's, or AT_SPI_BUS_ADDRESS, which needs none.
     if (!sessionBusRuns())
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 
