@@ -141,6 +141,16 @@ def selection_line(document, row):
     return result.stdout
 
 
+def manual_page_text():
+    """receiver-selector(1) as plain text, every run of whitespace made one space."""
+    page = subprocess.run(
+        ["groff", "-man", "-Tascii", "-P-c", "-P-b", "-P-u", "-rLL=5000n",
+         os.path.join(ARGS.source_dir, "docs", "receiver-selector.1")],
+        capture_output=True, text=True, check=True,
+    ).stdout
+    return " ".join(page.split())
+
+
 def read_updates(lines):
     """The selector's reader of update lines on `lines` (bytes) as its standard input: what it took
     (one line of the driver's each) and how it ended."""
@@ -292,13 +302,8 @@ class ExamplesAndSelections(SelectorCase):
 
     def test_the_manual_pages_selection_line_is_the_one_written_for_its_example_document(self):
         # The page's example passes a document in single quotes; SELECTION DOCUMENT shows the line
-        # written for a press on its first row. Rendered, every run of whitespace made one space.
-        page = subprocess.run(
-            ["groff", "-man", "-Tascii", "-P-c", "-P-b", "-P-u", "-rLL=5000n",
-             os.path.join(ARGS.source_dir, "docs", "receiver-selector.1")],
-            capture_output=True, text=True, check=True,
-        ).stdout
-        text = " ".join(page.split())
+        # written for a press on its first row.
+        text = manual_page_text()
         start = text.index("$ receiver-selector '") + len("$ receiver-selector '")
         document = text[start:text.index("'", start)]
         section = text[text.index(" SELECTION DOCUMENT "):]
@@ -493,6 +498,19 @@ class UpdateLines(SelectorCase):
         }
         for what, line in lines.items():
             with self.subTest(what):
+                self.assertValid(self.update_validator, json.loads(line))
+                self.assertTakenAsAnUpdate(line.encode())
+
+    def test_the_manual_pages_update_lines_are_valid_and_taken(self):
+        text = manual_page_text()
+        section = text[text.index(" LIVE PANEL A document with"):text.index(" WHAT ENDS THE PANEL The panel")]
+        decoder = json.JSONDecoder()
+        shown = []
+        for start in [m.start() for m in re.finditer(r'\{"(?:receivers|castFailed|close)":', section)]:
+            shown.append(section[start:decoder.raw_decode(section, start)[1]])
+        self.assertEqual([next(iter(json.loads(line))) for line in shown], ["receivers", "castFailed", "close"])
+        for line in shown:
+            with self.subTest(line):
                 self.assertValid(self.update_validator, json.loads(line))
                 self.assertTakenAsAnUpdate(line.encode())
 
