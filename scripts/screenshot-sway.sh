@@ -23,9 +23,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Debian's configuration but for its wallpaper, which needs the sway-backgrounds package: a solid
-# colour, as in the tests. As root, sway runs as nobody, which then owns its runtime folder.
-sed 's/^output \* bg .*/output * bg #202020 solid_color/' /etc/sway/config >"$runtime/config"
+# Debian's configuration but for its wallpaper, which needs the sway-backgrounds package (a solid
+# colour, as in the tests), and its bar's clock, which would make each picture new. As root,
+# sway runs as nobody, which then owns its runtime folder.
+sed -e 's/^output \* bg .*/output * bg #202020 solid_color/' \
+  -e 's/^\( *\)status_command .*/\1status_command echo/' /etc/sway/config >"$runtime/config"
 command=(/usr/bin/sway -c "$runtime/config")
 if [ "$(id -u)" = 0 ]; then
   chown 65534:65534 "$runtime"
