@@ -16,12 +16,9 @@ namespace {
 // times over.
 constexpr std::size_t fontConfigurationStack = std::size_t{1024} * 1024;
 
-// Fontconfig 2.14 prints to standard error what it finds wrong in the environment: a locale or
-// FC_LANG that names no language it knows, a configuration file it cannot load or parse. It says
-// so while it reads its configuration and the first time it takes the default languages from the
-// locale, which it then keeps: both are done here, quietly. It would read its configuration again,
-// and say it all again, on a rescan after a font folder has changed: a panel open for moments
-// needs none.
+// Fontconfig 2.14 prints to standard error a locale, FC_LANG or configuration file it cannot use,
+// as it reads its configuration and first takes the default languages (which it keeps): both done
+// here, quietly; and again on a rescan, which a panel open for moments needs none of.
 void* readFontConfiguration(void* /*unused*/)
 {
     const QuietStandardError quiet;

@@ -5,15 +5,9 @@
 
 namespace receiver_selector::desktop {
 
-// Qt 6.4 takes descriptors that a host's low `ulimit -n` may not leave, and fails badly without
-// them. Its xcb plugin takes each shared-memory image of the window from the X server as a
-// descriptor passed over the connection (MIT-SHM 1.2): with none free, the kernel drops it and
-// libxcb waits for it for ever, and the panel answers nothing. Its raster engine fills large areas
-// on the threads of QThreadPool::globalInstance(), made as they are needed, up to one a core,
-// each with a descriptor of its own: one made while none is free ends the process mid-use. Where
-// the process starts with few descriptors free, the panel draws without shared memory
-// (QT_XCB_NO_MITSHM) and with one pool thread, made as Qt starts and kept, so that a panel short of
-// descriptors ends as it starts, with Qt's word on why, or works.
+// Short of descriptors (a host's low `ulimit -n`), Qt 6.4 hangs or dies: libxcb waits for ever for
+// a MIT-SHM 1.2 image's descriptor the kernel dropped, and a QThreadPool thread made without one
+// ends the process. With few free, the panel draws without MIT-SHM and with one pool thread.
 class DescriptorSparing {
 public:
     // Before the QApplication exists.

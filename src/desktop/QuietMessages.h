@@ -13,11 +13,9 @@ namespace receiver_selector::desktop {
 // process ends at once with `fatalExitStatus`, instead of Qt's abort and its core dump.
 void installQuietMessageHandler(int fatalExitStatus);
 
-// While one lives, what any thread writes to standard error through stdio goes nowhere: for a
-// library that prints its own warnings there (fontconfig does, with fprintf), around the calls
-// that print them. Qt's fatal message waits until it has gone. It takes no descriptor, which a
-// host's low `ulimit -n` may not leave: a stream that writes nowhere stands in for stdio's
-// `stderr`, which the GNU C library lets a program set, while the descriptor stays the host's.
+// While one lives, what any thread writes to stdio's `stderr` goes nowhere (fontconfig's own
+// fprintf warnings); Qt's fatal message waits until it has gone. A stream of glibc's that writes
+// nowhere stands in for `stderr`, taking no descriptor, which a low `ulimit -n` may not leave.
 class QuietStandardError {
 public:
     QuietStandardError();

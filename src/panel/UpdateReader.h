@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
-// A live panel's standard input, read as the event loop finds something there and never waited
-// for: each update line the host sends is told as what it asks for, in the order of the lines. The
-// lines are told a slice at a time, with a turn of the event loop between slices, so that a person's
-// presses and the panel's painting never wait behind a host that writes faster than the panel
-// takes its lines in.
+// A live panel's standard input, read as the event loop finds something there: each update line
+// told as what it asks for, in order, a slice at a time with a turn of the loop between slices, so
+// that presses and painting never wait behind a host that writes faster than the panel reads.
 #pragma once
 
 #include "Numbers.h"

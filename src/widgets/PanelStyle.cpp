@@ -38,10 +38,9 @@ const QPalette& PanelStyle::sharedPalette(const QPalette& palette) const
 void PanelStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                const QWidget* widget) const
 {
-    // Fusion keeps a button's face in QPixmapCache under a name made of the option's state, size
-    // and palette's cacheKey(), which is every widget's own: each new row's button added names, and
-    // Qt 6.4 keeps the name of every face it drops for lack of room. Drawn with one palette for all
-    // that are equal, the buttons of rows that come and go share their faces, and their names.
+    // Fusion caches a button's face under its palette's cacheKey(), every widget's own, and Qt 6.4
+    // keeps the name of every face it drops: each new row's button grew memory. One palette for all
+    // that are equal lets the buttons of rows that come and go share their faces.
     if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
         element == PE_PanelButtonCommand && button != nullptr) {
         QStyleOptionButton shared(*button);
