@@ -10,9 +10,9 @@
 #include "XClient.h"
 #include "XSession.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
-#include <signal.h>
-#include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 

@@ -47,9 +47,9 @@ TEST_P(UpdateReaderTest, TellsWhatEachLineAsksForInOrder)
         });
         QObject::connect(&reader, &UpdateReader::castFailed,
                          [&](const std::string& text) { told.push_back("castFailed: " + text); });
-        QObject::connect(&reader, &UpdateReader::closeRequested, [&] { told.push_back("close"); });
+        QObject::connect(&reader, &UpdateReader::closeRequested, [&] { told.emplace_back("close"); });
         QObject::connect(&reader, &UpdateReader::badLine, [&](Failure failure) {
-            told.push_back(failure == Failure::parseUpdate ? "bad line" : "another failure");
+            told.emplace_back(failure == Failure::parseUpdate ? "bad line" : "another failure");
         });
         for (const std::string& piece : GetParam().pieces) {
             ASSERT_EQ(write(pipeEnds[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
