@@ -399,10 +399,28 @@ TEST(ResidentActivationTest, TheSocketSystemdHandsItIsServedAndLeftInPlace)
 
 // Another user's selector is never served, and a selector never hands its streams to another
 // user's server; either shows its panel itself.
+// Whether a user other than the owner may run `program`: every folder on its way lets others
+// through, and the file lets them run it. A tree built in root's home (mode 0700) does not.
+bool othersMayRun(const std::filesystem::path& program)
+{
+    for (std::filesystem::path place = program; !place.empty(); place = place.parent_path()) {
+        struct stat status{};
+        if (stat(place.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0)
+            return false;
+        if (place == place.root_path())
+            break;
+    }
+    return true;
+}
+
 TEST(ResidentUsersTest, AnotherUsersSelectorOrServerIsRefused)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "running a process as another user needs root";
+    for (const char* program : {RECEIVER_SELECTOR, RECEIVER_SELECTOR_SERVER}) {
+        if (!othersMayRun(program))
+            GTEST_SKIP() << "another user may not run " << program << " where it was built";
+    }
     constexpr uid_t nobody = 65534;
     XServer x;
     XClient client(x.display());
