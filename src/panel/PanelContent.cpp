@@ -155,20 +155,20 @@ namespace {
 // and only a text that could be wider than `atMost` is measured whole.
 class TextWidths {
 public:
-    explicit TextWidths(const QFont& font) : metrics_(font)
-    {
-        for (char16_t c = u' '; c < 0x7F; ++c)
-            advances_[c] = metrics_.horizontalAdvance(QChar(c));
-    }
+    explicit TextWidths(const QFont& font) : metrics_(font) { advances_.fill(-1); }
 
     // The text's width where it could be more than `atLeast`, or `atLeast`.
-    int widthBeyond(const QString& text, int atLeast) const
+    int widthBeyond(const QString& text, int atLeast)
     {
         int sum = 0;
         for (const QChar c : text) {
             if (c.unicode() < u' ' || c.unicode() >= 0x7F)
                 return std::max(atLeast, widgets::wholeTextWidth(text, metrics_));
-            sum += advances_[c.unicode()];
+            int& advance = advances_[c.unicode()];
+            // Each character's advance is asked for once, when a text first holds it.
+            if (advance < 0)
+                advance = metrics_.horizontalAdvance(c);
+            sum += advance;
         }
         return sum <= atLeast ? atLeast : std::max(atLeast, widgets::wholeTextWidth(text, metrics_));
     }
@@ -190,8 +190,8 @@ int PanelContent::widthForReceivers(int castButtonWidth, int atMost) const
 {
     // A row: its labels, the spacing before its button and the button, 8 in from either side.
     const int aroundText = 2 * numbers::edgeInset + numbers::spacing + castButtonWidth;
-    const TextWidths names(sizedFont(font(), numbers::nameFontSize));
-    const TextWidths addresses(sizedFont(font(), numbers::addressFontSize));
+    TextWidths names(sizedFont(font(), numbers::nameFontSize));
+    TextWidths addresses(sizedFont(font(), numbers::addressFontSize));
     // Only what is wider than the usual panel's room widens it.
     int widest = numbers::panelWidth - aroundText;
     for (const Receiver& receiver : model_.receivers()) {
