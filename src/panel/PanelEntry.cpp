@@ -57,14 +57,19 @@ int withQt(Run run)
     // for the few megabytes this process holds, one heap wastes less.
     mallopt(M_ARENA_MAX, 1);
 
-    receiver_selector::desktop::FontConfigurationReading fontConfiguration;
-
     // The panel draws with its own style and palette; of a desktop's theme it would take the font
     // alone, which is read here the way the desktop's own programs read it, at a fraction of what
     // loading the theme costs.
     receiver_selector::desktop::useNoDesktopTheme();
     // The title bar of a compositor that draws none is the panel's own, with a close button alone.
     receiver_selector::desktop::drawNoQtTitleBar();
+
+    // Started once the environment is set: fontconfig reads it with getenv, which glibc's setenv
+    // and unsetenv beside it can crash. Qt 6.4's platform plugins unset DESKTOP_STARTUP_ID and
+    // XDG_ACTIVATION_TOKEN as they start, so with either set, the reading ends before Qt starts.
+    receiver_selector::desktop::FontConfigurationReading fontConfiguration;
+    if (qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID") || qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"))
+        fontConfiguration.finish();
 
     // Qt is given the program's name alone: it would take arguments such as -reverse or -style
     // as its own options, while this program has no options at all.
