@@ -57,11 +57,12 @@ def section_of(heading, name="receiver-selector.1"):
     return " ".join(" ".join(lines[start + 1:end]).split())
 
 
-def warnings_of(name):
-    """What groff with every warning on, and man as a reader's man formats it, say of the page."""
-    groff = subprocess.run(["groff", "-ww", "-z", "-man", page_path(name)], capture_output=True, text=True)
+def warnings_of(path):
+    """What groff with every warning on, and man as a reader's man formats it, say of the page at
+    `path`; the native host's page's test asks this too."""
+    groff = subprocess.run(["groff", "-ww", "-z", "-man", path], capture_output=True, text=True)
     env = dict(os.environ, MANPAGER="cat", PAGER="cat", MANWIDTH="80")
-    man = subprocess.run(["man", "--warnings", "-l", page_path(name)], capture_output=True, text=True, env=env)
+    man = subprocess.run(["man", "--warnings", "-l", path], capture_output=True, text=True, env=env)
     return groff.returncode, groff.stdout + groff.stderr, man.returncode, man.stderr, man.stdout
 
 
@@ -75,17 +76,11 @@ class ManualPage(unittest.TestCase):
     def setUpClass(cls):
         cls.text = render()
 
-    def test_groff_prints_no_warning(self):
-        result = subprocess.run(["groff", "-ww", "-z", "-man", page_path()], capture_output=True, text=True)
-        self.assertEqual(result.returncode, 0)
-        self.assertEqual(result.stdout + result.stderr, "")
-
-    def test_man_prints_no_warning(self):
-        env = dict(os.environ, MANPAGER="cat", PAGER="cat", MANWIDTH="80")
-        result = subprocess.run(["man", "--warnings", "-l", page_path()], capture_output=True, text=True, env=env)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(result.stderr, "")
-        self.assertIn("RECEIVER-SELECTOR(1)", result.stdout)
+    def test_groff_and_man_print_no_warning(self):
+        groff_status, groff_said, man_status, man_said, shown = warnings_of(page_path())
+        self.assertEqual((groff_status, groff_said), (0, ""))
+        self.assertEqual((man_status, man_said), (0, ""), man_said)
+        self.assertIn("RECEIVER-SELECTOR(1)", shown)
 
     def test_it_has_the_sections_a_reader_looks_for(self):
         for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "INPUT DOCUMENT", "SELECTION DOCUMENT", "LIVE PANEL",
@@ -177,7 +172,7 @@ class CheckersManualPage(unittest.TestCase):
         cls.text = render("receiver-selector-check.1")
 
     def test_groff_and_man_print_no_warning(self):
-        groff_status, groff_said, man_status, man_said, shown = warnings_of("receiver-selector-check.1")
+        groff_status, groff_said, man_status, man_said, shown = warnings_of(page_path("receiver-selector-check.1"))
         self.assertEqual((groff_status, groff_said), (0, ""))
         self.assertEqual((man_status, man_said), (0, ""))
         self.assertIn("RECEIVER-SELECTOR-CHECK(1)", shown)

@@ -16,6 +16,8 @@ import subprocess
 import sys
 import unittest
 
+from check_manual_page import warnings_of
+
 ARGS = None
 
 
@@ -42,17 +44,11 @@ class NativeHostManualPage(unittest.TestCase):
     def setUpClass(cls):
         cls.text = render()
 
-    def test_groff_prints_no_warning(self):
-        result = subprocess.run(["groff", "-ww", "-z", "-man", page_path()], capture_output=True, text=True)
-        self.assertEqual(result.returncode, 0)
-        self.assertEqual(result.stdout + result.stderr, "")
-
-    def test_man_prints_no_warning(self):
-        env = dict(os.environ, MANPAGER="cat", PAGER="cat", MANWIDTH="80")
-        result = subprocess.run(["man", "--warnings", "-l", page_path()], capture_output=True, text=True, env=env)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(result.stderr, "")
-        self.assertIn("RECEIVER-SELECTOR-NATIVE-HOST(1)", result.stdout)
+    def test_groff_and_man_print_no_warning(self):
+        groff_status, groff_said, man_status, man_said, shown = warnings_of(page_path())
+        self.assertEqual((groff_status, groff_said), (0, ""))
+        self.assertEqual((man_status, man_said), (0, ""), man_said)
+        self.assertIn("RECEIVER-SELECTOR-NATIVE-HOST(1)", shown)
 
     def test_it_has_the_sections_a_reader_looks_for(self):
         for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "MESSAGES", "REGISTRATION", "EXIT STATUS",
