@@ -11,16 +11,16 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <vector>
 
 namespace receiver_selector::desktop {
 namespace {
 
 // The cardinal values of a window's property, if it has it.
-std::vector<long> cardinals(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
+std::vector<long> cardinals(xcb_connection_t* connection, xcb_get_property_cookie_t asked)
 {
-    const auto reply = ownReply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_CARDINAL, 0, 12), nullptr));
+    const auto reply = ownReply(xcb_get_property_reply(connection, asked, nullptr));
     if (!reply || reply->format != 32 || reply->type != XCB_ATOM_CARDINAL)
         return {};
     const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
@@ -28,26 +28,52 @@ std::vector<long> cardinals(xcb_connection_t* connection, xcb_window_t window, x
     return {values, values + count};
 }
 
-bool hasProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
+xcb_get_property_cookie_t askCardinals(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
 {
-    const auto reply = ownReply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_ANY, 0, 0), nullptr));
-    return reply && reply->type != XCB_ATOM_NONE;
+    return xcb_get_property(connection, 0, window, property, XCB_ATOM_CARDINAL, 0, 12);
+}
+
+std::vector<xcb_window_t> children(xcb_connection_t* connection, xcb_query_tree_cookie_t asked)
+{
+    const auto tree = ownReply(xcb_query_tree_reply(connection, asked, nullptr));
+    if (!tree)
+        return {};
+    const xcb_window_t* first = xcb_query_tree_children(tree.get());
+    return {first, first + xcb_query_tree_children_length(tree.get())};
 }
 
 // The struts of the root's children and of their children: a window manager that frames its
-// docks (i3 does) keeps the dock's own window one level down.
-std::vector<std::array<long, 12>> strutsOf(xcb_connection_t* connection, xcb_window_t root, const QSize& rootSize)
+// docks (i3 does) keeps the dock's own window one level down. Each level is asked for in one go,
+// every request before the first reply: the walk costs three round trips to the X server however
+// many windows there are, where a round trip a window had cost a millisecond and more a call.
+std::vector<std::array<long, 12>> strutsOf(xcb_connection_t* connection, xcb_window_t root, const QSize& rootSize,
+                                           xcb_atom_t partial, xcb_atom_t plain)
 {
-    const xcb_atom_t partial = atom(connection, "_NET_WM_STRUT_PARTIAL");
-    const xcb_atom_t plain = atom(connection, "_NET_WM_STRUT");
+    const std::vector<xcb_window_t> tops = children(connection, xcb_query_tree(connection, root));
+    std::vector<xcb_query_tree_cookie_t> treesAsked;
+    treesAsked.reserve(tops.size());
+    for (const xcb_window_t top : tops)
+        treesAsked.push_back(xcb_query_tree(connection, top));
+    // Each top-level window followed by its children, the order in which their struts apply.
+    std::vector<xcb_window_t> windows;
+    for (std::size_t index = 0; index < tops.size(); ++index) {
+        windows.push_back(tops[index]);
+        for (const xcb_window_t inner : children(connection, treesAsked[index]))
+            windows.push_back(inner);
+    }
+    std::vector<std::array<xcb_get_property_cookie_t, 2>> asked;
+    asked.reserve(windows.size());
+    for (const xcb_window_t window : windows)
+        asked.push_back({askCardinals(connection, window, partial), askCardinals(connection, window, plain)});
+
     std::vector<std::array<long, 12>> struts;
-    const auto visit = [&](xcb_window_t window) {
-        std::vector<long> values = cardinals(connection, window, partial);
+    for (const auto& [partialAsked, plainAsked] : asked) {
+        std::vector<long> values = cardinals(connection, partialAsked);
+        std::vector<long> plainValues = cardinals(connection, plainAsked);
         if (values.size() < 12) {
-            values = cardinals(connection, window, plain);
+            values = std::move(plainValues);
             if (values.size() < 4)
-                return;
+                continue;
             // Each edge's strut along the whole edge.
             values.resize(12);
             values[4] = values[6] = 0;
@@ -58,18 +84,6 @@ std::vector<std::array<long, 12>> strutsOf(xcb_connection_t* connection, xcb_win
         std::array<long, 12> strut{};
         std::copy_n(values.begin(), 12, strut.begin());
         struts.push_back(strut);
-    };
-    const auto children = [&](xcb_window_t parent) {
-        const auto tree = ownReply(xcb_query_tree_reply(connection, xcb_query_tree(connection, parent), nullptr));
-        if (!tree)
-            return std::vector<xcb_window_t>{};
-        const xcb_window_t* first = xcb_query_tree_children(tree.get());
-        return std::vector<xcb_window_t>(first, first + xcb_query_tree_children_length(tree.get()));
-    };
-    for (const xcb_window_t top : children(root)) {
-        visit(top);
-        for (const xcb_window_t inner : children(top))
-            visit(inner);
     }
     return struts;
 }
@@ -109,14 +123,28 @@ QRect areaForWindows(const QScreen* screen)
         return available;
     xcb_connection_t* connection = x11->connection();
     const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (hasProperty(connection, root->root, atom(connection, "_NET_WORKAREA")))
+    // The three names in one round trip.
+    const auto intern = [connection](std::string_view name) {
+        return xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
+    };
+    const std::array<xcb_intern_atom_cookie_t, 3> namesAsked{intern("_NET_WORKAREA"), intern("_NET_WM_STRUT_PARTIAL"),
+                                                             intern("_NET_WM_STRUT")};
+    std::array<xcb_atom_t, 3> names{};
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        const auto reply = ownReply(xcb_intern_atom_reply(connection, namesAsked[index], nullptr));
+        names[index] = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    }
+    const auto [workArea, partial, plain] = names;
+    const auto hasWorkArea = ownReply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root->root, workArea, XCB_ATOM_ANY, 0, 0), nullptr));
+    if (hasWorkArea && hasWorkArea->type != XCB_ATOM_NONE)
         return available;
     // The root window's pixels are the device's; Qt's geometry is in logical pixels.
     const qreal ratio = screen->devicePixelRatio();
     const QRect device(QPoint(qRound(screen->geometry().x() * ratio), qRound(screen->geometry().y() * ratio)),
                        screen->geometry().size() * ratio);
     const QSize rootSize(root->width_in_pixels, root->height_in_pixels);
-    const QRect left = areaLessStruts(device, rootSize, strutsOf(connection, root->root, rootSize));
+    const QRect left = areaLessStruts(device, rootSize, strutsOf(connection, root->root, rootSize, partial, plain));
     if (left.isEmpty())
         return available;
     return {QPoint(qRound(left.x() / ratio), qRound(left.y() / ratio)), left.size() / ratio};
