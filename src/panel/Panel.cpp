@@ -234,8 +234,13 @@ void Panel::fitToScreen()
 
 void Panel::paintFirstFrame()
 {
-    if (!updatesEnabled())
-        setUpdatesEnabled(true);
+    if (updatesEnabled())
+        return;
+    setUpdatesEnabled(true);
+    // Left to Qt, the frame waits for the window's next update request, up to 5 ms away (the idle
+    // time QWindow::requestUpdate leaves the event loop). The first frame is what a person waits
+    // for: it is painted on the loop's next turn, once Qt has given the keyboard to the control.
+    QMetaObject::invokeMethod(this, qOverload<>(&QWidget::repaint), Qt::QueuedConnection);
 }
 
 void Panel::keyPressEvent(QKeyEvent* event)
