@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <unordered_map>
 
 namespace receiver_selector {
 namespace {
@@ -150,32 +151,62 @@ PanelContent::~PanelContent()
 
 namespace {
 
-// A text's width, cheaply where it cannot matter: a run of printable ASCII is no wider than the sum
-// of its characters' advances (kerning only narrows it), which is looked up rather than shaped,
-// and only a text that could be wider than `atMost` is measured whole.
+// Characters whose advances add up to no less than the width of a text of them: one glyph each,
+// drawn one after the other, where kerning only narrows. Marks, joiners and surrogates combine
+// with their neighbours, and scripts shaped in context (Arabic's joined letters, Indic clusters)
+// can come out wider than their letters alone.
+bool addsUp(QChar c)
+{
+    switch (c.category()) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned: return false;
+    default: break;
+    }
+    switch (c.script()) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana: return true;
+    default: return false;
+    }
+}
+
+// A text's width, cheaply where it cannot matter: a run of such characters is no wider than the
+// sum of their advances, which are looked up rather than shaped, and only a text that could be
+// wider than `atMost` is measured whole.
 class TextWidths {
 public:
-    explicit TextWidths(const QFont& font) : metrics_(font) { advances_.fill(-1); }
+    explicit TextWidths(const QFont& font) : metrics_(font) {}
 
     // The text's width where it could be more than `atLeast`, or `atLeast`.
     int widthBeyond(const QString& text, int atLeast)
     {
         int sum = 0;
         for (const QChar c : text) {
-            if (c.unicode() < u' ' || c.unicode() >= 0x7F)
-                return std::max(atLeast, widgets::wholeTextWidth(text, metrics_));
-            int& advance = advances_[c.unicode()];
             // Each character's advance is asked for once, when a text first holds it.
-            if (advance < 0)
-                advance = metrics_.horizontalAdvance(c);
-            sum += advance;
+            auto [known, added] = advances_.try_emplace(c.unicode(), 0);
+            if (added)
+                known->second = addsUp(c) ? metrics_.horizontalAdvance(c) : -1;
+            if (known->second < 0)
+                return std::max(atLeast, widgets::wholeTextWidth(text, metrics_));
+            sum += known->second;
         }
         return sum <= atLeast ? atLeast : std::max(atLeast, widgets::wholeTextWidth(text, metrics_));
     }
 
 private:
     QFontMetrics metrics_;
-    std::array<int, 0x7F> advances_{};
+    // Each character's advance, or -1 for one that does not add up.
+    std::unordered_map<char16_t, int> advances_;
 };
 
 QFont sizedFont(QFont font, double size)

@@ -232,11 +232,17 @@ INSTANTIATE_TEST_SUITE_P(
                       WidthCase{"AVeryLongName", {{std::string(200, 'W'), "host.example", "long", 1}}, true}),
     RowName());
 
-TEST(PanelWidthTest, ALongNameThatFitsInHalfTheScreenIsShownWholeThePanelAsWideAsItNeeds)
+struct LongNameCase {
+    const char* name;
+    Receiver receiver;
+    friend void PrintTo(const LongNameCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class LongNameWidthTest : public ::testing::TestWithParam<LongNameCase> {};
+
+TEST_P(LongNameWidthTest, ALongNameThatFitsInHalfTheScreenIsShownWholeThePanelAsWideAsItNeeds)
 {
-    // "Arbeitszimmer im Obergeschoss", as long as a German room's name is, and a long host.
-    const Receiver study{"Arbeitszimmer im Obergeschoss Süd", "arbeitszimmer.heimnetz.example", "study", 4711};
-    LoadedPanel loaded(initDataWith({livingRoom(), study}));
+    LoadedPanel loaded(initDataWith({livingRoom(), GetParam().receiver}));
     loaded.showAndActivate();
     const auto* name = qobject_cast<const widgets::ElidingLabel*>(LoadedPanel::nameLabel(loaded.row(1)));
     const auto* address = qobject_cast<const widgets::ElidingLabel*>(LoadedPanel::addressLabel(loaded.row(1)));
@@ -249,6 +255,20 @@ TEST(PanelWidthTest, ALongNameThatFitsInHalfTheScreenIsShownWholeThePanelAsWideA
     // No wider than it needs: the longer of the two texts fills its room.
     EXPECT_LE(std::max(name->width() - name->sizeHint().width(), address->width() - address->sizeHint().width()), 1);
 }
+
+// Names in the scripts whose widths add up from their letters, and in those that are shaped.
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, LongNameWidthTest,
+    ::testing::Values(
+        // "Arbeitszimmer im Obergeschoss", as long as a German room's name is, and a long host.
+        LongNameCase{"German", {"Arbeitszimmer im Obergeschoss Süd", "arbeitszimmer.heimnetz.example", "study", 4711}},
+        LongNameCase{"Russian", {"Переговорная на третьем этаже", "10.0.0.7", "meeting", 8009}},
+        LongNameCase{"JapaneseAndLatin",
+                     {"第三会議室の天井プロジェクターと音響装置 Beamer 12", "10.0.0.8", "projector", 8009}},
+        LongNameCase{"CombiningAccents",
+                     {"Salle de re\u0301union du deuxie\u0300me e\u0301tage", "10.0.0.9", "salle", 8009}},
+        LongNameCase{"Arabic", {"غرفة الاجتماعات الكبيرة في الطابق الثاني", "10.0.0.10", "arabic", 8009}}),
+    RowName());
 
 TEST(PanelContentTest, TheDocumentsTextsAreShownAsPlainText)
 {
