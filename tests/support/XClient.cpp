@@ -5,6 +5,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
@@ -14,6 +15,8 @@
 #include <cstddef>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 namespace receiver_selector::test {
 namespace {
@@ -30,6 +33,33 @@ XEvent clientMessage(Display* display, Window window, const char* type)
 }
 
 } // namespace
+
+// One segment, attached to the server for as long as this client lives, grown when a larger
+// window is read; removed at once, so that it goes with the last process to detach it.
+struct XClient::SharedPixels {
+    XShmSegmentInfo segment{};
+    std::size_t size = 0;
+
+    SharedPixels(Display* display, std::size_t bytes) : size(bytes)
+    {
+        segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (segment.shmid < 0)
+            throw std::runtime_error("no shared memory for the window's pixels");
+        segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+        shmctl(segment.shmid, IPC_RMID, nullptr);
+        if (segment.shmaddr == reinterpret_cast<char*>(-1))
+            throw std::runtime_error("the shared memory for the window's pixels cannot be mapped");
+        segment.readOnly = False;
+        XShmAttach(display, &segment);
+        XSync(display, False);
+    }
+    void release(Display* display)
+    {
+        XShmDetach(display, &segment);
+        XSync(display, False);
+        shmdt(segment.shmaddr);
+    }
+};
 
 XClient::XClient(const std::string& display) : display_(XOpenDisplay(display.c_str()))
 {
@@ -58,6 +88,8 @@ XClient::XClient(const std::string& display) : display_(XOpenDisplay(display.c_s
 
 XClient::~XClient()
 {
+    if (shared_)
+        shared_->release(display_);
     XCloseDisplay(display_);
 }
 
@@ -519,8 +551,30 @@ std::optional<Frame> XClient::grab(Window window)
     const int bottom = std::min(static_cast<int>(height), screen.height - rootY);
     if (right <= left || bottom <= top)
         return std::nullopt;
-    XImage* image = XGetImage(display_, window, left, top, static_cast<unsigned int>(right - left),
-                              static_cast<unsigned int>(bottom - top), AllPlanes, ZPixmap);
+    const auto columns = static_cast<unsigned int>(right - left);
+    const auto rows = static_cast<unsigned int>(bottom - top);
+    XImage* image = nullptr;
+    if (XShmQueryExtension(display_) != False) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display_, window, &attributes) == 0)
+            return std::nullopt;
+        const std::size_t bytes = std::size_t{4} * columns * rows;
+        if (!shared_ || shared_->size < bytes) {
+            if (shared_)
+                shared_->release(display_);
+            shared_.reset();
+            shared_ = std::make_unique<SharedPixels>(display_, bytes);
+        }
+        image = XShmCreateImage(display_, attributes.visual, static_cast<unsigned int>(attributes.depth), ZPixmap,
+                                shared_->segment.shmaddr, &shared_->segment, columns, rows);
+        // At most 32 bits a pixel, as X has them, the segment holds the image.
+        if (image != nullptr && XShmGetImage(display_, window, image, left, top, AllPlanes) == False) {
+            XDestroyImage(image);
+            return std::nullopt;
+        }
+    } else {
+        image = XGetImage(display_, window, left, top, columns, rows, AllPlanes, ZPixmap);
+    }
     const Clock::time_point at = Clock::now();
     if (image == nullptr)
         return std::nullopt;

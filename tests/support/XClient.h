@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -148,6 +149,11 @@ private:
     std::optional<Frame> grab(Window window);
 
     _XDisplay* display_;
+    // The shared memory that MIT-SHM reads pixels into, where the server has it: a window's pixels
+    // then come without passing through the connection, which for a window as tall as the screen
+    // took longer than the frame being watched for.
+    struct SharedPixels;
+    std::unique_ptr<SharedPixels> shared_;
     Window ownWindow_ = 0;
     long pings_ = 0;
     bool watchingMaps_ = false;
