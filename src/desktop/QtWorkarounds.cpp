@@ -50,8 +50,8 @@ void DescriptorSparing::qtStarted()
 {
     if (!few_)
         return;
+    // The panel's one pool thread (see the module's entry), started while descriptors are left.
     QThreadPool* pool = QThreadPool::globalInstance();
-    pool->setMaxThreadCount(1);
     pool->setExpiryTimeout(-1);
     pool->start([] {});
 }

@@ -7,7 +7,8 @@ namespace receiver_selector::desktop {
 
 // Short of descriptors (a host's low `ulimit -n`), Qt 6.4 hangs or dies: libxcb waits for ever for
 // a MIT-SHM 1.2 image's descriptor the kernel dropped, and a QThreadPool thread made without one
-// ends the process. With few free, the panel draws without MIT-SHM and with one pool thread.
+// ends the process. With few free, the panel draws without MIT-SHM and starts its one pool thread
+// at once, never to end.
 class DescriptorSparing {
 public:
     // Before the QApplication exists.

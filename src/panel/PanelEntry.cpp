@@ -15,6 +15,7 @@
 #include "exchange/ProcessContract.h"
 
 #include <QApplication>
+#include <QThreadPool>
 
 #include <malloc.h>
 #include <sys/stat.h>
@@ -77,6 +78,10 @@ int withQt(Run run)
     char* qtArgv[] = {programName, nullptr};
     int qtArgc = 1;
     QApplication qtApplication(qtArgc, qtArgv);
+    // Qt's raster engine shares a large fill (a scroll bar's, as tall as the screen) among the
+    // global pool's threads, up to one a processor, which it starts when first needed: starting
+    // them cost about 2 ms of the first frame, for fills of microseconds. One thread does them.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     descriptors.qtStarted();
     // After Qt has opened the display, whose handler of its loss it sets then.
     receiver_selector::desktop::endQuietlyOnDisplayLoss(receiver_selector::failureExitStatus);

@@ -64,8 +64,8 @@ void waitForServer(int control)
 
 int serveHandedPanel(int control)
 {
-    // The threads that Qt's painting shares its larger fills with stay too, as they would not
-    // past half a minute of waiting.
+    // The thread that Qt's painting hands its larger fills to stays too, as it would not past half
+    // a minute of waiting.
     QThreadPool::globalInstance()->setExpiryTimeout(-1);
     std::unique_ptr<Panel> warm = warmUp();
     if (write(control, &resident::word::warm, 1) != 1)
