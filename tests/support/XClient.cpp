@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/ipc.h>
@@ -45,10 +46,12 @@ struct XClient::SharedPixels {
         segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
         if (segment.shmid < 0)
             throw std::runtime_error("no shared memory for the window's pixels");
-        segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+        void* address = shmat(segment.shmid, nullptr, 0);
         shmctl(segment.shmid, IPC_RMID, nullptr);
-        if (segment.shmaddr == reinterpret_cast<char*>(-1))
+        // shmat fails with (void*)-1.
+        if (reinterpret_cast<std::intptr_t>(address) == -1)
             throw std::runtime_error("the shared memory for the window's pixels cannot be mapped");
+        segment.shmaddr = static_cast<char*>(address);
         segment.readOnly = False;
         XShmAttach(display, &segment);
         XSync(display, False);
