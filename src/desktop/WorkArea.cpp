@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <string_view>
 #include <vector>
 
 namespace receiver_selector::desktop {
@@ -123,18 +122,8 @@ QRect areaForWindows(const QScreen* screen)
         return available;
     xcb_connection_t* connection = x11->connection();
     const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    // The three names in one round trip.
-    const auto intern = [connection](std::string_view name) {
-        return xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
-    };
-    const std::array<xcb_intern_atom_cookie_t, 3> namesAsked{intern("_NET_WORKAREA"), intern("_NET_WM_STRUT_PARTIAL"),
-                                                             intern("_NET_WM_STRUT")};
-    std::array<xcb_atom_t, 3> names{};
-    for (std::size_t index = 0; index < names.size(); ++index) {
-        const auto reply = ownReply(xcb_intern_atom_reply(connection, namesAsked[index], nullptr));
-        names[index] = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    }
-    const auto [workArea, partial, plain] = names;
+    const auto [workArea, partial, plain] =
+        atoms<3>(connection, {"_NET_WORKAREA", "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT"});
     const auto hasWorkArea = ownReply(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, root->root, workArea, XCB_ATOM_ANY, 0, 0), nullptr));
     if (hasWorkArea && hasWorkArea->type != XCB_ATOM_NONE)

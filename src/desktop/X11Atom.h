@@ -4,6 +4,8 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +29,22 @@ inline xcb_atom_t atom(xcb_connection_t* connection, const char* name)
         connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
     const xcb_atom_t found = reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     std::free(reply);
+    return found;
+}
+
+// The atoms of several names, asked for together: one round trip for all of them.
+template <std::size_t Count>
+std::array<xcb_atom_t, Count> atoms(xcb_connection_t* connection, const std::array<const char*, Count>& names)
+{
+    std::array<xcb_intern_atom_cookie_t, Count> asked{};
+    for (std::size_t index = 0; index < Count; ++index)
+        asked[index] =
+            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(names[index])), names[index]);
+    std::array<xcb_atom_t, Count> found{};
+    for (std::size_t index = 0; index < Count; ++index) {
+        const auto reply = ownReply(xcb_intern_atom_reply(connection, asked[index], nullptr));
+        found[index] = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    }
     return found;
 }
 

@@ -38,10 +38,11 @@ XEvent clientMessage(Display* display, Window window, const char* type)
 // One segment, attached to the server for as long as this client lives, grown when a larger
 // window is read; removed at once, so that it goes with the last process to detach it.
 struct XClient::SharedPixels {
+    Display* display;
     XShmSegmentInfo segment{};
     std::size_t size = 0;
 
-    SharedPixels(Display* display, std::size_t bytes) : size(bytes)
+    SharedPixels(Display* server, std::size_t bytes) : display(server), size(bytes)
     {
         segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
         if (segment.shmid < 0)
@@ -56,7 +57,9 @@ struct XClient::SharedPixels {
         XShmAttach(display, &segment);
         XSync(display, False);
     }
-    void release(Display* display)
+    SharedPixels(const SharedPixels&) = delete;
+    SharedPixels& operator=(const SharedPixels&) = delete;
+    ~SharedPixels()
     {
         XShmDetach(display, &segment);
         XSync(display, False);
@@ -91,8 +94,8 @@ XClient::XClient(const std::string& display) : display_(XOpenDisplay(display.c_s
 
 XClient::~XClient()
 {
-    if (shared_)
-        shared_->release(display_);
+    // Detached while the connection is still open.
+    shared_.reset();
     XCloseDisplay(display_);
 }
 
@@ -563,8 +566,6 @@ std::optional<Frame> XClient::grab(Window window)
             return std::nullopt;
         const std::size_t bytes = std::size_t{4} * columns * rows;
         if (!shared_ || shared_->size < bytes) {
-            if (shared_)
-                shared_->release(display_);
             shared_.reset();
             shared_ = std::make_unique<SharedPixels>(display_, bytes);
         }
