@@ -13,11 +13,29 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace receiver_selector::test {
 namespace {
+
+// Tells each of the reader's signals to `tell`, as a line of text.
+void tellSignals(UpdateReader& reader, const std::function<void(std::string)>& tell)
+{
+    QObject::connect(&reader, &UpdateReader::receiversChanged, [tell](const std::vector<Receiver>& receivers) {
+        std::string names = "receivers:";
+        for (const Receiver& receiver : receivers)
+            names += ' ' + receiver.friendlyName;
+        tell(names);
+    });
+    QObject::connect(&reader, &UpdateReader::castFailed,
+                     [tell](const std::string& text) { tell("castFailed: " + text); });
+    QObject::connect(&reader, &UpdateReader::closeRequested, [tell] { tell("close"); });
+    QObject::connect(&reader, &UpdateReader::badLine, [tell](Failure failure) {
+        tell(failure == Failure::parseUpdate ? "bad line" : "another failure");
+    });
+}
 
 struct ReaderCase {
     const char* name;
@@ -39,18 +57,7 @@ TEST_P(UpdateReaderTest, TellsWhatEachLineAsksForInOrder)
     std::vector<std::string> told;
     {
         UpdateReader reader(pipeEnds[0]);
-        QObject::connect(&reader, &UpdateReader::receiversChanged, [&](const std::vector<Receiver>& receivers) {
-            std::string names = "receivers:";
-            for (const Receiver& receiver : receivers)
-                names += ' ' + receiver.friendlyName;
-            told.push_back(names);
-        });
-        QObject::connect(&reader, &UpdateReader::castFailed,
-                         [&](const std::string& text) { told.push_back("castFailed: " + text); });
-        QObject::connect(&reader, &UpdateReader::closeRequested, [&] { told.emplace_back("close"); });
-        QObject::connect(&reader, &UpdateReader::badLine, [&](Failure failure) {
-            told.emplace_back(failure == Failure::parseUpdate ? "bad line" : "another failure");
-        });
+        tellSignals(reader, [&](std::string what) { told.push_back(std::move(what)); });
         for (const std::string& piece : GetParam().pieces) {
             ASSERT_EQ(write(pipeEnds[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
             // Until the reader has read it all, the pipe empty again, or has stopped reading.
@@ -125,16 +132,7 @@ TEST_P(UpdateSliceTest, TheEventLoopTurnsBetweenLinesReadAtOnceAndTheirOrderHold
             told.push_back(std::move(what));
             QMetaObject::invokeMethod(&context, [&] { told.emplace_back("turn"); }, Qt::QueuedConnection);
         };
-        QObject::connect(&reader, &UpdateReader::receiversChanged, [&](const std::vector<Receiver>& receivers) {
-            std::string names = "receivers:";
-            for (const Receiver& receiver : receivers)
-                names += ' ' + receiver.friendlyName;
-            tell(names);
-        });
-        QObject::connect(&reader, &UpdateReader::castFailed,
-                         [&](const std::string& text) { tell("castFailed: " + text); });
-        QObject::connect(&reader, &UpdateReader::closeRequested, [&] { tell("close"); });
-        QObject::connect(&reader, &UpdateReader::badLine, [&](Failure) { tell("bad line"); });
+        tellSignals(reader, tell);
         const std::string& lines = GetParam().lines;
         ASSERT_EQ(write(pipeEnds[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
         EXPECT_TRUE(QTest::qWaitFor([&] { return told.size() >= GetParam().told.size(); }));
